@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillane {
+
+struct SimOptions {
+  std::optional<std::uint64_t> seed;
+  bool help = false;
+};
+
+// The options, or the one-line reason why the command line is not understood.
+struct ParsedOptions {
+  SimOptions options;
+  std::string error;
+};
+
+ParsedOptions ParseSimOptions(const std::vector<std::string_view>& args);
+// A decimal number from 0 to 2^64 - 1, digits only.
+std::optional<std::uint64_t> ParseUnsigned(std::string_view text);
+
+extern const char* const SimUsage;
+
+}  // namespace quillane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/model_state.h"
+#include "model/random_source.h"
+
+namespace quillane {
+
+// Trace k becomes an exact copy of stimulus k.
+inline void StoreTrace(ModelState& m, int k) {
+  m.Memory[k] = m.Stimuli[k];
+}
+
+inline int LostFeatures(const FeatureVector& trace) {
+  int lost = 0;
+  for (int f = 1; f <= FeatureCount; ++f) lost += trace[f] == 0;
+  return lost;
+}
+
+// One draw per feature, in order: a draw below the loss probability loses the feature.
+// Returns the number of features of the trace that are lost afterwards.
+template <RandomStream R>
+int ForgetTrace(ModelState& m, int k, R& rng) {
+  auto& trace = m.Memory[k];
+  for (int f = 1; f <= FeatureCount; ++f)
+    if (rng.Random() < LossProbability) trace[f] = 0;
+  return LostFeatures(trace);
+}
+
+inline bool IsFaded(int lostFeatures) {
+  return lostFeatures > FadeThreshold;
+}
+
+}  // namespace quillane

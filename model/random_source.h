@@ -1,0 +1,88 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+
+namespace quillane {
+
+// What the model needs of a random source: one stream shared by a real draw on [0, 1) and an
+// integer draw on 0 .. n-1, and a reseed.
+template <class R>
+concept RandomStream = requires(R r, std::int32_t n) {
+  r.Randomize();
+  { r.Random() } -> std::same_as<double>;
+  { r.Random(n) } -> std::same_as<std::int32_t>;
+};
+
+// SplitMix64, used to expand a 64-bit seed into the generator's state.
+class SplitMix64 {
+ public:
+  explicit constexpr SplitMix64(std::uint64_t seed) : state_(seed) {}
+  constexpr std::uint64_t Next() {
+    state_ += 0x9E3779B97F4A7C15ULL;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// xoshiro256**, seeded with four successive SplitMix64 outputs.
+class Xoshiro256 {
+ public:
+  explicit constexpr Xoshiro256(std::uint64_t seed) { Seed(seed); }
+  constexpr void Seed(std::uint64_t seed) {
+    SplitMix64 mix(seed);
+    for (auto& word : s_) word = mix.Next();
+  }
+  constexpr std::uint64_t Next() {
+    const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
+    const std::uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = Rotl(s_[3], 45);
+    return result;
+  }
+
+ private:
+  static constexpr std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  std::uint64_t s_[4]{};
+};
+
+// A seed from the clock mixed with a hardware random value.
+std::uint64_t ClockSeed();
+
+// The default random source. Constructed with a seed, every Randomize resets the generator to
+// that seed's initial state, so a run is reproduced from its seed. Constructed without one, every
+// Randomize takes a fresh clock seed; Seed() reports the seed of the last Randomize.
+class RandomSource {
+ public:
+  RandomSource() : fixed_(std::nullopt), seed_(ClockSeed()), gen_(seed_) {}
+  explicit RandomSource(std::uint64_t seed) : fixed_(seed), seed_(seed), gen_(seed) {}
+
+  void Randomize() {
+    seed_ = fixed_ ? *fixed_ : ClockSeed();
+    gen_.Seed(seed_);
+  }
+  // (next >> 11) * 2^-53: one of the 2^53 evenly spaced doubles in [0, 1).
+  double Random() { return static_cast<double>(gen_.Next() >> 11) * 0x1.0p-53; }
+  // ((next >> 11) * n) >> 53: an integer in 0 .. n-1 for 1 <= n < 2^11.
+  std::int32_t Random(std::int32_t n) {
+    return static_cast<std::int32_t>(((gen_.Next() >> 11) * static_cast<std::uint64_t>(n)) >> 53);
+  }
+  std::uint64_t Seed() const { return seed_; }
+
+ private:
+  std::optional<std::uint64_t> fixed_;
+  std::uint64_t seed_;
+  Xoshiro256 gen_;
+};
+
+}  // namespace quillane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "model/echo.h"
+#include "model/model_state.h"
+#include "model/random_source.h"
+
+namespace quillane {
+
+// Probe k: 0 in the group half, the valence half of stimulus k.
+using ValenceProbes = std::array<FeatureVector, StimulusCount + 1>;
+// Row k: the echo of probe k over the group features 1-6.
+using RecallEchoRow = std::array<double, GroupFeatureCount>;
+using RecallEcho = std::array<RecallEchoRow, StimulusCount + 1>;
+// [recalled group code][valence code], codes 1 and 2.
+using RecallCounts = std::array<std::array<std::int32_t, 3>, 3>;
+
+void MakeValenceProbes(const ModelState& m, ValenceProbes& probes);
+// For each probe in turn: its similarities, its activations, its echo row.
+void ValenceEchoes(const ModelState& m, const ValenceProbes& probes, RecallEcho& echo);
+// Correlation of an echo row with the pattern of group g.
+double RecallCorrelation(const ModelState& m, const RecallEchoRow& row, int g);
+
+// The group whose pattern the row correlates with more; a tie (or a correlation that is not a
+// number) is broken by one real draw: below 0.5 group A, else group B.
+template <RandomStream R>
+int RecalledGroup(const ModelState& m, const RecallEchoRow& row, R& rng) {
+  const double rA = RecallCorrelation(m, row, GroupA);
+  const double rB = RecallCorrelation(m, row, GroupB);
+  if (rA > rB) return GroupA;
+  if (rA < rB) return GroupB;
+  return rng.Random() < 0.5 ? GroupA : GroupB;
+}
+
+}  // namespace quillane

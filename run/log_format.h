@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+#include "model/recall.h"
+
+namespace quillane {
+
+// Log lines are built in a buffer of at most 12 characters; anything longer is cut from the end.
+inline constexpr int LogLineLimit = 12;
+
+class LogLine {
+ public:
+  void Append(std::string_view text);
+  std::string_view View() const { return {text_, static_cast<std::size_t>(length_)}; }
+
+ private:
+  char text_[LogLineLimit]{};
+  int length_ = 0;
+};
+
+// The decimal separator of the user's locale, "." where none can be had.
+char LocaleDecimalSeparator();
+
+// Fixed notation with four decimals: the exact binary value rounded once at the fourth decimal,
+// half away from zero; no minus sign on a value that rounds to zero. Returns the length written
+// into out, which must hold 400 characters.
+int FormatFixed4(double value, char separator, char* out);
+
+// Two spaces, then z with four decimals.
+LogLine ZScoreLine(double z, char separator);
+// One space, then " count" for A desirable, A undesirable, B desirable, B undesirable.
+LogLine CountsLine(const RecallCounts& counts);
+
+}  // namespace quillane

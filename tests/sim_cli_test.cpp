@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/sim_options.h"
+
+namespace quillane {
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+// Runs the headless program with the given arguments; stderr goes to /dev/null.
+Result RunSim(const std::string& args) {
+  const std::string command = std::string(QUILLANE_SIM_PATH) + " " + args + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  Result r{-1, {}};
+  char buffer[256];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(QuillaneSim, SameSeedGivesTheSameTenLines) {
+  const Result a = RunSim("--seed 18446744073709551615");
+  const Result b = RunSim("--seed 18446744073709551615");
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 10);
+  EXPECT_EQ(a.out.rfind("Experiment Starts\n", 0), 0u);
+}
+
+TEST(QuillaneSim, UsageErrorsExitTwoWithNothingOnStdout) {
+  for (const char* args : {"--seed", "--seed -1", "--seed 18446744073709551616", "--seed 12x",
+                           "--seed ''", "--bogus", "extra"}) {
+    const Result r = RunSim(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+  }
+}
+
+TEST(ParseSimOptions, ReadsSeedAndHelp) {
+  const auto parsed = ParseSimOptions({"--seed", "0", "--help"});
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.seed, 0u);
+  EXPECT_TRUE(parsed.options.help);
+  EXPECT_NE(ParseSimOptions({"--seed", "+5"}).error, "");
+}
+
+}  // namespace
+}  // namespace quillane
