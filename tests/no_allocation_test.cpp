@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "run/experiment.h"
+
+// Counts every allocation of this test program, to show that a whole run allocates nothing.
+static std::atomic<long> allocations{0};
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace quillane {
+namespace {
+
+TEST(RunExperiment, AllocatesNothingOnTheHeap) {
+  static ModelState model;
+  RandomSource rng(21);
+  NullDrawing drawing;
+  NullLog log;
+  LocaleDecimalSeparator();  // the locale is looked up once per program
+  const long before = allocations.load();
+  const RunResults results = RunExperiment(model, rng, drawing, log);
+  EXPECT_EQ(allocations.load(), before);
+  EXPECT_EQ(results.counts[1][1] + results.counts[1][2] + results.counts[2][1] +
+                results.counts[2][2],
+            39);
+}
+
+}  // namespace
+}  // namespace quillane
