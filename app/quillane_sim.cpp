@@ -2,9 +2,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/batch_command.h"
 #include "app/sim_options.h"
 #include "model/random_source.h"
-#include "run/experiment.h"
+#include "run/seeded_run.h"
 
 namespace {
 
@@ -17,6 +18,13 @@ class PrintedLog final : public quillane::ResultsLog {
   }
 };
 
+int RunOnce(std::uint64_t seed) {
+  static quillane::ModelState model;
+  PrintedLog log;
+  quillane::RunWithSeed(model, seed, log);
+  return std::fflush(stdout) == 0 ? quillane::ExitOk : quillane::ExitFailure;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -24,19 +32,14 @@ int main(int argc, char** argv) {
   const auto parsed = quillane::ParseSimOptions(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "quillane-sim: %s (see --help)\n", parsed.error.c_str());
-    return 2;
+    return quillane::ExitUsage;
   }
-  if (parsed.options.help) {
+  const quillane::SimOptions& options = parsed.options;
+  if (options.help) {
     std::fputs(quillane::SimUsage, stdout);
-    return 0;
+    return quillane::ExitOk;
   }
-  const std::uint64_t seed = parsed.options.seed.value_or(quillane::ClockSeed());
-  if (!parsed.options.seed)
-    std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
-  static quillane::ModelState model;
-  quillane::RandomSource rng(seed);
-  quillane::NullDrawing drawing;
-  PrintedLog log;
-  quillane::RunExperiment(model, rng, drawing, log);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  const std::uint64_t seed = options.seed.value_or(quillane::ClockSeed());
+  if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
+  return options.runs ? quillane::RunBatchCommand(options, seed) : RunOnce(seed);
 }

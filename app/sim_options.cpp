@@ -6,10 +6,18 @@ namespace quillane {
 
 const char* const SimUsage =
     "usage: quillane-sim [--seed N]\n"
+    "       quillane-sim --runs N [--seed S] [--threads T] [--csv FILE] [--logs] [--quiet]\n"
     "Runs one experiment and prints its ten log lines. Without --seed the seed is taken from the\n"
     "clock and reported on stderr as 'seed: N'; the same seed always gives the same lines.\n"
-    "  --seed N   seed of the run, a decimal number from 0 to 18446744073709551615\n"
-    "  --help     this text\n";
+    "With --runs, runs a batch: run i (0 .. N-1) is the experiment with seed S + i (modulo 2^64),\n"
+    "and a summary of all runs is printed.\n"
+    "  --seed N     seed of the run, or of the first run of a batch: 0 .. 18446744073709551615\n"
+    "  --runs N     number of runs of the batch, 1 .. 18446744073709551615\n"
+    "  --threads T  worker threads, 1 .. 1024 (default: the number of hardware threads)\n"
+    "  --csv FILE   also write one row per run to FILE (replaced only when the batch completes)\n"
+    "  --logs       print every run's ten log lines, in run order, instead of the summary\n"
+    "  --quiet      no progress bar on stderr\n"
+    "  --help       this text\n";
 
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {
   std::uint64_t value = 0;
@@ -19,21 +27,61 @@ std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {
   return value;
 }
 
+namespace {
+
+// The value after a flag, or nothing when the command line ends at the flag.
+std::optional<std::string_view> ValueOf(const std::vector<std::string_view>& args, std::size_t& i) {
+  if (i + 1 >= args.size()) return std::nullopt;
+  return args[++i];
+}
+
+// Reads the option at args[i], moving i past its value; returns the reason it is not understood.
+std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i, SimOptions& o) {
+  const std::string_view arg = args[i];
+  if (arg == "--help" || arg == "-h") {
+    o.help = true;
+  } else if (arg == "--logs") {
+    o.logs = true;
+  } else if (arg == "--quiet") {
+    o.quiet = true;
+  } else if (arg == "--seed" || arg == "--runs" || arg == "--threads" || arg == "--csv") {
+    const auto value = ValueOf(args, i);
+    if (!value) return std::string(arg) + " needs a value";
+    if (arg == "--csv") {
+      if (value->empty()) return "--csv needs a file name";
+      o.csv = std::string(*value);
+      return {};
+    }
+    const auto number = ParseUnsigned(*value);
+    if (arg == "--seed") {
+      if (!number) return "--seed takes a whole number from 0 to 18446744073709551615";
+      o.seed = number;
+    } else if (arg == "--runs") {
+      if (!number || *number == 0)
+        return "--runs takes a whole number from 1 to 18446744073709551615";
+      o.runs = number;
+    } else {
+      if (!number || *number == 0 || *number > MaxThreads)
+        return "--threads takes a whole number from 1 to " + std::to_string(MaxThreads);
+      o.threads = static_cast<int>(*number);
+    }
+  } else {
+    return "unknown option '" + std::string(arg) + "'";
+  }
+  return {};
+}
+
+}  // namespace
+
 ParsedOptions ParseSimOptions(const std::vector<std::string_view>& args) {
   ParsedOptions parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      parsed.options.help = true;
-    } else if (arg == "--seed") {
-      if (i + 1 >= args.size()) return {{}, "--seed needs a number"};
-      const auto seed = ParseUnsigned(args[++i]);
-      if (!seed) return {{}, "--seed takes a whole number from 0 to 18446744073709551615"};
-      parsed.options.seed = seed;
-    } else {
-      return {{}, "unknown option '" + std::string(arg) + "'"};
-    }
+    std::string error = ReadOption(args, i, parsed.options);
+    if (!error.empty()) return {{}, std::move(error)};
   }
+  const SimOptions& o = parsed.options;
+  if (!o.runs && (o.threads || o.csv || o.logs || o.quiet))
+    return {{}, "--threads, --csv, --logs and --quiet need --runs"};
   return parsed;
 }
 

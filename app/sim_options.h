@@ -11,6 +11,12 @@ namespace quillane {
 struct SimOptions {
   std::optional<std::uint64_t> seed;
   bool help = false;
+  // A batch: given --runs; the options below it need it.
+  std::optional<std::uint64_t> runs;
+  std::optional<int> threads;
+  std::optional<std::string> csv;
+  bool logs = false;
+  bool quiet = false;
 };
 
 // The options, or the one-line reason why the command line is not understood.
@@ -18,6 +24,8 @@ struct ParsedOptions {
   SimOptions options;
   std::string error;
 };
+
+inline constexpr int MaxThreads = 1024;
 
 ParsedOptions ParseSimOptions(const std::vector<std::string_view>& args);
 // A decimal number from 0 to 2^64 - 1, digits only.

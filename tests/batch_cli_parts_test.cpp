@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/atomic_file.h"
+#include "app/batch_output.h"
+#include "app/csv_rows.h"
+#include "app/progress_bar.h"
+#include "app/sim_options.h"
+#include "run/seeded_run.h"
+
+namespace quillane {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ParseSimOptions, ReadsABatchCommandLine) {
+  const auto parsed = ParseSimOptions({"--runs", "18446744073709551615", "--seed", "3", "--threads",
+                                       "1024", "--csv", "out.csv", "--logs", "--quiet"});
+  ASSERT_EQ(parsed.error, "");
+  const SimOptions& o = parsed.options;
+  EXPECT_EQ(o.runs, UINT64_MAX);
+  EXPECT_EQ(o.seed, 3u);
+  EXPECT_EQ(o.threads, 1024);
+  EXPECT_EQ(o.csv, "out.csv");
+  EXPECT_TRUE(o.logs && o.quiet);
+}
+
+TEST(ParseSimOptions, RefusesBadBatchOptions) {
+  const std::vector<std::vector<std::string_view>> bad = {{"--runs", "0"},
+                                                          {"--runs", "-1"},
+                                                          {"--runs", "1e3"},
+                                                          {"--runs", "18446744073709551616"},
+                                                          {"--runs"},
+                                                          {"--runs", "5", "--threads", "0"},
+                                                          {"--runs", "5", "--threads", "1025"},
+                                                          {"--runs", "5", "--threads", "two"},
+                                                          {"--runs", "5", "--csv", ""},
+                                                          {"--runs", "5", "--csv"},
+                                                          {"--threads", "2"},
+                                                          {"--csv", "x.csv"},
+                                                          {"--logs"},
+                                                          {"--quiet"},
+                                                          {"--runs", "5", "--verbose"}};
+  for (const auto& args : bad) {
+    std::string line;
+    for (auto a : args) line += std::string(a) + " ";
+    EXPECT_NE(ParseSimOptions(args).error, "") << line;
+  }
+}
+
+RunRecord SeededRecord(std::uint64_t run, std::uint64_t seed) {
+  static ModelState model;
+  NullLog log;
+  return {run, seed, RunWithSeed(model, seed, log)};
+}
+
+// Every z reads back to the same double, and the counts are those of the run.
+TEST(FormatCsvRow, FieldsReadBackExactly) {
+  for (std::uint64_t seed : {0ull, 1ull, 77ull, 18446744073709551615ull}) {
+    const RunRecord r = SeededRecord(12345678901234567890ull, seed);
+    char row[CsvRowCapacity];
+    std::istringstream in(std::string(row, FormatCsvRow(r, row)));
+    std::string field[9];
+    for (int i = 0; i < 8; ++i) std::getline(in, field[i], ',');
+    std::getline(in, field[8]);
+    EXPECT_EQ(field[0], "12345678901234567890");
+    EXPECT_EQ(field[1], std::to_string(seed));
+    EXPECT_EQ(std::strtod(field[2].c_str(), nullptr), r.results.z[0]) << field[2];
+    EXPECT_EQ(std::strtod(field[3].c_str(), nullptr), r.results.z[1]) << field[3];
+    EXPECT_EQ(field[2].find_first_not_of("-0123456789.e"), std::string::npos) << field[2];
+    const auto& c = r.results.counts;
+    EXPECT_EQ(field[4] + " " + field[5] + " " + field[6] + " " + field[7],
+              std::to_string(c[1][1]) + " " + std::to_string(c[1][2]) + " " +
+                  std::to_string(c[2][1]) + " " + std::to_string(c[2][2]));
+    EXPECT_EQ(field[8], std::to_string(r.results.faded));
+    EXPECT_TRUE(in.eof() || in.peek() == EOF);
+  }
+}
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("quillane_atomic_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    target = (dir / "out.csv").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  int FilesInDir() const {
+    return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+  }
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  fs::path dir;
+  std::string target;
+};
+
+TEST_F(AtomicFileTest, AppearsUnderItsNameOnlyWhenCommitted) {
+  AtomicFile file(target);
+  ASSERT_TRUE(file.Ok()) << file.Error();
+  const std::string big(200000, 'x');  // more than the buffer, so part is on disk already
+  ASSERT_TRUE(file.Write(big));
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(fs::exists(file.TemporaryPath()));
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(Contents(target), big);
+  EXPECT_EQ(FilesInDir(), 1);
+}
+
+TEST_F(AtomicFileTest, AnUncommittedFileLeavesTheOldTargetAlone) {
+  std::ofstream(target) << "old";
+  {
+    AtomicFile file(target);
+    ASSERT_TRUE(file.Write(std::string(100000, 'y')));
+  }
+  EXPECT_EQ(Contents(target), "old");
+  EXPECT_EQ(FilesInDir(), 1);
+}
+
+TEST_F(AtomicFileTest, ReportsTargetsThatCannotBeCreated) {
+  for (const std::string& path : {(dir / "missing" / "out.csv").string(), dir.string()}) {
+    AtomicFile file(path);
+    EXPECT_FALSE(file.Ok()) << path;
+    EXPECT_NE(file.Error().find(path), std::string::npos) << file.Error();
+    EXPECT_FALSE(file.Write("x"));
+    EXPECT_FALSE(file.Commit());
+  }
+  EXPECT_EQ(FilesInDir(), 0);
+}
+
+// A sink that accepts a given number of writes and fails from then on.
+class FailingSink final : public ByteSink {
+ public:
+  explicit FailingSink(int accepted) : accepted_(accepted) {}
+  bool Write(std::string_view bytes) override {
+    if (writes_++ >= accepted_) return false;
+    text += bytes;
+    return true;
+  }
+  std::string text;
+
+ private:
+  int accepted_;
+  int writes_ = 0;
+};
+
+TEST(BatchOutput, AFailingSinkStopsTheBatch) {
+  BatchPlan plan;
+  plan.runs = 5000;
+  plan.firstSeed = 1;
+  plan.threads = 2;
+  plan.chunkRuns = 64;
+  FailingSink csv(11);  // the header and ten rows
+  BatchOutput output(&csv, nullptr, nullptr);
+  std::atomic<bool> stop{false};
+  EXPECT_EQ(RunBatch(plan, output, stop), BatchEnd::Refused);
+  EXPECT_EQ(std::count(csv.text.begin(), csv.text.end(), '\n'), 11);
+  EXPECT_EQ(csv.text.rfind(CsvHeader, 0), 0u);
+}
+
+TEST(ProgressLine, ShowsBarCountRateAndTimeLeft) {
+  EXPECT_EQ(ProgressLine(350000, 1000000, 2.0),
+            "[#######.............]  35%  350000/1000000 runs  175000 runs/s  0:04 left");
+  EXPECT_EQ(ProgressLine(0, 10, 0.0), "[....................]   0%  0/10 runs");
+  EXPECT_EQ(ProgressLine(1, 3601, 1.0),
+            "[....................]   0%  1/3601 runs  1 runs/s  1:00:00 left");
+  EXPECT_EQ(ProgressLine(10, 10, 5.0),
+            "[####################] 100%  10/10 runs  2 runs/s  0:00 left");
+}
+
+}  // namespace
+}  // namespace quillane
