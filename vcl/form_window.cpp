@@ -1,0 +1,117 @@
+#include "vcl/form_window.h"
+
+#include <QExposeEvent>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+
+namespace vcl {
+
+FormWindow::FormWindow(TSurface& surface) : surface_(surface) {
+  surface_.OnChange = [this](const QRect& rect) { SurfaceChanged(rect); };
+}
+
+FormWindow::~FormWindow() {
+  surface_.OnChange = nullptr;
+}
+
+void FormWindow::SetGraphicControls(std::vector<TGraphicControl*> controls) {
+  graphics_ = std::move(controls);
+}
+
+void FormWindow::SurfaceChanged(const QRect& rect) {
+  if (inRepaint_) {
+    repaintChanged_ += rect;
+    return;
+  }
+  RepaintNow(*this, rect);
+}
+
+void FormWindow::RepaintNow(QWidget& widget, const QRegion& region) {
+  repaintingNow_ = true;
+  if (&widget == this) showing_ = region;
+  widget.repaint(region);
+  repaintingNow_ = false;
+  showing_ = QRegion();
+  if (!putOff_.isEmpty()) {
+    update(putOff_);
+    putOff_ = QRegion();
+  }
+}
+
+void RepaintNow(QWidget& widget) {
+  if (auto* form = dynamic_cast<FormWindow*>(widget.window()))
+    form->RepaintNow(widget, widget.rect());
+  else
+    widget.repaint();
+}
+
+void FormWindow::paintEvent(QPaintEvent* event) {
+  painted_ = true;
+  if (repaintingNow_)
+    putOff_ += event->region() - showing_;
+  else
+    RepaintGraphics(event->region());
+  QPainter painter(this);
+  const QImage& image = surface_.Image();
+  for (const QRect& rect : event->region()) {
+    const QRect shown = rect & image.rect();
+    if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), image, shown);
+  }
+}
+
+void FormWindow::RepaintGraphics(const QRegion& region) {
+  inRepaint_ = true;
+  repaintChanged_ = QRegion();
+  for (TGraphicControl* control : graphics_) control->Repaint(region, repaintChanged_);
+  inRepaint_ = false;
+  // The handlers may draw beyond the requested region; that part is shown right after this
+  // repaint, as pixels only.
+  const QRegion beyond = repaintChanged_ - region;
+  if (!beyond.isEmpty()) QTimer::singleShot(0, this, [this, beyond] { RepaintNow(*this, beyond); });
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && OnEnter && OnEnter()) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
+      update();
+  }
+  QWidget::changeEvent(event);
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+  windowHandle()->installEventFilter(this);
+  QWidget::showEvent(event);
+}
+
+void FormWindow::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) painted_ = false;
+  QWidget::hideEvent(event);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && painted_ && watched == windowHandle()) {
+    // Qt hands the exposed region only through this accessor.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
+    QT_WARNING_POP
+    if (!exposed.isEmpty()) update(exposed);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace vcl

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QRegion>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "vcl/control.h"
+#include "vcl/surface.h"
+
+namespace vcl {
+
+// The window of a form. It shows the form's retained surface, in which the graphic controls
+// keep what was drawn on them, beneath the widgets of the other controls.
+//
+// A repaint that the window system asks for shows the retained pixels, after each graphic
+// control in creation order has had its repaint step: a paint box whose box the request
+// reaches runs its paint handler, and a label or picture restores itself where that drawing
+// went over it.
+//
+// Drawing made outside a repaint (for instance by a run, which holds the thread and does not
+// return to the event loop) is shown at once by a synchronous repaint of the changed
+// rectangle. Such a repaint only shows pixels: it runs no paint handler and handles no input.
+// Qt paints the window system's pending requests along with it; their repaint steps are put
+// off to a repaint from the event loop.
+//
+// Parts of the window that the window system exposes (when another window that covered them
+// goes away) and restoring the window from its minimised state are repainted by the same
+// rules, although Qt itself would show them from its own copy of the window.
+class FormWindow : public QWidget {
+ public:
+  explicit FormWindow(TSurface& surface);
+  ~FormWindow() override;
+
+  void SetGraphicControls(std::vector<TGraphicControl*> controls);
+  // A synchronous repaint of a widget of this window that only shows pixels.
+  void RepaintNow(QWidget& widget, const QRegion& region);
+  // Called for Enter pressed where the focused control does not take it; returns whether it
+  // used the key.
+  std::function<bool()> OnEnter;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SurfaceChanged(const QRect& rect);
+  void RepaintGraphics(const QRegion& region);
+
+  TSurface& surface_;
+  std::vector<TGraphicControl*> graphics_;
+  bool inRepaint_ = false;
+  QRegion repaintChanged_;  // what the graphic controls' repaint steps changed
+  bool painted_ = false;    // since last shown: exposures before the first paint are Qt's own
+  bool repaintingNow_ = false;
+  QRegion showing_;  // what a synchronous repaint of this window is showing
+  QRegion putOff_;   // requests painted during such a repaint, to be repainted later
+};
+
+// Repaints a widget at once; in a form's window, without running any paint handler.
+void RepaintNow(QWidget& widget);
+
+}  // namespace vcl
