@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "window_fixture.h"
+
+namespace quillane::ui::testing {
+namespace {
+
+std::vector<std::string> Concatenated(std::vector<std::string> first,
+                                      const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+TEST(StartButton, AppendsTheTenLinesOfTheHeadlessRunOfTheSameSeed) {
+  auto form = ShownForm();
+  QTest::mouseClick(form->BitBtn1->Handle(), Qt::LeftButton);
+  const auto headless = HeadlessLog();
+  ASSERT_EQ(headless.size(), 10u);
+  EXPECT_EQ(MemoLines(*form), headless);
+}
+
+TEST(StartButton, TwoClicksAppendTwentyLines) {
+  auto form = ShownForm();
+  QTest::mouseClick(form->BitBtn1->Handle(), Qt::LeftButton);
+  Settle();
+  QTest::mouseClick(form->BitBtn1->Handle(), Qt::LeftButton);
+  const auto headless = HeadlessLog();
+  EXPECT_EQ(MemoLines(*form), Concatenated(headless, headless));
+}
+
+TEST(StartButton, TextTypedByTheUserStaysAndTheRunsLinesFollowIt) {
+  auto form = ShownForm();
+  QTest::keyClicks(form->Edit1->Handle(), "12");
+  QTest::keyClicks(form->Edit2->Handle(), "3");
+  QTest::keyClicks(form->Memo1->Handle(), "my note");
+  QTest::mouseClick(form->BitBtn1->Handle(), Qt::LeftButton);
+  EXPECT_EQ(MemoLines(*form), Concatenated({"my note"}, HeadlessLog()));
+}
+
+// Nothing returns to the event loop between the click and the checks: what the window shows
+// was put there by the run's own synchronous repaints.
+TEST(StartButton, TheRunsDrawingIsShownWhileTheRunHoldsTheThread) {
+  auto form = ShownForm();
+  const QImage before = Surface(*form).copy();
+  form->BitBtn1->Click();
+  const QImage screen = OnScreen(*form);
+  for (vcl::TPaintBox* box : {form->WorkBox, form->EvaluationBox, form->RecallBox}) {
+    const QRect rect = box->BoundsRect();
+    EXPECT_NE(Part(Surface(*form), rect), Part(before, rect)) << box->Name();
+    EXPECT_EQ(Part(screen, rect), Part(Surface(*form), rect)) << box->Name();
+  }
+}
+
+}  // namespace
+}  // namespace quillane::ui::testing
