@@ -13,20 +13,16 @@ double Similarity(const ModelState& m, const FeatureVector& probe, int k) {
     s += probe[f] * trace[f];
     n += probe[f] != 0 || trace[f] != 0;
   }
-  return static_cast<double>(s) / static_cast<double>(n);
+  return SimilarityRatio(s, n);
 }
 
 double Activation(const ModelState& m, const FeatureVector& probe, int k) {
-  const double s = Similarity(m, probe, k);
-  return (s * s) * s;
+  return Cube(Similarity(m, probe, k));
 }
 
 void ActivationsOf(const ModelState& m, const FeatureVector& probe, TraceValues& activations) {
   for (int k = 1; k <= StimulusCount; ++k) activations[k] = Similarity(m, probe, k);
-  for (int k = 1; k <= StimulusCount; ++k) {
-    const double s = activations[k];
-    activations[k] = (s * s) * s;
-  }
+  for (int k = 1; k <= StimulusCount; ++k) activations[k] = Cube(activations[k]);
 }
 
 void EchoContent(const ModelState& m, const TraceValues& activations, int first, int last,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/trace_layout.h"
+
 namespace quillane {
 
 void MakeGroupProbes(const ModelState& m, GroupProbes& probes) {
@@ -13,15 +15,11 @@ void MakeGroupProbes(const ModelState& m, GroupProbes& probes) {
 }
 
 void GroupEchoes(const ModelState& m, const GroupProbes& probes, EvaluationEcho& echo) {
-  std::array<TraceValues, 3> activations{};
-  for (int g = 1; g <= 2; ++g)
-    for (int k = 1; k <= StimulusCount; ++k) activations[g][k] = Similarity(m, probes[g], k);
-  for (int g = 1; g <= 2; ++g)
-    for (int k = 1; k <= StimulusCount; ++k) {
-      const double s = activations[g][k];
-      activations[g][k] = (s * s) * s;
-    }
-  for (int g = 1; g <= 2; ++g) EchoContent(m, activations[g], ValenceFirst, ValenceLast, echo[g]);
+  const TraceColumns columns(m);
+  const TraceRows<ValenceFirst, ValenceLast> rows(m);
+  std::array<TraceValues, 3> activations;
+  for (int g = 1; g <= 2; ++g) ActivationsOf(columns, probes[g], activations[g]);
+  for (int g = 1; g <= 2; ++g) rows.Echo(activations[g], echo[g]);
 }
 
 double EvaluationCorrelation(const ModelState& m, const EvaluationEcho& echo, int g) {

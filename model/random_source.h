@@ -15,6 +15,18 @@ concept RandomStream = requires(R r, std::int32_t n) {
   { r.Random(n) } -> std::same_as<std::int32_t>;
 };
 
+// rng.Random() < p: one real draw, compared with p. A source that can decide the comparison on
+// the integer behind its draw (RandomSource) does so, with the same outcome and the same draw.
+template <RandomStream R>
+bool RandomBelow(R& rng, double p) {
+  if constexpr (requires {
+                  { rng.RandomBelow(p) } -> std::same_as<bool>;
+                })
+    return rng.RandomBelow(p);
+  else
+    return rng.Random() < p;
+}
+
 // SplitMix64, used to expand a 64-bit seed into the generator's state.
 class SplitMix64 {
  public:
@@ -76,6 +88,15 @@ class RandomSource {
   // ((next >> 11) * n) >> 53: an integer in 0 .. n-1 for 1 <= n < 2^11.
   std::int32_t Random(std::int32_t n) {
     return static_cast<std::int32_t>(((gen_.Next() >> 11) * static_cast<std::uint64_t>(n)) >> 53);
+  }
+  // Random() < p for p in [0, 1], decided on the integer u behind the draw: the real draw is
+  // exactly u * 2^-53, which is below p exactly when u is below DrawThreshold(p). One draw.
+  bool RandomBelow(double p) { return (gen_.Next() >> 11) < DrawThreshold(p); }
+  // The least integer not below p * 2^53 (a product that is exact).
+  static constexpr std::uint64_t DrawThreshold(double p) {
+    const double scaled = p * 0x1.0p53;
+    const auto whole = static_cast<std::uint64_t>(scaled);
+    return static_cast<double>(whole) < scaled ? whole + 1 : whole;
   }
   std::uint64_t Seed() const { return seed_; }
 

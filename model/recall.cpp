@@ -1,5 +1,7 @@
 #include "model/recall.h"
 
+#include "model/trace_layout.h"
+
 namespace quillane {
 
 void MakeValenceProbes(const ModelState& m, ValenceProbes& probes) {
@@ -10,11 +12,20 @@ void MakeValenceProbes(const ModelState& m, ValenceProbes& probes) {
 }
 
 void ValenceEchoes(const ModelState& m, const ValenceProbes& probes, RecallEcho& echo) {
-  TraceValues activations{};
+  const TraceColumns columns(m);
+  const TraceRows<GroupFirst, GroupLast> rows(m);
+  ProbeCoverage coverage;
+  TraceValues activations;
   for (int k = 1; k <= StimulusCount; ++k) {
-    ActivationsOf(m, probes[k], activations);
-    EchoContent(m, activations, GroupFirst, GroupLast, echo[k]);
+    ActivationsOf(columns, probes[k], coverage, activations);
+    rows.Echo(activations, echo[k]);
   }
+}
+
+bool GroupPatternsMirrored(const ModelState& m) {
+  for (int f = 1; f <= GroupFeatureCount; ++f)
+    if (m.GroupPattern[GroupB][f] != -m.GroupPattern[GroupA][f]) return false;
+  return true;
 }
 
 double RecallCorrelation(const ModelState& m, const RecallEchoRow& row, int g) {

@@ -23,15 +23,20 @@ void ValenceEchoes(const ModelState& m, const ValenceProbes& probes, RecallEcho&
 // Correlation of an echo row with the pattern of group g.
 double RecallCorrelation(const ModelState& m, const RecallEchoRow& row, int g);
 
+// True when group B's pattern is the negation of group A's, as DefaultValues always leaves them.
+bool GroupPatternsMirrored(const ModelState& m);
+
 // The group whose pattern the row correlates with more; a tie (or a correlation that is not a
-// number) is broken by one real draw: below 0.5 group A, else group B.
+// number) is broken by one real draw: below 0.5 group A, else group B. When the patterns mirror
+// each other, every step of B's correlation is the exact negation of A's (or both are zero), so
+// B's is not computed again: the comparisons come out the same.
 template <RandomStream R>
 int RecalledGroup(const ModelState& m, const RecallEchoRow& row, R& rng) {
   const double rA = RecallCorrelation(m, row, GroupA);
-  const double rB = RecallCorrelation(m, row, GroupB);
+  const double rB = GroupPatternsMirrored(m) ? -rA : RecallCorrelation(m, row, GroupB);
   if (rA > rB) return GroupA;
   if (rA < rB) return GroupB;
-  return rng.Random() < 0.5 ? GroupA : GroupB;
+  return RandomBelow(rng, 0.5) ? GroupA : GroupB;
 }
 
 }  // namespace quillane

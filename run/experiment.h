@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <type_traits>
 
 #include "model/encoding.h"
 #include "model/evaluation.h"
@@ -22,18 +23,24 @@ struct RunResults {
   int faded = 0;
 };
 
-// Everything the phases of one run share.
-template <RandomStream R>
+// Everything the phases of one run share. The drawing and the log are reached through their
+// interfaces unless a run names their types: a run with NullDrawing and NullLog then makes no
+// virtual calls and formats no log lines.
+template <RandomStream R, class Draw = DrawingCalls, class Log = ResultsLog>
 struct RunContext {
   ModelState& model;
   R& rng;
-  DrawingCalls& draw;
-  ResultsLog& log;
+  Draw& draw;
+  Log& log;
   char separator = LocaleDecimalSeparator();
 };
 
-template <RandomStream R>
-void BeginExperiment(RunContext<R>& run) {
+// Lines given to a NullLog are dropped, so they need not be written.
+template <class Log>
+inline constexpr bool KeepsLines = !std::is_same_v<Log, NullLog>;
+
+template <RandomStream R, class D, class L>
+void BeginExperiment(RunContext<R, D, L>& run) {
   run.rng.Randomize();
   DefaultValues(run.model, run.rng);
   run.draw.StartWorkBox();
@@ -42,8 +49,8 @@ void BeginExperiment(RunContext<R>& run) {
   run.log.Add("Experiment Starts");
 }
 
-template <RandomStream R>
-void Exposure(RunContext<R>& run) {
+template <RandomStream R, class D, class L>
+void Exposure(RunContext<R, D, L>& run) {
   run.log.Add("  Exposure to stimuli");
   for (int k = 1; k <= StimulusCount; ++k) {
     run.draw.MarkStimulus(k);
@@ -58,8 +65,8 @@ void Exposure(RunContext<R>& run) {
 
 // Every stored feature is lost with the loss probability; traces that lost more than the
 // threshold are redrawn faded. Returns how many were.
-template <RandomStream R>
-int Forgetting(RunContext<R>& run) {
+template <RandomStream R, class D, class L>
+int Forgetting(RunContext<R, D, L>& run) {
   run.log.Add("  forgetting");
   int faded = 0;
   for (int k = 1; k <= StimulusCount; ++k) {
@@ -71,18 +78,18 @@ int Forgetting(RunContext<R>& run) {
   return faded;
 }
 
-template <RandomStream R>
-std::array<double, 2> EvaluationScores(RunContext<R>& run, const EvaluationEcho& echo) {
+template <RandomStream R, class D, class L>
+std::array<double, 2> EvaluationScores(RunContext<R, D, L>& run, const EvaluationEcho& echo) {
   std::array<double, 2> z{};
   for (int g = 1; g <= 2; ++g) {
     z[g - 1] = FisherZ(EvaluationCorrelation(run.model, echo, g));
-    run.log.Add(ZScoreLine(z[g - 1], run.separator).View());
+    if constexpr (KeepsLines<L>) run.log.Add(ZScoreLine(z[g - 1], run.separator).View());
   }
   return z;
 }
 
-template <RandomStream R>
-std::array<double, 2> OverallEvaluation(RunContext<R>& run) {
+template <RandomStream R, class D, class L>
+std::array<double, 2> OverallEvaluation(RunContext<R, D, L>& run) {
   run.log.Add("  Overall Evaluation");
   GroupProbes probes;
   MakeGroupProbes(run.model, probes);
@@ -93,19 +100,19 @@ std::array<double, 2> OverallEvaluation(RunContext<R>& run) {
   return z;
 }
 
-template <RandomStream R>
-RecallCounts RecallTally(RunContext<R>& run, const RecallEcho& echo) {
+template <RandomStream R, class D, class L>
+RecallCounts RecallTally(RunContext<R, D, L>& run, const RecallEcho& echo) {
   RecallCounts counts{};
   for (int k = 1; k <= StimulusCount; ++k) {
     const int group = RecalledGroup(run.model, echo[k], run.rng);
     ++counts[group][ValenceCode(run.model.StimulusCategory[k])];
   }
-  run.log.Add(CountsLine(counts).View());
+  if constexpr (KeepsLines<L>) run.log.Add(CountsLine(counts).View());
   return counts;
 }
 
-template <RandomStream R>
-RecallCounts CuedRecall(RunContext<R>& run) {
+template <RandomStream R, class D, class L>
+RecallCounts CuedRecall(RunContext<R, D, L>& run) {
   run.log.Add("  Cued Recall");
   ValenceProbes probes;
   MakeValenceProbes(run.model, probes);
@@ -116,16 +123,18 @@ RecallCounts CuedRecall(RunContext<R>& run) {
   return counts;
 }
 
-template <RandomStream R>
-void EndOfJob(RunContext<R>& run) {
+template <RandomStream R, class D, class L>
+void EndOfJob(RunContext<R, D, L>& run) {
   run.log.Add("Normal End of Job");
   run.log.Add("       *");
 }
 
-// One whole experiment, the six phases in order: what a click on "Start" does.
-template <RandomStream R>
-RunResults RunExperiment(ModelState& model, R& rng, DrawingCalls& draw, ResultsLog& log) {
-  RunContext<R> run{model, rng, draw, log};
+// One whole experiment, the six phases in order: what a click on "Start" does. Draw is
+// DrawingCalls or a class derived from it, Log ResultsLog or a class derived from it.
+template <RandomStream R, class Draw, class Log>
+RunResults RunExperiment(ModelState& model, R& rng, Draw& draw, Log& log) {
+  static_assert(std::is_base_of_v<DrawingCalls, Draw> && std::is_base_of_v<ResultsLog, Log>);
+  RunContext<R, Draw, Log> run{model, rng, draw, log};
   RunResults results;
   BeginExperiment(run);
   Exposure(run);
