@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "app/atomic_file.h"
@@ -35,10 +35,13 @@ int Failed(const std::string& message) {
   return ExitFailure;
 }
 
-// What is left to do once every run has been handed on: move the CSV into place and print the
-// summary.
+// What is left to do once every run has been handed on: the logs are all out, the CSV goes into
+// place and the summary is printed. A log that could not be written fails the batch before the
+// CSV appears.
 int Finish(const SimOptions& options, const BatchPlan& plan, const BatchOutput& output,
            AtomicFile* csv) {
+  if (options.logs && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+    return Failed("cannot write stdout");
   if (csv && !csv->Commit()) return Failed(csv->Error());
   if (!options.logs) {
     const std::uint64_t lastSeed = SeedOfRun(plan, plan.runs - 1);

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   }
   const quillane::SimOptions& options = parsed.options;
   if (options.help) {
-    std::fputs(quillane::SimUsage, stdout);
+    std::fputs(quillane::SimUsage().c_str(), stdout);
     return quillane::ExitOk;
   }
   const std::uint64_t seed = options.seed.value_or(quillane::ClockSeed());

@@ -4,20 +4,23 @@
 
 namespace quillane {
 
-const char* const SimUsage =
-    "usage: quillane-sim [--seed N]\n"
-    "       quillane-sim --runs N [--seed S] [--threads T] [--csv FILE] [--logs] [--quiet]\n"
-    "Runs one experiment and prints its ten log lines. Without --seed the seed is taken from the\n"
-    "clock and reported on stderr as 'seed: N'; the same seed always gives the same lines.\n"
-    "With --runs, runs a batch: run i (0 .. N-1) is the experiment with seed S + i (modulo 2^64),\n"
-    "and a summary of all runs is printed.\n"
-    "  --seed N     seed of the run, or of the first run of a batch: 0 .. 18446744073709551615\n"
-    "  --runs N     number of runs of the batch, 1 .. 18446744073709551615\n"
-    "  --threads T  worker threads, 1 .. 1024 (default: the number of hardware threads)\n"
-    "  --csv FILE   also write one row per run to FILE (replaced only when the batch completes)\n"
-    "  --logs       print every run's ten log lines, in run order, instead of the summary\n"
-    "  --quiet      no progress bar on stderr\n"
-    "  --help       this text\n";
+std::string SimUsage() {
+  return "usage: quillane-sim [--seed N]\n"
+         "       quillane-sim --runs N [--seed S] [--threads T] [--csv FILE] [--logs] [--quiet]\n"
+         "Runs one experiment and prints its ten log lines. Without --seed the seed is taken\n"
+         "from the clock and reported on stderr as 'seed: N'; the same seed always gives the\n"
+         "same lines. With --runs, runs a batch, run i (0 .. N-1) with seed S + i (modulo\n"
+         "2^64), and prints a summary of all runs.\n"
+         "  --seed N     the seed of the run, or of the first run: 0 .. 18446744073709551615\n"
+         "  --runs N     the number of runs of the batch: 1 .. 18446744073709551615\n"
+         "  --threads T  worker threads: 1 .. " +
+         std::to_string(MaxThreads) +
+         " (default: the number of hardware threads)\n"
+         "  --csv FILE   also write one row per run to FILE, put in place when complete\n"
+         "  --logs       print every run's ten log lines, in run order, instead of the summary\n"
+         "  --quiet      no progress bar on stderr\n"
+         "  --help       this text\n";
+}
 
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {
   std::uint64_t value = 0;

@@ -25,12 +25,15 @@ struct ParsedOptions {
   std::string error;
 };
 
-inline constexpr int MaxThreads = 1024;
+// More workers than this gain nothing on any machine the program targets, and each holds chunks
+// of runs in memory.
+inline constexpr int MaxThreads = 256;
 
 ParsedOptions ParseSimOptions(const std::vector<std::string_view>& args);
 // A decimal number from 0 to 2^64 - 1, digits only.
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text);
 
-extern const char* const SimUsage;
+// The text of --help.
+std::string SimUsage();
 
 }  // namespace quillane

@@ -13,7 +13,7 @@ struct BatchPlan {
   int threads = 1;
   bool keepLogs = false;           // hand each run's log lines to the consumer
   std::uint32_t chunkRuns = 1024;  // runs a worker takes at a time
-  int chunksPerThread = 4;         // chunks in flight per worker; bounds the memory of a batch
+  int chunksPerThread = 2;         // chunks in flight per worker; bounds the memory of a batch
 };
 
 // Unsigned arithmetic wraps, so the seeds of a batch that passes 2^64 - 1 continue from 0.

@@ -21,12 +21,12 @@ namespace fs = std::filesystem;
 
 TEST(ParseSimOptions, ReadsABatchCommandLine) {
   const auto parsed = ParseSimOptions({"--runs", "18446744073709551615", "--seed", "3", "--threads",
-                                       "1024", "--csv", "out.csv", "--logs", "--quiet"});
+                                       "256", "--csv", "out.csv", "--logs", "--quiet"});
   ASSERT_EQ(parsed.error, "");
   const SimOptions& o = parsed.options;
   EXPECT_EQ(o.runs, UINT64_MAX);
   EXPECT_EQ(o.seed, 3u);
-  EXPECT_EQ(o.threads, 1024);
+  EXPECT_EQ(o.threads, 256);
   EXPECT_EQ(o.csv, "out.csv");
   EXPECT_TRUE(o.logs && o.quiet);
 }
@@ -38,7 +38,7 @@ TEST(ParseSimOptions, RefusesBadBatchOptions) {
                                                           {"--runs", "18446744073709551616"},
                                                           {"--runs"},
                                                           {"--runs", "5", "--threads", "0"},
-                                                          {"--runs", "5", "--threads", "1025"},
+                                                          {"--runs", "5", "--threads", "257"},
                                                           {"--runs", "5", "--threads", "two"},
                                                           {"--runs", "5", "--csv", ""},
                                                           {"--runs", "5", "--csv"},

@@ -133,11 +133,15 @@ TEST_F(BatchCli, AFailedCsvWriteLeavesNoFile) {
   EXPECT_EQ(FilesInDir(), 0);
 }
 
+// Logs that fail part-way, and logs small enough to fail only when flushed at the end.
 TEST_F(BatchCli, AFailedStdoutFailsTheBatchAndLeavesNoCsv) {
-  const Result r = Sim("--runs 5000 --logs --csv " + Path("out.csv") + " >/dev/full");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("cannot write stdout"), std::string::npos) << r.err;
-  EXPECT_EQ(FilesInDir(), 0);
+  for (const char* runs : {"5000", "3"}) {
+    const Result r =
+        Sim(std::string("--runs ") + runs + " --logs --csv " + Path("out.csv") + " >/dev/full");
+    EXPECT_EQ(r.status, 1) << runs;
+    EXPECT_NE(r.err.find("cannot write stdout"), std::string::npos) << r.err;
+    EXPECT_EQ(FilesInDir(), 0) << runs;
+  }
 }
 
 TEST_F(BatchCli, CtrlCExits130AndLeavesNoFile) {
