@@ -64,6 +64,8 @@ struct TraceRows {
   // traces in order. The features are summed side by side, each in its own running sum.
   void Echo(const TraceValues& activations, std::span<double, Count> echo) const {
     std::array<double, Count> sum{};
+    // Three traces a step: fewer loop instructions around the additions, in the same order.
+#pragma GCC unroll 3
     for (int k = 1; k <= StimulusCount; ++k)
       for (int j = 0; j < Count; ++j) sum[j] += row[k][j] * activations[k];
     for (int j = 0; j < Count; ++j) echo[j] = sum[j];
