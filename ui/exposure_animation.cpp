@@ -42,7 +42,10 @@ void FormPainter::AnimateTransfer(int k) {
     canvas.Pen.Color = color;
     canvas.Brush.Color = color;
     canvas.Ellipse(cx - DiscRadius, DiscTop, cx + DiscRadius, DiscBottom);
-    if (!fast_()) Pause();
+    if (!fast_()) {
+      if (BeforePause) BeforePause();
+      Pause();
+    }
     canvas.Pen.Color = vcl::clWhite;
     canvas.Brush.Color = vcl::clWhite;
     canvas.Ellipse(cx - DiscRadius, DiscTop, cx + DiscRadius, DiscBottom);

@@ -53,6 +53,10 @@ class FormPainter {
   void AnimateTransfer(int k);
   void UnmarkStimulus(int k);
 
+  // Called right before each pause of the animation, so that a window that shows its drawing
+  // in frames can put the disc on screen for the whole pause.
+  std::function<void()> BeforePause;
+
  private:
   // Pen and brush as given, then a rectangle of the window's outer size from the box's origin:
   // it fills the box, and the pen shows only along the box's top row and left column.

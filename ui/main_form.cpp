@@ -10,6 +10,7 @@
 #include "ui/form_painter.h"
 #include "ui/main_form_description.h"
 #include "ui/window_drawing.h"
+#include "vcl/form_window.h"
 
 // The pictures are compiled into a static library; referring to their initialiser keeps the
 // linker from dropping them.
@@ -57,6 +58,7 @@ TForm1::TForm1(RandomSource rng)
       PaintBoxCanvases{WorkBox->Canvas, LegendBox->Canvas, EvaluationBox->Canvas,
                        RecallBox->Canvas},
       model_, [this] { return QSize(Width(), Height()); }, [this] { return CheckBox1->Checked(); });
+  painter_->BeforePause = [this] { vcl::ShowPendingDrawing(*Handle()); };
 }
 
 TForm1::~TForm1() = default;
@@ -104,6 +106,7 @@ void TForm1::BitBtn1Click(vcl::TObject* /*Sender*/) {
   WindowDrawing drawing(*painter_);
   MemoLog log(*Memo1);
   RunExperiment(model_, rng_, drawing, log);
+  vcl::ShowPendingDrawing(*Handle());
 }
 
 void TForm1::BitBtn2Click(vcl::TObject* /*Sender*/) {

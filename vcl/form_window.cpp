@@ -27,7 +27,26 @@ void FormWindow::SurfaceChanged(const QRect& rect) {
     repaintChanged_ += rect;
     return;
   }
-  RepaintNow(*this, rect);
+  pending_ += rect;
+  if (!lastShown_.isValid() || lastShown_.elapsed() >= FrameMilliseconds) {
+    ShowPendingDrawing();
+  } else if (!showScheduled_) {
+    showScheduled_ = true;
+    QTimer::singleShot(0, this, [this] { ShowPendingDrawing(); });
+  }
+}
+
+void FormWindow::ShowPendingDrawing() {
+  showScheduled_ = false;
+  if (pending_.isEmpty()) return;
+  const QRegion region = pending_;
+  pending_ = QRegion();
+  RepaintNow(*this, region);
+  lastShown_.start();
+}
+
+void ShowPendingDrawing(QWidget& widget) {
+  if (auto* form = dynamic_cast<FormWindow*>(widget.window())) form->ShowPendingDrawing();
 }
 
 void FormWindow::RepaintNow(QWidget& widget, const QRegion& region) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QRegion>
 #include <QWidget>
 #include <functional>
@@ -19,8 +20,11 @@ namespace vcl {
 // went over it.
 //
 // Drawing made outside a repaint (for instance by a run, which holds the thread and does not
-// return to the event loop) is shown at once by a synchronous repaint of the changed
-// rectangle. Such a repaint only shows pixels: it runs no paint handler and handles no input.
+// return to the event loop) is shown by a synchronous repaint of the changed rectangles, at
+// most once per frame of the screen: showing more often costs a round trip to the display each
+// time and shows nothing more. What a frame leaves pending is shown by the next change after
+// the frame, by ShowPendingDrawing, or as soon as the event loop runs again. Such a repaint
+// only shows pixels: it runs no paint handler and handles no input.
 // Qt paints the window system's pending requests along with it; their repaint steps are put
 // off to a repaint from the event loop.
 //
@@ -35,6 +39,8 @@ class FormWindow : public QWidget {
   void SetGraphicControls(std::vector<TGraphicControl*> controls);
   // A synchronous repaint of a widget of this window that only shows pixels.
   void RepaintNow(QWidget& widget, const QRegion& region);
+  // Shows at once what drawing has changed since the last time it was shown.
+  void ShowPendingDrawing();
   // Called for Enter pressed where the focused control does not take it; returns whether it
   // used the key.
   std::function<bool()> OnEnter;
@@ -59,7 +65,16 @@ class FormWindow : public QWidget {
   bool repaintingNow_ = false;
   QRegion showing_;  // what a synchronous repaint of this window is showing
   QRegion putOff_;   // requests painted during such a repaint, to be repainted later
+  QRegion pending_;  // drawing not yet shown
+  QElapsedTimer lastShown_;
+  bool showScheduled_ = false;
 };
+
+// The time between two frames of the screen.
+inline constexpr int FrameMilliseconds = 16;
+
+// Shows at once the pending drawing of the form whose window holds the widget.
+void ShowPendingDrawing(QWidget& widget);
 
 // Repaints a widget at once; in a form's window, without running any paint handler.
 void RepaintNow(QWidget& widget);

@@ -100,7 +100,10 @@ TEST(AnimateTransfer, MovesADiscInFortyStepsAndLeavesTheWorkAreaAsBefore) {
     rig.painter.person(17);
     DiscWatch watch;
     WatchDiscs(rig, watch);
+    int pausesAnnounced = 0;
+    rig.painter.BeforePause = [&pausesAnnounced] { ++pausesAnnounced; };
     rig.painter.AnimateTransfer(17);
+    EXPECT_EQ(pausesAnnounced, c.fast ? 0 : 40);
     EXPECT_EQ(rig.Work(), watch.before);
     ASSERT_EQ(rig.fastReads, 40);
     for (int i = 1; i <= 40; ++i) {
