@@ -101,6 +101,9 @@ TEST_F(BatchCli, SummaryNamesTheRunsAndTheStatistics) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   EXPECT_EQ(r.err, "");  // stderr is no terminal: no progress bar
   EXPECT_EQ(Sim("--runs 3").err.rfind("seed: ", 0), 0u);
+  // One run has no spread: the sample sd and the interval are not defined.
+  const Result one = Sim("--runs 1 --seed 5");
+  EXPECT_NE(one.out.find("sd (n-1) n/a   95% CI n/a"), std::string::npos) << one.out;
 }
 
 TEST_F(BatchCli, UsageErrorsExitTwoWithOneLineOnStderrAndNothingOnStdout) {
