@@ -20,15 +20,23 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace quillane {
 namespace {
 
+// Takes every line, so that the run formats them all, and keeps none.
+class CountingLog final : public ResultsLog {
+ public:
+  void Add(std::string_view) override { ++lines; }
+  int lines = 0;
+};
+
 TEST(RunExperiment, AllocatesNothingOnTheHeap) {
   static ModelState model;
   RandomSource rng(21);
   NullDrawing drawing;
-  NullLog log;
+  CountingLog log;
   LocaleDecimalSeparator();  // the locale is looked up once per program
   const long before = allocations.load();
   const RunResults results = RunExperiment(model, rng, drawing, log);
   EXPECT_EQ(allocations.load(), before);
+  EXPECT_EQ(log.lines, 10);
   EXPECT_EQ(results.counts[1][1] + results.counts[1][2] + results.counts[2][1] +
                 results.counts[2][2],
             39);

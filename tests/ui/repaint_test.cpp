@@ -21,10 +21,13 @@ std::vector<QImage> Parts(const QImage& image, const std::vector<QRect>& rects) 
   return parts;
 }
 
+// Waits for the paint handler to run, then lets the window show what the handler drew beyond
+// the repainted region (that part is shown from the event loop right after the repaint).
 void WaitForPaintB1(const PaintB1Counter& counter) {
   QElapsedTimer timer;
   timer.start();
   while (counter.Count() == 0 && timer.elapsed() < 2000) QTest::qWait(10);
+  Settle();
 }
 
 // Shows another window over `rect` (client coordinates of the form) and takes it away again.
