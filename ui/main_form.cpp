@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QtGlobal>
 #include <array>
+#include <cstdio>
 #include <utility>
 
 #include "model/stimulus_set.h"
@@ -107,6 +108,7 @@ void TForm1::BitBtn1Click(vcl::TObject* /*Sender*/) {
   MemoLog log(*Memo1);
   RunExperiment(model_, rng_, drawing, log);
   vcl::ShowPendingDrawing(*Handle());
+  std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(LastSeed()));
 }
 
 void TForm1::BitBtn2Click(vcl::TObject* /*Sender*/) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -45,10 +46,14 @@ class TForm1 : public vcl::TForm {
   void FormCreate(vcl::TObject* Sender);
   // Paint handler of LegendBox: a new stimulus set and the four panels drawn empty.
   void PaintB1(vcl::TObject* Sender);
-  // "Start": one whole experiment.
+  // "Start": one whole experiment; its seed goes to stderr as "seed: N", so that
+  // quillane-sim --seed N can reproduce its log.
   void BitBtn1Click(vcl::TObject* Sender);
   // "End": closes the window.
   void BitBtn2Click(vcl::TObject* Sender);
+
+  // The seed of the last reseed: after a run, the seed that reproduces it.
+  std::uint64_t LastSeed() const { return rng_.Seed(); }
 
   // New prototypes and a new stimulus set.
   void DefaultValues(vcl::TObject* Sender);

@@ -21,6 +21,14 @@ TEST(StartButton, AppendsTheTenLinesOfTheHeadlessRunOfTheSameSeed) {
   EXPECT_EQ(MemoLines(*form), headless);
 }
 
+TEST(StartButton, AClockSeededRunIsReproducedByItsSeed) {
+  auto form = vcl::NewForm<TForm1>();
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Handle()));
+  form->BitBtn1->Click();
+  EXPECT_EQ(MemoLines(*form), HeadlessLog(form->LastSeed()));
+}
+
 TEST(StartButton, TwoClicksAppendTwentyLines) {
   auto form = ShownForm();
   QTest::mouseClick(form->BitBtn1->Handle(), Qt::LeftButton);
