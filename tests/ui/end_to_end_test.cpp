@@ -3,10 +3,12 @@
 #include <QColor>
 #include <QTest>
 #include <set>
+#include <string>
 
 #include "model/constants.h"
 #include "run/experiment.h"
 #include "run/grid_cell.h"
+#include "tests/recording_drawing.h"
 #include "ui/figures.h"
 #include "ui/panels.h"
 #include "window_fixture.h"
@@ -14,25 +16,18 @@
 namespace quillane::ui::testing {
 namespace {
 
-// Drawing that only notes the traces a run draws faded.
-class FadedTraces final : public DrawingCalls {
- public:
+// The traces a run drew faded, from its recorded drawing calls.
+std::set<int> FadedTraces(const RecordingDrawing& drawing) {
+  const std::string fade = "person_s_fade ";
   std::set<int> faded;
-  void StartWorkBox() override {}
-  void EvaluationFrame() override {}
-  void RecallFrame() override {}
-  void MarkStimulus(int) override {}
-  void person_erase() override {}
-  void person(int) override {}
-  void AnimateTransfer(int) override {}
-  void person_s_mem(int) override {}
-  void UnmarkStimulus(int) override {}
-  void person_s_fade(int k) override { faded.insert(k); }
-  void DrawEvaluationBars(double, double) override {}
-  void DrawRecallBars(const RecallCounts&) override {}
-};
+  for (const std::string& call : drawing.calls)
+    if (call.rfind(fade, 0) == 0) faded.insert(std::stoi(call.substr(fade.size())));
+  return faded;
+}
 
-QRgb Rgb(vcl::TColor color) { return vcl::ToQColor(color).rgb() & 0xFFFFFFu; }
+QRgb Rgb(vcl::TColor color) {
+  return vcl::ToQColor(color).rgb() & 0xFFFFFFu;
+}
 
 // The pixel at (x, y) of a paint box, as the screen shows it.
 QRgb ScreenPixel(const QImage& screen, const vcl::TPaintBox& box, int x, int y) {
@@ -50,9 +45,10 @@ TEST(EndToEnd, TheWindowShowsTheWholeRun) {
 
   ModelState model;
   RandomSource rng(kSeed);
-  FadedTraces drawing;
+  RecordingDrawing drawing;
   LinesLog log;
   const RunResults results = RunExperiment(model, rng, drawing, log);
+  const std::set<int> faded = FadedTraces(drawing);
   EXPECT_EQ(MemoLines(*form), log.lines);
 
   auto colourOf = [&](int k, bool faded) {
@@ -63,13 +59,13 @@ TEST(EndToEnd, TheWindowShowsTheWholeRun) {
   EXPECT_EQ(ScreenPixel(screen, work, BigFigureAnchor.x, BigFigureAnchor.y), colourOf(39, false));
   for (int k = 1; k <= StimulusCount; ++k) {
     const Anchor a = MemoryAnchor(k);
-    EXPECT_EQ(ScreenPixel(screen, work, a.x, a.y), colourOf(k, drawing.faded.count(k) > 0)) << k;
+    EXPECT_EQ(ScreenPixel(screen, work, a.x, a.y), colourOf(k, faded.count(k) > 0)) << k;
   }
   const Anchor empty = MemoryGridAnchor({8, 4});
   for (int dy = -13; dy < 15; ++dy)
     for (int dx = -6; dx < 6; ++dx)
       ASSERT_EQ(ScreenPixel(screen, work, empty.x + dx, empty.y + dy), Rgb(vcl::clWhite));
-  EXPECT_GT(drawing.faded.size(), 0u);
+  EXPECT_GT(faded.size(), 0u);
 
   // The evaluation bars: inside each, its brush colour, when it is tall enough to have an inside.
   const vcl::TColor barColours[] = {vcl::clYellow, vcl::clGreen};
