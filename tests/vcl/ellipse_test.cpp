@@ -66,8 +66,11 @@ TEST_P(EllipseSizes, InscribedSymmetricConvexAndOutlined) {
 INSTANTIATE_TEST_SUITE_P(Canvas, EllipseSizes,
                          ::testing::Combine(::testing::Range(1, 17), ::testing::Range(1, 17)),
                          [](const auto& info) {
-                           return "W" + std::to_string(std::get<0>(info.param)) + "H" +
-                                  std::to_string(std::get<1>(info.param));
+                           std::string name = "W";
+                           name += std::to_string(std::get<0>(info.param));
+                           name += "H";
+                           name += std::to_string(std::get<1>(info.param));
+                           return name;
                          });
 
 }  // namespace
