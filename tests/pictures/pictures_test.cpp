@@ -8,10 +8,15 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "button_glyphs.h"
+#include "run/grid_cell.h"
 #include "thought_bubble.h"
+#include "ui/exposure_animation.h"
+#include "ui/figures.h"
+#include "ui/main_form_description.h"
 
 namespace quillane::pictures {
 namespace {
@@ -102,14 +107,38 @@ TEST(Pictures, EmbeddedPicturesHaveTheirSizesAndMatchTheirDrawing) {
   }
 }
 
-// The picture lies at (296, 0) of the work area. Where the window draws over it and erases in
-// white, it must be white already: the erasing rectangles of the memory grid (work-area x 379 to
-// 565, y 42 to 189) and the last position of the moving disc (x 295 to 304, y 240 to 249).
-constexpr QPoint kPictureOrigin(296, 0);
-const QRect kMemoryGridArea = QRect(QPoint(379, 42), QPoint(565, 189)).translated(-kPictureOrigin);
-const QRect kDiscEndArea = QRect(QPoint(295, 240), QPoint(304, 249))
-                               .translated(-kPictureOrigin)
-                               .intersected(QRect(0, 0, kBubbleWidth, kBubbleHeight));
+// Where the picture lies on the work area, from the form's layout.
+QPoint PictureOrigin() {
+  QPoint image, work;
+  for (const auto& control : quillane::ui::MainFormDescription().Controls) {
+    if (std::string_view(control.Name) == "Image1") image = control.Bounds.topLeft();
+    if (std::string_view(control.Name) == "WorkBox") work = control.Bounds.topLeft();
+  }
+  return image - work;
+}
+
+// Where the window draws over the picture and erases in white, it must be white already: the
+// erasing rectangles of the memory grid's 40 cells, and the last position of the moving disc.
+QRect MemoryGridArea() {
+  using namespace quillane;
+  const ui::Box erase = ui::SmallFigure.erase;
+  QRect area;
+  for (int column = 1; column <= GridColumns; ++column)
+    for (int row = 0; row < GridRows; ++row) {
+      const Anchor a = MemoryGridAnchor({column, row});
+      area |= QRect(QPoint(a.x + erase.left, a.y + erase.top),
+                    QPoint(a.x + erase.right - 1, a.y + erase.bottom - 1));
+    }
+  return area.translated(-PictureOrigin());
+}
+
+QRect DiscEndArea() {
+  using namespace quillane::ui;
+  const int cx = DiscStartX + DiscStepX * DiscSteps;
+  return QRect(QPoint(cx - DiscRadius, DiscTop), QPoint(cx + DiscRadius - 1, DiscBottom - 1))
+      .translated(-PictureOrigin())
+      .intersected(QRect(0, 0, kBubbleWidth, kBubbleHeight));
+}
 
 class ThoughtBubble : public ::testing::Test {
  protected:
@@ -132,8 +161,8 @@ TEST_F(ThoughtBubble, AreasDrawnOverAndErasedInWhiteAreWhite) {
     const char* name;
     QRect area;
   } cases[] = {
-      {"memory grid", kMemoryGridArea},
-      {"end of the moving disc", kDiscEndArea},
+      {"memory grid", MemoryGridArea()},
+      {"end of the moving disc", DiscEndArea()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,8 +194,8 @@ TEST_F(ThoughtBubble, CloudOutlineReachesEveryEdgeOfItsBoxAndNothingLiesBeyond) 
 
 // An outline with a gap would let the white inside run out into the picture's background.
 TEST_F(ThoughtBubble, CloudOutlineIsClosedAroundTheGrid) {
-  const QRect inside = whiteRegionAround(bubble_, kMemoryGridArea.center());
-  EXPECT_TRUE(inside.contains(kMemoryGridArea));
+  const QRect inside = whiteRegionAround(bubble_, MemoryGridArea().center());
+  EXPECT_TRUE(inside.contains(MemoryGridArea()));
   EXPECT_TRUE(kCloudBox.adjusted(1, 1, -1, -1).contains(inside))
       << inside.x() << "," << inside.y() << " " << inside.width() << "x" << inside.height();
 }
