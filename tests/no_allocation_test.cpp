@@ -14,8 +14,12 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace quillane {
 namespace {
@@ -37,9 +41,9 @@ TEST(RunExperiment, AllocatesNothingOnTheHeap) {
   const RunResults results = RunExperiment(model, rng, drawing, log);
   EXPECT_EQ(allocations.load(), before);
   EXPECT_EQ(log.lines, 10);
-  EXPECT_EQ(results.counts[1][1] + results.counts[1][2] + results.counts[2][1] +
-                results.counts[2][2],
-            39);
+  EXPECT_EQ(
+      results.counts[1][1] + results.counts[1][2] + results.counts[2][1] + results.counts[2][2],
+      39);
 }
 
 }  // namespace
