@@ -36,6 +36,7 @@ TEST(ParseSimOptions, RefusesBadBatchOptions) {
                                                           {"--runs", "5", "--threads", "two"},
                                                           {"--runs", "5", "--csv", ""},
                                                           {"--runs", "5", "--csv"},
+                                                          {"--runs", "5", "--csv", "-", "--logs"},
                                                           {"--threads", "2"},
                                                           {"--csv", "x.csv"},
                                                           {"--logs"},

@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +19,9 @@ namespace {
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &standard, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  for (const int signal : launch.ignored) sigaction(signal, &ignore, nullptr);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -99,13 +103,24 @@ void Process::Signal(int signal) const {
   kill(pid_, signal);
 }
 
-Exit Process::Wait() {
+Exit Process::Wait(bool drain) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   char buffer[1 << 16];
-  ssize_t n;
-  while (outFd_ >= 0 && (n = read(outFd_, buffer, sizeof buffer)) > 0)
-    out_.append(buffer, static_cast<std::size_t>(n));
   int status = 0;
-  waitpid(pid_, &status, 0);
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) kill(pid_, SIGKILL);
+    pollfd readable{outFd_, POLLIN, 0};
+    if (!drain || outFd_ < 0 || poll(&readable, 1, 10) <= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
+    const ssize_t n = read(outFd_, buffer, sizeof buffer);
+    if (n > 0) out_.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) CloseOut();
+  }
+  ssize_t n;
+  while (drain && outFd_ >= 0 && (n = read(outFd_, buffer, sizeof buffer)) > 0)
+    out_.append(buffer, static_cast<std::size_t>(n));
   waited_ = true;
   Exit exit;
   if (WIFEXITED(status)) exit.code = WEXITSTATUS(status);

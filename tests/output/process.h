@@ -22,7 +22,8 @@ struct Launch {
   Stdout out = Stdout::ToFile;
   std::string outFile = "/dev/null";  // opened for writing, created if missing
   std::string errFile = "/dev/null";
-  long fileSizeLimit = -1;  // bytes; -1: none
+  long fileSizeLimit = -1;   // bytes; -1: none
+  std::vector<int> ignored;  // signals the program starts with ignored, as under nohup
   // Descriptors opened on a file for appending, as `N>>file` does.
   std::vector<std::pair<int, std::string>> appendTo;
 };
@@ -42,8 +43,9 @@ class Process {
   // Waits until the program has a file below `folder` open: it has started writing its output.
   bool WaitUntilWriting(const std::string& folder) const;
   void Signal(int signal) const;
-  // Reads what is left of a piped standard output (see Out), then waits for the end.
-  Exit Wait();
+  // Waits for the end, reading a piped standard output meanwhile (see Out) unless `drain` is
+  // false. A program still running after a minute is killed, so that a test cannot hang.
+  Exit Wait(bool drain = true);
   const std::string& Out() const { return out_; }
 
  private:
