@@ -154,8 +154,11 @@ bool OutputFile::Flush() {
 bool OutputFile::Commit() {
   if (fd_ < 0) return false;
   if (!Flush()) return false;
-  if (replaces_ ? !PutInPlace() : close(std::exchange(fd_, -1)) != 0)
+  if (replaces_) {
+    if (!PutInPlace()) return false;
+  } else if (close(std::exchange(fd_, -1)) != 0) {
     return Fail("cannot write", errno);
+  }
   Discard();  // what is still open; the file is in place
   return true;
 }

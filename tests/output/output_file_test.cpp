@@ -191,6 +191,25 @@ TEST_P(RegularTargetTest, AFullDiskFailsAndLeavesEverythingAsItWas) {
   ExpectUnchanged(disk, Target().written, before);
 }
 
+// Something that appears under the name while the file is written and cannot be replaced by it.
+TEST_P(RegularTargetTest, ATargetThatCannotBeReplacedLeavesNoTemporaryFile) {
+  const fs::path& dir = scratch.Dir();
+  Target().lay(dir);
+  const std::string written = Target().written;
+  std::vector<std::string> expected = Listing(dir);
+  std::erase(expected, written + " file");
+  expected.push_back(written + " folder");
+  expected.push_back(written + "/inside folder");
+  std::sort(expected.begin(), expected.end());
+  OutputFile file(Opened(dir), Kind());
+  ASSERT_TRUE(file.Write(Big));
+  fs::remove(dir / written);
+  fs::create_directories(dir / written / "inside");
+  EXPECT_FALSE(file.Commit());
+  EXPECT_EQ(file.Error(), "cannot replace " + Opened(dir) + ": Is a directory");
+  EXPECT_EQ(Listing(dir), expected);
+}
+
 std::string RegularTargetName(
     const ::testing::TestParamInfo<std::tuple<RegularTarget, Temporary>>& info) {
   return std::string(std::get<0>(info.param).label) +
