@@ -326,18 +326,20 @@ TEST(SimStdout, ABlockedWriteEndsOnASignal) {
   }
 }
 
-// Started with SIGHUP ignored (nohup), the batch goes on when the terminal goes away.
+// Started with SIGHUP ignored (nohup), the batch goes on when the terminal goes away: a later
+// SIGTERM is what ends it.
 TEST(SimSignals, AnIgnoredHangupStaysIgnored) {
   Scratch scratch;
-  Launch launch({QUILLANE_SIM_PATH, "--runs", "100000", "--seed", "1", "--quiet", "--csv",
+  Launch launch({QUILLANE_SIM_PATH, "--runs", EndlessRuns, "--seed", "1", "--quiet", "--csv",
                  scratch.Path("out.csv")});
   launch.ignored = {SIGHUP};
   Process sim(launch);
   ASSERT_TRUE(sim.WaitUntilWriting(scratch.Dir().string()));
   sim.Signal(SIGHUP);
-  EXPECT_EQ(sim.Wait().code, 0);
-  const std::string csv = Contents(scratch.Path("out.csv"));
-  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 100001);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  sim.Signal(SIGTERM);
+  EXPECT_EQ(sim.Wait().code, 128 + SIGTERM);
+  EXPECT_TRUE(Listing(scratch.Dir()).empty());
 }
 
 // --csv /dev/fd/3 (or a shell's >(gzip > x.gz)) writes through descriptor 3: here a file opened
