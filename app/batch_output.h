@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/byte_sink.h"
 #include "app/progress_bar.h"
+#include "output/byte_sink.h"
 #include "run/batch_engine.h"
 #include "run/batch_statistics.h"
 

@@ -1,12 +1,17 @@
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
+#include "output/output_file.h"
+#include "output/output_setup.h"
 #include "ui/main_form.h"
 #include "vcl/application.h"
 
@@ -27,14 +32,24 @@ const char* ScreenshotPath(int argc, char** argv) {
 
 bool screenshotFailed = false;
 
-void ScheduleScreenshot(const QString& path) {
-  QTimer::singleShot(kSettleMs, [path] {
+// The picture is encoded in memory and written through the file, which appears only when whole.
+bool SavePng(const QPixmap& shot, quillane::OutputFile& file) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !shot.save(&buffer, "PNG")) return false;
+  return file.Write(std::string_view(png.constData(), static_cast<std::size_t>(png.size()))) &&
+         file.Commit();
+}
+
+void ScheduleScreenshot(quillane::OutputFile& file) {
+  QTimer::singleShot(kSettleMs, [&file] {
     Form1->BitBtn1->Click();
-    QTimer::singleShot(kSettleMs, [path] {
+    QTimer::singleShot(kSettleMs, [&file] {
       QWidget* window = Form1->Handle();
       const QPixmap shot = window->screen()->grabWindow(window->winId());
-      if (!shot.save(path)) {
-        std::fprintf(stderr, "quillane: cannot write %s\n", qPrintable(path));
+      if (!SavePng(shot, file)) {
+        std::fprintf(stderr, "quillane: %s\n",
+                     file.Ok() ? "cannot encode the screenshot" : file.Error().c_str());
         screenshotFailed = true;
       }
       Form1->Close();
@@ -45,11 +60,23 @@ void ScheduleScreenshot(const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!quillane::PrepareOutput()) {
+    std::fputs("quillane: cannot open /dev/null\n", stderr);
+    return 1;
+  }
+  // Opened before the window, so that a file that cannot be written is reported at once.
+  std::optional<quillane::OutputFile> screenshot;
+  if (const char* path = ScreenshotPath(argc, argv)) {
+    screenshot.emplace(path);
+    if (!screenshot->Ok()) {
+      std::fprintf(stderr, "quillane: %s\n", screenshot->Error().c_str());
+      return 1;
+    }
+  }
   vcl::TApplication Application(argc, argv);
   Application.Initialize();
   Application.CreateForm(Form1);
-  if (const char* path = ScreenshotPath(argc, argv))
-    ScheduleScreenshot(QString::fromLocal8Bit(path));
+  if (screenshot) ScheduleScreenshot(*screenshot);
   Application.Run();
   return screenshotFailed ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include "app/batch_command.h"
 #include "app/sim_options.h"
 #include "model/random_source.h"
+#include "output/output_setup.h"
 #include "run/seeded_run.h"
 
 namespace {
@@ -22,12 +23,18 @@ int RunOnce(std::uint64_t seed) {
   static quillane::ModelState model;
   PrintedLog log;
   quillane::RunWithSeed(model, seed, log);
-  return std::fflush(stdout) == 0 ? quillane::ExitOk : quillane::ExitFailure;
+  if (std::fflush(stdout) == 0) return quillane::ExitOk;
+  std::fputs("quillane-sim: cannot write stdout\n", stderr);
+  return quillane::ExitFailure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!quillane::PrepareOutput()) {
+    std::fputs("quillane-sim: cannot open /dev/null\n", stderr);
+    return quillane::ExitFailure;
+  }
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const auto parsed = quillane::ParseSimOptions(args);
   if (!parsed.error.empty()) {

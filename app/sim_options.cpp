@@ -16,7 +16,8 @@ std::string SimUsage() {
          "  --threads T  worker threads: 1 .. " +
          std::to_string(MaxThreads) +
          " (default: the number of hardware threads)\n"
-         "  --csv FILE   also write one row per run to FILE, put in place when complete\n"
+         "  --csv FILE   also write one row per run to FILE, put in place when complete;\n"
+         "               '-' writes them to standard output instead of the summary\n"
          "  --logs       print every run's ten log lines, in run order, instead of the summary\n"
          "  --quiet      no progress bar on stderr\n"
          "  --help       this text\n";
@@ -85,6 +86,7 @@ ParsedOptions ParseSimOptions(const std::vector<std::string_view>& args) {
   const SimOptions& o = parsed.options;
   if (!o.runs && (o.threads || o.csv || o.logs || o.quiet))
     return {{}, "--threads, --csv, --logs and --quiet need --runs"};
+  if (o.logs && o.csv == "-") return {{}, "--logs and --csv - both want standard output"};
   return parsed;
 }
 

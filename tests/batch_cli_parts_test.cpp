@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
-#include "app/atomic_file.h"
 #include "app/batch_output.h"
 #include "app/csv_rows.h"
 #include "app/progress_bar.h"
@@ -16,8 +12,6 @@
 
 namespace quillane {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(ParseSimOptions, ReadsABatchCommandLine) {
   const auto parsed = ParseSimOptions({"--runs", "18446744073709551615", "--seed", "3", "--threads",
@@ -42,6 +36,7 @@ TEST(ParseSimOptions, RefusesBadBatchOptions) {
                                                           {"--runs", "5", "--threads", "two"},
                                                           {"--runs", "5", "--csv", ""},
                                                           {"--runs", "5", "--csv"},
+                                                          {"--runs", "5", "--csv", "-", "--logs"},
                                                           {"--threads", "2"},
                                                           {"--csv", "x.csv"},
                                                           {"--logs"},
@@ -81,58 +76,6 @@ TEST(FormatCsvRow, FieldsReadBackExactly) {
     EXPECT_EQ(field[8], std::to_string(r.results.faded));
     EXPECT_TRUE(in.eof() || in.peek() == EOF);
   }
-}
-
-class AtomicFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("quillane_atomic_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    target = (dir / "out.csv").string();
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  int FilesInDir() const {
-    return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-  }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  fs::path dir;
-  std::string target;
-};
-
-TEST_F(AtomicFileTest, AppearsUnderItsNameOnlyWhenCommitted) {
-  AtomicFile file(target);
-  ASSERT_TRUE(file.Ok()) << file.Error();
-  const std::string big(200000, 'x');  // more than the buffer, so part is on disk already
-  ASSERT_TRUE(file.Write(big));
-  EXPECT_FALSE(fs::exists(target));
-  EXPECT_TRUE(fs::exists(file.TemporaryPath()));
-  ASSERT_TRUE(file.Commit());
-  EXPECT_EQ(Contents(target), big);
-  EXPECT_EQ(FilesInDir(), 1);
-}
-
-TEST_F(AtomicFileTest, AnUncommittedFileLeavesTheOldTargetAlone) {
-  std::ofstream(target) << "old";
-  {
-    AtomicFile file(target);
-    ASSERT_TRUE(file.Write(std::string(100000, 'y')));
-  }
-  EXPECT_EQ(Contents(target), "old");
-  EXPECT_EQ(FilesInDir(), 1);
-}
-
-TEST_F(AtomicFileTest, ReportsTargetsThatCannotBeCreated) {
-  for (const std::string& path : {(dir / "missing" / "out.csv").string(), dir.string()}) {
-    AtomicFile file(path);
-    EXPECT_FALSE(file.Ok()) << path;
-    EXPECT_NE(file.Error().find(path), std::string::npos) << file.Error();
-    EXPECT_FALSE(file.Write("x"));
-    EXPECT_FALSE(file.Commit());
-  }
-  EXPECT_EQ(FilesInDir(), 0);
 }
 
 // A sink that accepts a given number of writes and fails from then on.

@@ -10,6 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "process.h"
+#include "scratch.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -136,37 +139,29 @@ TEST_F(BatchCli, AFailedCsvWriteLeavesNoFile) {
   EXPECT_EQ(FilesInDir(), 0);
 }
 
-// Logs that fail part-way, and logs small enough to fail only when flushed at the end.
+// Logs that fail part-way, and logs small enough to fail only when flushed at the end, on a
+// device that is always full (made here: the system's own nodes are never touched).
 TEST_F(BatchCli, AFailedStdoutFailsTheBatchAndLeavesNoCsv) {
+  if (!quillane::testing::MakeCharDevice(Path("full"), quillane::testing::MemoryMajor,
+                                         quillane::testing::FullMinor))
+    GTEST_SKIP() << "mknod is not allowed here";
   for (const char* runs : {"5000", "3"}) {
-    const Result r =
-        Sim(std::string("--runs ") + runs + " --logs --csv " + Path("out.csv") + " >/dev/full");
+    const Result r = Sim(std::string("--runs ") + runs + " --logs --csv " + Path("out.csv") + " >" +
+                         Path("full"));
     EXPECT_EQ(r.status, 1) << runs;
     EXPECT_NE(r.err.find("cannot write stdout"), std::string::npos) << r.err;
-    EXPECT_EQ(FilesInDir(), 0) << runs;
+    EXPECT_EQ(FilesInDir(), 1) << runs;  // the device
   }
 }
 
 TEST_F(BatchCli, CtrlCExits130AndLeavesNoFile) {
-  const std::string target = Path("out.csv");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    execl(QUILLANE_SIM_PATH, QUILLANE_SIM_PATH, "--runs", "1000000000", "--csv", target.c_str(),
-          "--quiet", static_cast<char*>(nullptr));
-    _exit(99);
-  }
-  // The temporary file appears once the batch has started; signals are caught before that.
-  for (int i = 0; i < 500 && FilesInDir() == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(FilesInDir(), 1);
+  quillane::testing::Process sim(quillane::testing::Launch(
+      {QUILLANE_SIM_PATH, "--runs", "1000000000", "--csv", Path("out.csv"), "--quiet"}));
+  // Signals are caught before the CSV is opened.
+  ASSERT_TRUE(sim.WaitUntilWriting(fs::canonical(dir).string()));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  kill(pid, SIGINT);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
+  sim.Signal(SIGINT);
+  EXPECT_EQ(sim.Wait().code, 130);
   EXPECT_EQ(FilesInDir(), 0);
 }
 

@@ -1,0 +1,210 @@
+#include "output/output_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "output/interrupts.h"
+
+namespace quillane {
+namespace {
+
+constexpr std::size_t BufferSize = 1 << 16;
+constexpr int NameAttempts = 100;
+
+// Retries a call that a signal cut short, unless an interrupt was caught: then the program is
+// ending and the call fails with EINTR.
+template <class Call>
+auto Retrying(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR || CaughtSignal() != 0) return result;
+  }
+}
+
+// A short hidden name in the target's folder, so that a target name of any valid length works.
+std::string TemporaryName() {
+  std::uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits)
+    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<std::uint64_t>(getpid()) << 40);
+  char name[32];
+  std::snprintf(name, sizeof name, ".quillane-%012llx",
+                static_cast<unsigned long long>(bits & 0xFFFFFFFFFFFFull));
+  return name;
+}
+
+// Whether openat refused O_TMPFILE because the filesystem or kernel has no unnamed files.
+bool NoUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// The replacement gets the replaced file's owner, group and mode. Changing the owner needs
+// privilege; without it the file keeps ours, as a new file would.
+bool KeepOwnerAndMode(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) return false;
+  return fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Tries `attempt` with fresh temporary names while the name is taken; the name that worked is left
+// in `name`, which is empty when none did (errno tells why).
+template <class Try>
+bool UnderFreeName(std::string& name, Try attempt) {
+  for (int tries = 0; tries < NameAttempts; ++tries) {
+    name = TemporaryName();
+    if (attempt(name)) return true;
+    if (errno != EEXIST) break;
+  }
+  const int cause = errno;
+  name.clear();
+  errno = cause;
+  return false;
+}
+
+void SyncFolder(int folderFd) {
+  const int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);  // the rename is on disk too; a folder that cannot be synced still has it
+  close(fd);
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string target, Temporary temporary) : target_(std::move(target)) {
+  const OutputTarget resolved = ResolveOutputTarget(target_);
+  if (resolved.kind == OutputTarget::Kind::Failed) {
+    Fail("cannot create", resolved.error);
+    return;
+  }
+  const bool opened =
+      resolved.kind == OutputTarget::Kind::New || resolved.kind == OutputTarget::Kind::Regular
+          ? OpenReplacement(resolved, temporary)
+          : OpenThrough(resolved);
+  if (opened) buffer_.reserve(BufferSize);
+}
+
+OutputFile::~OutputFile() {
+  Discard();
+}
+
+bool OutputFile::OpenReplacement(const OutputTarget& target, Temporary temporary) {
+  replaces_ = true;
+  name_ = target.name;
+  existed_ = target.kind == OutputTarget::Kind::Regular;
+  folderFd_ = open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd_ < 0) return Fail("cannot create", errno);
+  if (temporary == Temporary::Unnamed) {
+    fd_ = Retrying([&] { return openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
+    if (fd_ < 0 && !NoUnnamedFiles(errno)) return Fail("cannot create", errno);
+    unnamed_ = fd_ >= 0;
+  }
+  const auto createNamed = [&](const std::string& name) {
+    fd_ = Retrying([&] {
+      return openat(folderFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    });
+    return fd_ >= 0;
+  };
+  if (fd_ < 0 && !UnderFreeName(linked_, createNamed)) return Fail("cannot create", errno);
+  if (existed_ && !KeepOwnerAndMode(fd_, target.info)) return Fail("cannot create", errno);
+  return true;
+}
+
+bool OutputFile::OpenThrough(const OutputTarget& target) {
+  if (target.kind == OutputTarget::Kind::Descriptor) {
+    fd_ = fcntl(target.descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (fd_ < 0) return Fail("cannot create", errno);
+    if ((fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY) return Fail("cannot write", EBADF);
+    return true;
+  }
+  // No O_CREAT or O_TRUNC: a device or FIFO is written to, never made anew.
+  fd_ = Retrying([&] { return open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); });
+  return fd_ >= 0 || Fail("cannot create", errno);
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  buffer_.append(bytes);
+  return buffer_.size() < BufferSize || Flush();
+}
+
+bool OutputFile::Flush() {
+  const char* at = buffer_.data();
+  std::size_t left = buffer_.size();
+  while (left > 0) {
+    // Checked before each write, so that a write cut short by an interrupt is not resumed (it
+    // could block again on a pipe that nobody reads).
+    if (CaughtSignal() != 0) return Fail("cannot write", EINTR);
+    const ssize_t written = write(fd_, at, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return Fail("cannot write", errno);
+    at += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  buffer_.clear();
+  return true;
+}
+
+bool OutputFile::Commit() {
+  if (fd_ < 0) return false;
+  if (!Flush()) return false;
+  if (replaces_) {
+    if (!PutInPlace()) return false;
+  } else if (close(std::exchange(fd_, -1)) != 0) {
+    return Fail("cannot write", errno);
+  }
+  Discard();  // what is still open; the file is in place
+  return true;
+}
+
+bool OutputFile::LinkAs(const std::string& name) {
+  if (linkat(fd_, "", folderFd_, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno != ENOENT && errno != EPERM) return false;
+  // Linking a descriptor by itself needs privilege; its entry in /proc does not.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  return linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool OutputFile::PutInPlace() {
+  if (fsync(fd_) != 0) return Fail("cannot write", errno);
+  bool inPlace = false;
+  if (unnamed_) {
+    // A name that is still free is taken at once; otherwise the file gets a temporary name that
+    // is then renamed over the target.
+    inPlace = !existed_ && LinkAs(name_);
+    if (!inPlace && !UnderFreeName(linked_, [&](const std::string& name) { return LinkAs(name); }))
+      return Fail("cannot replace", errno);
+  } else if (close(std::exchange(fd_, -1)) != 0) {
+    return Fail("cannot write", errno);
+  }
+  if (!inPlace && renameat(folderFd_, linked_.c_str(), folderFd_, name_.c_str()) != 0)
+    return Fail("cannot replace", errno);
+  linked_.clear();
+  SyncFolder(folderFd_);
+  return true;
+}
+
+bool OutputFile::Fail(const char* action, int cause) {
+  const std::string shown = target_ == "-" ? "stdout" : target_;
+  error_ = std::string(action) + " " + shown + ": " + std::strerror(cause);
+  Discard();
+  return false;
+}
+
+void OutputFile::Discard() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!linked_.empty()) unlinkat(folderFd_, linked_.c_str(), 0);
+  linked_.clear();
+  if (folderFd_ >= 0) close(folderFd_);
+  folderFd_ = -1;
+  buffer_.clear();
+}
+
+}  // namespace quillane
