@@ -1,0 +1,93 @@
+# Installs the build BUILD into the empty folder SCRATCH and checks what a user gets there.
+#   MODE=tree: `cmake --install BUILD --prefix SCRATCH/usr`.
+#   MODE=deb:  the package that `cpack -G DEB` makes, unpacked with `dpkg-deb -x` into SCRATCH;
+#              its dependencies must name the Qt libraries and the run-time packages.
+# Then the installed quillane-sim prints for --seed 1 what the build's one prints, every
+# installed program prints its version, the man pages open with man -l, and (WINDOW) the
+# desktop entry is valid and its icon installed.
+# Usage: cmake -DMODE=... -DBUILD=... -DSCRATCH=... -DWINDOW=ON|OFF -DSIM=built quillane-sim
+#              -DRUNTIME_PACKAGES=packaging/runtime-packages -P installed_programs.cmake
+set(problems "")
+macro(problem text)
+  list(APPEND problems "${text}")
+endmacro()
+
+# Runs a command that must succeed; its standard output goes to `out`.
+function(must_run out)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE text ERROR_VARIABLE errors
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "${command}: ${status}\n${errors}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE "${SCRATCH}")
+file(MAKE_DIRECTORY "${SCRATCH}")
+set(prefix "${SCRATCH}/usr")
+if(MODE STREQUAL "tree")
+  must_run(ignored ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}")
+else()
+  must_run(ignored ${CMAKE_CPACK_COMMAND} -G DEB -B "${SCRATCH}/package"
+           --config "${BUILD}/CPackConfig.cmake")
+  file(GLOB debs "${SCRATCH}/package/*.deb")
+  list(LENGTH debs count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "cpack made ${count} packages: ${debs}")
+  endif()
+  must_run(ignored dpkg-deb -x "${debs}" "${SCRATCH}")
+  must_run(depends dpkg-deb -f "${debs}" Depends)
+  file(STRINGS "${RUNTIME_PACKAGES}" needed)
+  if(WINDOW)
+    list(APPEND needed libqt6widgets6)
+  else()
+    set(needed "")
+  endif()
+  foreach(package IN LISTS needed)
+    string(FIND "${depends}" "${package}" at)
+    if(at EQUAL -1)
+      problem("the package does not depend on ${package}: ${depends}")
+    endif()
+  endforeach()
+endif()
+
+set(programs quillane-sim)
+if(WINDOW)
+  list(APPEND programs quillane)
+endif()
+foreach(program IN LISTS programs)
+  must_run(version "${prefix}/bin/${program}" --version)
+  if(NOT version MATCHES "^${program} [0-9]+\\.[0-9]+\\.[0-9]+")
+    problem("${program} --version printed '${version}'")
+  endif()
+  set(page "${prefix}/share/man/man1/${program}.1")
+  must_run(shown env MANPAGER=cat MANWIDTH=80 man -l "${page}")
+  if(NOT shown MATCHES "SYNOPSIS")
+    problem("man -l ${page} shows no synopsis")
+  endif()
+endforeach()
+
+must_run(installed "${prefix}/bin/quillane-sim" --seed 1)
+must_run(built "${SIM}" --seed 1)
+if(NOT installed STREQUAL built OR NOT installed MATCHES "Normal End of Job")
+  problem("the installed quillane-sim --seed 1 printed\n${installed}\nthe build's\n${built}")
+endif()
+
+if(WINDOW)
+  set(entry "${prefix}/share/applications/quillane.desktop")
+  must_run(ignored desktop-file-validate "${entry}")
+  file(STRINGS "${entry}" icon REGEX "^Icon=")
+  string(REPLACE "Icon=" "" icon "${icon}")
+  foreach(file "48x48/apps/${icon}.png" "scalable/apps/${icon}.svg")
+    if(NOT EXISTS "${prefix}/share/icons/hicolor/${file}")
+      problem("no icon ${file}")
+    endif()
+  endforeach()
+endif()
+
+file(REMOVE_RECURSE "${SCRATCH}")
+if(problems)
+  list(JOIN problems "\n  " problems)
+  message(FATAL_ERROR "installed (${MODE}):\n  ${problems}")
+endif()
