@@ -19,9 +19,9 @@ struct Circle {
 
 // The bumps of the cloud, which together make its outline.
 constexpr std::array<Circle, 5> kCloud{
-    {{{146, 78}, 44}, {{196, 92}, 38}, {{110, 108}, 32}, {{168, 124}, 36}, {{208, 132}, 26}}};
+    {{{140, 68}, 42}, {{190, 78}, 36}, {{104, 98}, 28}, {{158, 108}, 34}, {{208, 112}, 26}}};
 // From the cloud down towards the figures, smaller and smaller.
-constexpr std::array<Circle, 2> kTrail{{{{110, 166}, 12}, {{90, 190}, 8}}};
+constexpr std::array<Circle, 2> kTrail{{{{78, 134}, 9}, {{62, 152}, 6}}};
 
 void paintTile(QPainter& painter) {
   painter.setPen(QPen(kNavy, 12));
@@ -43,30 +43,30 @@ void paintBubble(QPainter& painter) {
   // Red above blue: what memory made of the desirable and the undesirable behaviours.
   painter.setPen(Qt::NoPen);
   painter.setBrush(kRed);
-  painter.drawRect(QRectF(128, 72, 30, 74));
+  painter.drawRect(QRectF(122, 58, 28, 66));
   painter.setBrush(kBlue);
-  painter.drawRect(QRectF(170, 110, 30, 36));
+  painter.drawRect(QRectF(166, 92, 28, 32));
 }
 
-// A stick figure whose head is centred at (x, 150); group B's raise their arms.
+// A stick figure whose head is centred at (x, 172); group B's raise their arms.
 void paintFigure(QPainter& painter, double x, const QColor& colour, bool armsRaised) {
   painter.setPen(QPen(colour, 12, Qt::SolidLine, Qt::RoundCap));
   painter.setBrush(colour);
-  painter.drawEllipse(QPointF(x, 150), 16, 16);
-  painter.drawLine(QPointF(x, 166), QPointF(x, 206));
-  const double handY = armsRaised ? 160 : 206;
-  painter.drawLine(QPointF(x, 178), QPointF(x - 22, handY));
-  painter.drawLine(QPointF(x, 178), QPointF(x + 22, handY));
-  painter.drawLine(QPointF(x, 206), QPointF(x - 18, 234));
-  painter.drawLine(QPointF(x, 206), QPointF(x + 18, 234));
+  painter.drawEllipse(QPointF(x, 172), 14, 14);
+  painter.drawLine(QPointF(x, 186), QPointF(x, 214));
+  const double handY = armsRaised ? 152 : 214;
+  painter.drawLine(QPointF(x, 194), QPointF(x - 20, handY));
+  painter.drawLine(QPointF(x, 194), QPointF(x + 20, handY));
+  painter.drawLine(QPointF(x, 214), QPointF(x - 16, 238));
+  painter.drawLine(QPointF(x, 214), QPointF(x + 16, 238));
 }
 
 void paintIcon(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   paintTile(painter);
   paintBubble(painter);
-  paintFigure(painter, 48, kRed, false);
-  paintFigure(painter, 140, kBlue, true);
+  paintFigure(painter, 44, kRed, false);
+  paintFigure(painter, 124, kBlue, true);
 }
 
 }  // namespace
