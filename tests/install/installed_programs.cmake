@@ -3,10 +3,11 @@
 #   MODE=deb:  the package that `cpack -G DEB` makes, unpacked with `dpkg-deb -x` into SCRATCH;
 #              its dependencies must name the Qt libraries and the run-time packages.
 # Then the installed quillane-sim prints for --seed 1 what the build's one prints, every
-# installed program prints its version, the man pages open with man -l, and (WINDOW) the
-# desktop entry is valid and its icon installed.
+# installed program prints its version and has a man page that opens with man -l, and
+# (WINDOW) the desktop entry is valid and its icon installed.
 # Usage: cmake -DMODE=... -DBUILD=... -DSCRATCH=... -DWINDOW=ON|OFF -DSIM=built quillane-sim
 #              -DRUNTIME_PACKAGES=packaging/runtime-packages -P installed_programs.cmake
+cmake_minimum_required(VERSION 3.25)
 set(problems "")
 macro(problem text)
   list(APPEND problems "${text}")
@@ -52,10 +53,16 @@ else()
   endforeach()
 endif()
 
-set(programs quillane-sim)
+set(expected quillane-sim)
 if(WINDOW)
-  list(APPEND programs quillane)
+  list(APPEND expected quillane)
 endif()
+file(GLOB programs RELATIVE "${prefix}/bin" "${prefix}/bin/*")
+foreach(program IN LISTS expected)
+  if(NOT program IN_LIST programs)
+    problem("${program} is not installed")
+  endif()
+endforeach()
 foreach(program IN LISTS programs)
   must_run(version "${prefix}/bin/${program}" --version)
   if(NOT version MATCHES "^${program} [0-9]+\\.[0-9]+\\.[0-9]+")

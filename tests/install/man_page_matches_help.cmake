@@ -2,6 +2,7 @@
 # lists are the options of the page's OPTIONS section, the page carries the version that
 # --version prints and the sections a reader looks for, and groff reads it without a warning.
 # Usage: cmake -DPROGRAM=... -DPAGE=... -P man_page_matches_help.cmake
+cmake_minimum_required(VERSION 3.25)
 function(run_program option out)
   execute_process(COMMAND ${PROGRAM} ${option} OUTPUT_VARIABLE text RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
