@@ -6,10 +6,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/display_check.h"
+#include "app/version.h"
+#include "app/window_options.h"
 #include "output/output_file.h"
 #include "output/output_setup.h"
 #include "ui/main_form.h"
@@ -22,14 +26,14 @@ using quillane::ui::Form1;
 // Time for the window to be shown and painted before a step of the screenshot.
 constexpr int kSettleMs = 500;
 
-// For the README's picture (not a user option): --screenshot FILE starts the window, runs one
-// experiment, saves what the window shows to FILE and closes the window.
-const char* ScreenshotPath(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--screenshot") == 0) return argv[i + 1];
-  return nullptr;
+// --help and --version: the text on stdout, and success only if it got there.
+int PrintText(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// --screenshot FILE starts the window, runs one experiment, saves what the window shows to FILE
+// and closes the window.
 bool screenshotFailed = false;
 
 // The picture is encoded in memory and written through the file, which appears only when whole.
@@ -64,16 +68,32 @@ int main(int argc, char** argv) {
     std::fputs("quillane: cannot open /dev/null\n", stderr);
     return 1;
   }
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const auto parsed = quillane::ParseWindowOptions(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "quillane: %s (see --help)\n", parsed.error.c_str());
+    return 2;
+  }
+  const quillane::WindowOptions& options = parsed.options;
+  if (options.help) return PrintText(quillane::WindowUsage());
+  if (options.version) return PrintText(quillane::VersionLine("quillane"));
+  const std::string noDisplay = quillane::WhyNoDisplay(quillane::DisplayFromEnvironment(options));
+  if (!noDisplay.empty()) {
+    std::fputs(quillane::NoDisplayMessage(noDisplay).c_str(), stderr);
+    return 1;
+  }
   // Opened before the window, so that a file that cannot be written is reported at once.
   std::optional<quillane::OutputFile> screenshot;
-  if (const char* path = ScreenshotPath(argc, argv)) {
-    screenshot.emplace(path);
+  if (options.screenshot) {
+    screenshot.emplace(*options.screenshot);
     if (!screenshot->Ok()) {
       std::fprintf(stderr, "quillane: %s\n", screenshot->Error().c_str());
       return 1;
     }
   }
+  std::optional<quillane::PlatformFailureGuard> platformGuard(std::in_place);
   vcl::TApplication Application(argc, argv);
+  platformGuard.reset();
   Application.Initialize();
   Application.CreateForm(Form1);
   if (screenshot) ScheduleScreenshot(*screenshot);

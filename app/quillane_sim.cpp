@@ -1,9 +1,11 @@
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/batch_command.h"
 #include "app/sim_options.h"
+#include "app/version.h"
 #include "model/random_source.h"
 #include "output/output_setup.h"
 #include "run/seeded_run.h"
@@ -18,6 +20,12 @@ class PrintedLog final : public quillane::ResultsLog {
     std::fputc('\n', stdout);
   }
 };
+
+// --help and --version: the text on stdout, and success only if it got there.
+int PrintText(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return std::fflush(stdout) == 0 ? quillane::ExitOk : quillane::ExitFailure;
+}
 
 int RunOnce(std::uint64_t seed) {
   static quillane::ModelState model;
@@ -42,11 +50,10 @@ int main(int argc, char** argv) {
     return quillane::ExitUsage;
   }
   const quillane::SimOptions& options = parsed.options;
-  if (options.help) {
-    std::fputs(quillane::SimUsage().c_str(), stdout);
-    return quillane::ExitOk;
-  }
-  const std::uint64_t seed = options.seed.value_or(quillane::ClockSeed());
+  if (options.help) return PrintText(quillane::SimUsage());
+  if (options.version) return PrintText(quillane::VersionLine("quillane-sim"));
+  // The clock and the system's random device are asked only when no seed is given.
+  const std::uint64_t seed = options.seed ? *options.seed : quillane::ClockSeed();
   if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
   return options.runs ? quillane::RunBatchCommand(options, seed) : RunOnce(seed);
 }

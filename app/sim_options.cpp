@@ -5,12 +5,14 @@
 namespace quillane {
 
 std::string SimUsage() {
-  return "usage: quillane-sim [--seed N]\n"
-         "       quillane-sim --runs N [--seed S] [--threads T] [--csv FILE] [--logs] [--quiet]\n"
+  return "Usage: quillane-sim [--seed N]\n"
+         "  or:  quillane-sim --runs N [--seed S] [--threads T] [--csv FILE] [--logs] [--quiet]\n"
          "Runs one experiment and prints its ten log lines. Without --seed the seed is taken\n"
          "from the clock and reported on stderr as 'seed: N'; the same seed always gives the\n"
          "same lines. With --runs, runs a batch, run i (0 .. N-1) with seed S + i (modulo\n"
          "2^64), and prints a summary of all runs.\n"
+         "\n"
+         "Options:\n"
          "  --seed N     the seed of the run, or of the first run: 0 .. 18446744073709551615\n"
          "  --runs N     the number of runs of the batch: 1 .. 18446744073709551615\n"
          "  --threads T  worker threads: 1 .. " +
@@ -20,7 +22,8 @@ std::string SimUsage() {
          "               '-' writes them to standard output instead of the summary\n"
          "  --logs       print every run's ten log lines, in run order, instead of the summary\n"
          "  --quiet      no progress bar on stderr\n"
-         "  --help       this text\n";
+         "  --help       this text\n"
+         "  --version    the program's name and version\n";
 }
 
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {
@@ -44,6 +47,8 @@ std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i
   const std::string_view arg = args[i];
   if (arg == "--help" || arg == "-h") {
     o.help = true;
+  } else if (arg == "--version") {
+    o.version = true;
   } else if (arg == "--logs") {
     o.logs = true;
   } else if (arg == "--quiet") {

@@ -11,6 +11,7 @@ namespace quillane {
 struct SimOptions {
   std::optional<std::uint64_t> seed;
   bool help = false;
+  bool version = false;
   // A batch: given --runs; the options below it need it.
   std::optional<std::uint64_t> runs;
   std::optional<int> threads;

@@ -24,7 +24,9 @@ constexpr const char* CellNames[] = {"A desirable", "A undesirable", "B desirabl
                                      "B undesirable"};
 
 void Evaluation(std::string& text, const BatchStatistics& s) {
-  text += "Overall evaluation: z of group A (z of group B is its negation)\n";
+  // Group B's correlation is the exact negation of A's; the two logarithms of the Fisher
+  // transform are rounded apart, so the last bits of the two z scores may differ.
+  text += "Overall evaluation: z of group A (z of group B is its negation, up to rounding)\n";
   if (s.Runs() >= 2) {
     const Interval ci = ConfidenceInterval95(s.zA);
     Append(text, "  mean %.4f   sd (n-1) %.4f   95%% CI (Student t) %.4f to %.4f\n", s.zA.Mean(),

@@ -26,8 +26,8 @@ struct TraceColumns {
 // features the probe holds: the same for every probe that leaves out the same features, so a
 // measure whose probes all leave out the same features counts it once.
 struct ProbeCoverage {
-  // 1 where the probe counted last holds 0, else 0 (and 0 at the unused index 0); 2 before any
-  // count, matching no probe.
+  // 1 where the probe counted last holds 0, else 0; 2 everywhere before any count, matching no
+  // probe. Index 0 is unused: it keeps its 2.
   std::array<std::int8_t, FeatureCount + 1> leftOut = Unset();
   TraceColumns::Column n{};
   int probeFeatures = 0;

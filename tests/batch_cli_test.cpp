@@ -12,21 +12,13 @@
 
 #include "process.h"
 #include "scratch.h"
+#include "program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Result = quillane::testing::ProgramResult;
+using quillane::testing::Contents;
 
 // The headless program in its own folder, for the files it writes.
 class BatchCli : public ::testing::Test {
@@ -40,19 +32,8 @@ class BatchCli : public ::testing::Test {
 
   // Runs `prefix quillane-sim args` in the shell; stderr is kept apart from stdout.
   Result Sim(const std::string& args, const std::string& prefix = "") const {
-    const fs::path err = dir / "stderr.txt";
-    const std::string command =
-        prefix + std::string(QUILLANE_SIM_PATH) + " " + args + " 2>" + err.string();
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = Contents(err);
-    fs::remove(err);
-    return r;
+    return quillane::testing::RunProgram(prefix + std::string(QUILLANE_SIM_PATH) + " " + args,
+                                         dir / "stderr.txt");
   }
   int FilesInDir() const {
     return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));

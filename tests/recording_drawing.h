@@ -12,23 +12,23 @@ class RecordingDrawing final : public quillane::DrawingCalls {
   double zA = 0, zB = 0;
   quillane::RecallCounts counts{};
 
-  void StartWorkBox() override { calls.push_back("StartWorkBox"); }
-  void EvaluationFrame() override { calls.push_back("EvaluationFrame"); }
-  void RecallFrame() override { calls.push_back("RecallFrame"); }
+  void StartWorkBox() override { calls.emplace_back("StartWorkBox"); }
+  void EvaluationFrame() override { calls.emplace_back("EvaluationFrame"); }
+  void RecallFrame() override { calls.emplace_back("RecallFrame"); }
   void MarkStimulus(int k) override { Record("MarkStimulus", k); }
-  void person_erase() override { calls.push_back("person_erase"); }
+  void person_erase() override { calls.emplace_back("person_erase"); }
   void person(int k) override { Record("person", k); }
   void AnimateTransfer(int k) override { Record("AnimateTransfer", k); }
   void person_s_mem(int k) override { Record("person_s_mem", k); }
   void UnmarkStimulus(int k) override { Record("UnmarkStimulus", k); }
   void person_s_fade(int k) override { Record("person_s_fade", k); }
   void DrawEvaluationBars(double a, double b) override {
-    calls.push_back("DrawEvaluationBars");
+    calls.emplace_back("DrawEvaluationBars");
     zA = a;
     zB = b;
   }
   void DrawRecallBars(const quillane::RecallCounts& c) override {
-    calls.push_back("DrawRecallBars");
+    calls.emplace_back("DrawRecallBars");
     counts = c;
   }
 

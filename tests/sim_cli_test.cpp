@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/sim_options.h"
+#include "app/version.h"
 
 namespace quillane {
 namespace {
@@ -43,6 +44,13 @@ TEST(QuillaneSim, UsageErrorsExitTwoWithNothingOnStdout) {
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
   }
+}
+
+TEST(QuillaneSim, VersionPrintsTheNameAndVersion) {
+  const Result r = RunSim("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, VersionLine("quillane-sim"));
+  EXPECT_EQ(RunSim("--version > /dev/full").status, 1);
 }
 
 TEST(ParseSimOptions, ReadsSeedAndHelp) {

@@ -45,6 +45,7 @@ void FormPainter::AnimateTransfer(int k) {
     if (!fast_()) {
       if (BeforePause) BeforePause();
       Pause();
+      if (AfterPause) AfterPause();
     }
     canvas.Pen.Color = vcl::clWhite;
     canvas.Brush.Color = vcl::clWhite;

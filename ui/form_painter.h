@@ -53,9 +53,11 @@ class FormPainter {
   void AnimateTransfer(int k);
   void UnmarkStimulus(int k);
 
-  // Called right before each pause of the animation, so that a window that shows its drawing
-  // in frames can put the disc on screen for the whole pause.
+  // Called right before and right after the count of each pause of the animation, while the
+  // disc is drawn: a window that shows its drawing in frames puts the disc on screen before,
+  // and keeps it there after the count until it has been seen for a whole frame.
   std::function<void()> BeforePause;
+  std::function<void()> AfterPause;
 
  private:
   // Pen and brush as given, then a rectangle of the window's outer size from the box's origin:

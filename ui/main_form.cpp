@@ -60,6 +60,7 @@ TForm1::TForm1(RandomSource rng)
                        RecallBox->Canvas},
       model_, [this] { return QSize(Width(), Height()); }, [this] { return CheckBox1->Checked(); });
   painter_->BeforePause = [this] { vcl::ShowPendingDrawing(*Handle()); };
+  painter_->AfterPause = [this] { vcl::HoldShownDrawing(*Handle()); };
 }
 
 TForm1::~TForm1() = default;

@@ -16,7 +16,7 @@ struct FontSubstitute {
 
 constexpr std::array<FontSubstitute, 4> kSubstitutes{{
     {"Times New Roman", "Liberation Serif", QFont::Normal},
-    {"Arial Black", "Liberation Sans", QFont::Black},
+    {"Arial Black", "Inter", QFont::Black},
     {"ＭＳ Ｐゴシック", "IPAPGothic", QFont::Normal},
     {"ＭＳ ゴシック", "IPAGothic", QFont::Normal},
 }};
@@ -41,13 +41,29 @@ void InstallFontSubstitutes() {
   });
 }
 
-QFont MakeFont(const std::string& name, int pixelHeight, bool bold) {
+namespace {
+
+QFont SubstitutedFont(const std::string& name, int pixelHeight, bool bold) {
   InstallFontSubstitutes();
   QFont font(ToQString(name));
   font.setPixelSize(pixelHeight);
   const QFont::Weight regular = RegularWeight(name);
   font.setWeight(bold ? std::max(regular, QFont::Bold) : regular);
+  return font;
+}
+
+}  // namespace
+
+QFont MakeFont(const std::string& name, int pixelHeight, bool bold) {
+  QFont font = SubstitutedFont(name, pixelHeight, bold);
   font.setStyleStrategy(QFont::NoAntialias);
+  return font;
+}
+
+QFont MakeControlFont(const std::string& name, int pixelHeight, bool bold) {
+  QFont font = SubstitutedFont(name, pixelHeight, bold);
+  font.setStyleStrategy(QFont::PreferAntialias);
+  font.setHintingPreference(QFont::PreferVerticalHinting);
   return font;
 }
 

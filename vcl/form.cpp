@@ -1,6 +1,8 @@
 #include "vcl/form.h"
 
+#include <QApplication>
 #include <QPalette>
+#include <QPushButton>
 #include <algorithm>
 #include <string>
 
@@ -26,7 +28,8 @@ TForm::TForm(const TFormDescription& description)
                                           description.Color)),
       window_(std::make_unique<FormWindow>(*surface_)) {
   window_->setWindowTitle(QString::fromUtf8(description.Caption));
-  window_->setFont(MakeFont(description.Font.Name, description.Font.Height, description.Font.Bold));
+  window_->setFont(
+      MakeControlFont(description.Font.Name, description.Font.Height, description.Font.Bold));
   QPalette palette = window_->palette();
   palette.setColor(QPalette::Window, ToQColor(description.Color));
   palette.setColor(QPalette::WindowText, ToQColor(description.Font.Color));
@@ -37,6 +40,8 @@ TForm::TForm(const TFormDescription& description)
   window_->OnEnter = [this] { return PressDefaultButton(); };
   CreateControls();
   SetTabOrder();
+  QObject::connect(qApp, &QApplication::focusChanged, window_.get(),
+                   [this](QWidget* /*old*/, QWidget* now) { ShowDefaultButton(now); });
 }
 
 TForm::~TForm() = default;
@@ -118,6 +123,20 @@ bool TForm::PressDefaultButton() {
       return true;
     }
   return false;
+}
+
+// As on the platform forms come from, the button that has the focus is the one Enter presses
+// and is framed as the default; while the focus is on no button (or outside the window), the
+// form's default button is. Qt outside a dialog would leave a button that once had the focus
+// without the frame for good.
+void TForm::ShowDefaultButton(QWidget* focus) {
+  auto* focused = qobject_cast<QPushButton*>(focus);
+  if (focused != nullptr && focused->window() != window_.get()) focused = nullptr;
+  for (const auto& control : controls_)
+    if (auto* button = dynamic_cast<TBitBtn*>(control.get())) {
+      auto* push = static_cast<QPushButton*>(button->Handle());
+      push->setDefault(focused != nullptr ? push == focused : button->Default());
+    }
 }
 
 void TForm::Show() {

@@ -55,6 +55,7 @@ class TForm : public TComponent {
   void SetTabOrder();
   void BindEvents();
   bool PressDefaultButton();
+  void ShowDefaultButton(QWidget* focus);
 
   TFormDescription description_;
   std::unique_ptr<TSurface> surface_;

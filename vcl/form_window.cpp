@@ -4,9 +4,12 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
+#include <chrono>
+#include <thread>
 
 namespace vcl {
 
@@ -49,6 +52,17 @@ void ShowPendingDrawing(QWidget& widget) {
   if (auto* form = dynamic_cast<FormWindow*>(widget.window())) form->ShowPendingDrawing();
 }
 
+void FormWindow::HoldShownDrawing() {
+  ShowPendingDrawing();
+  if (!lastShown_.isValid()) return;
+  const qint64 left = FrameMilliseconds - lastShown_.elapsed();
+  if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left));
+}
+
+void HoldShownDrawing(QWidget& widget) {
+  if (auto* form = dynamic_cast<FormWindow*>(widget.window())) form->HoldShownDrawing();
+}
+
 void FormWindow::RepaintNow(QWidget& widget, const QRegion& region) {
   repaintingNow_ = true;
   if (&widget == this) showing_ = region;
@@ -70,10 +84,14 @@ void RepaintNow(QWidget& widget) {
 
 void FormWindow::paintEvent(QPaintEvent* event) {
   painted_ = true;
-  if (repaintingNow_)
+  if (repaintingNow_) {
     putOff_ += event->region() - showing_;
-  else
+  } else if (resizePaint_) {
+    RepaintGraphics(event->region() & *resizePaint_);
+    resizePaint_.reset();
+  } else {
     RepaintGraphics(event->region());
+  }
   QPainter painter(this);
   const QImage& image = surface_.Image();
   for (const QRect& rect : event->region()) {
@@ -111,6 +129,19 @@ void FormWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+// Qt follows a resize with a paint of the whole window, and a shrink also with an exposure of
+// the whole window; the window system exposes what an enlargement adds. Only what the resize
+// uncovered is a repaint.
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  const QSize old = event->oldSize();
+  resizePaint_ = QRegion(rect()) - QRegion(QRect(QPoint(0, 0), old));
+  if (old.isValid() && (width() < old.width() || height() < old.height()))
+    shrinkExposure_ = rect();
+  else
+    shrinkExposure_.reset();
+  QWidget::resizeEvent(event);
+}
+
 void FormWindow::showEvent(QShowEvent* event) {
   windowHandle()->installEventFilter(this);
   QWidget::showEvent(event);
@@ -128,7 +159,10 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     QT_WARNING_DISABLE_DEPRECATED
     const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
     QT_WARNING_POP
-    if (!exposed.isEmpty()) update(exposed);
+    if (shrinkExposure_ && exposed == QRegion(*shrinkExposure_))
+      shrinkExposure_.reset();
+    else if (!exposed.isEmpty())
+      update(exposed);
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "vcl/control.h"
@@ -30,7 +31,9 @@ namespace vcl {
 //
 // Parts of the window that the window system exposes (when another window that covered them
 // goes away) and restoring the window from its minimised state are repainted by the same
-// rules, although Qt itself would show them from its own copy of the window.
+// rules, although Qt itself would show them from its own copy of the window. Resizing the
+// window repaints only what it newly uncovers: shrinking repaints nothing, and enlarging only
+// the strips it adds.
 class FormWindow : public QWidget {
  public:
   explicit FormWindow(TSurface& surface);
@@ -41,6 +44,9 @@ class FormWindow : public QWidget {
   void RepaintNow(QWidget& widget, const QRegion& region);
   // Shows at once what drawing has changed since the last time it was shown.
   void ShowPendingDrawing();
+  // Shows what is pending, then waits, handling no event, until what was last shown has been
+  // on the screen for a whole frame.
+  void HoldShownDrawing();
   // Called for Enter pressed where the focused control does not take it; returns whether it
   // used the key.
   std::function<bool()> OnEnter;
@@ -49,6 +55,7 @@ class FormWindow : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,6 +75,11 @@ class FormWindow : public QWidget {
   QRegion pending_;  // drawing not yet shown
   QElapsedTimer lastShown_;
   bool showScheduled_ = false;
+  // After a resize, until Qt's paint that follows it: what the resize uncovered, the only part
+  // of that paint that is a repaint.
+  std::optional<QRegion> resizePaint_;
+  // After a shrink, until it comes: Qt's exposure of the whole window that follows it.
+  std::optional<QRect> shrinkExposure_;
 };
 
 // The time between two frames of the screen.
@@ -75,6 +87,8 @@ inline constexpr int FrameMilliseconds = 16;
 
 // Shows at once the pending drawing of the form whose window holds the widget.
 void ShowPendingDrawing(QWidget& widget);
+// HoldShownDrawing of the form whose window holds the widget.
+void HoldShownDrawing(QWidget& widget);
 
 // Repaints a widget at once; in a form's window, without running any paint handler.
 void RepaintNow(QWidget& widget);

@@ -12,7 +12,7 @@ namespace {
 constexpr double kPointsPerPixel = 72.0 / 96.0;
 
 QFont ToQFont(const TFontDescription& font) {
-  return MakeFont(font.Name, font.Height, font.Bold);
+  return MakeControlFont(font.Name, font.Height, font.Bold);
 }
 
 QRect FittedToText(const QRect& bounds, const QString& text, const QFont& font) {

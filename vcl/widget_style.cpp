@@ -8,7 +8,7 @@ namespace vcl {
 
 void ApplyFont(QWidget& widget, const std::optional<TFontDescription>& font) {
   if (!font) return;
-  widget.setFont(MakeFont(font->Name, font->Height, font->Bold));
+  widget.setFont(MakeControlFont(font->Name, font->Height, font->Bold));
   QPalette palette = widget.palette();
   const QColor color = ToQColor(font->Color);
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})

@@ -100,16 +100,26 @@ TEST(AnimateTransfer, MovesADiscInFortyStepsAndLeavesTheWorkAreaAsBefore) {
     rig.painter.person(17);
     DiscWatch watch;
     WatchDiscs(rig, watch);
-    int pausesAnnounced = 0;
-    rig.painter.BeforePause = [&pausesAnnounced] { ++pausesAnnounced; };
+    // Around each pause's count, the disc of the step stands on the work area.
+    std::vector<QRect> discBeforePause, discAfterPause;
+    rig.painter.BeforePause = [&] {
+      discBeforePause.push_back(DifferenceBounds(watch.before, rig.Work()));
+    };
+    rig.painter.AfterPause = [&] {
+      discAfterPause.push_back(DifferenceBounds(watch.before, rig.Work()));
+    };
     rig.painter.AnimateTransfer(17);
-    EXPECT_EQ(pausesAnnounced, c.fast ? 0 : 40);
+    EXPECT_EQ(discBeforePause.size(), c.fast ? 0u : 40u);
+    EXPECT_EQ(discAfterPause, discBeforePause);
     EXPECT_EQ(rig.Work(), watch.before);
     ASSERT_EQ(rig.fastReads, 40);
     for (int i = 1; i <= 40; ++i) {
       const int cx = 100 + 5 * i;
       EXPECT_EQ(watch.discs[i - 1], QRect(QPoint(cx - 5, 240), QPoint(cx + 4, 249))) << i;
       EXPECT_EQ(watch.colors[i - 1], c.color) << i;
+      if (!c.fast) {
+        EXPECT_EQ(discBeforePause[i - 1], watch.discs[i - 1]) << i;
+      }
     }
     EXPECT_EQ(rig.work.Pen.Color, vcl::clWhite);
     EXPECT_EQ(rig.work.Brush.Color, vcl::clWhite);

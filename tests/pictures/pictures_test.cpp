@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app_icon.h"
 #include "button_glyphs.h"
 #include "run/grid_cell.h"
 #include "thought_bubble.h"
@@ -105,6 +108,21 @@ TEST(Pictures, EmbeddedPicturesHaveTheirSizesAndMatchTheirDrawing) {
     EXPECT_EQ(embedded.convertToFormat(QImage::Format_RGB32),
               c.draw().convertToFormat(QImage::Format_RGB32));
   }
+}
+
+// The icon files a desktop installs, as the icon generator drew them.
+TEST(AppIcon, CommittedIconsMatchTheirDrawing) {
+  const QDir theme(QStringLiteral(QUILLANE_ICON_THEME));
+  for (const int size : kIconSizes) {
+    SCOPED_TRACE(size);
+    const QImage committed(theme.filePath(iconPngPath(size)));
+    ASSERT_FALSE(committed.isNull());
+    EXPECT_EQ(committed.size(), QSize(size, size));
+    EXPECT_EQ(committed.convertToFormat(QImage::Format_ARGB32), drawAppIcon(size));
+  }
+  QFile svg(theme.filePath(iconSvgPath()));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  EXPECT_EQ(svg.readAll(), appIconSvg());
 }
 
 // Where the picture lies on the work area, from the form's layout.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <string>
 
@@ -54,6 +56,34 @@ TEST(Keys, EnterInTheMemoStartsANewLine) {
   QTest::keyClicks(form->Memo1->Handle(), "b");
   EXPECT_EQ(MemoLines(*form), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(form->Handle()->isVisible());
+}
+
+bool FramedAsDefault(const vcl::TBitBtn& button) {
+  return static_cast<const QPushButton*>(button.Handle())->isDefault();
+}
+
+// The button with the focus is framed as the default; wherever else the focus goes, "End" is,
+// however often the focus has been on it or on "Start" before.
+TEST(Keys, EndIsFramedAsTheDefaultWheneverTheFocusIsOnNoOtherButton) {
+  auto form = ShownForm();
+  // Xvfb has no window manager to activate the window.
+  form->Handle()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form->Handle()));
+  struct Step {
+    QWidget* focus;
+    bool startFramed;
+  };
+  const Step steps[] = {{form->BitBtn1->Handle(), true},  {form->Edit1->Handle(), false},
+                        {form->BitBtn2->Handle(), false}, {form->Memo1->Handle(), false},
+                        {form->BitBtn1->Handle(), true},  {form->CheckBox1->Handle(), false},
+                        {form->BitBtn2->Handle(), false}, {form->Edit2->Handle(), false}};
+  for (const Step& step : steps) {
+    step.focus->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), step.focus);
+    SCOPED_TRACE(step.focus->metaObject()->className());
+    EXPECT_EQ(FramedAsDefault(*form->BitBtn1), step.startFramed);
+    EXPECT_EQ(FramedAsDefault(*form->BitBtn2), !step.startFramed);
+  }
 }
 
 TEST(Keys, ClickingEndClosesTheWindow) {

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <string>
 
 #include "window_fixture.h"
 
@@ -39,6 +40,18 @@ void CoverAndUncover(TForm1& form, const QRect& rect) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
   Settle();
   cover.hide();
+}
+
+// Resizes the window and waits until the window system has done it and the window has handled
+// what followed.
+void ResizeTo(TForm1& form, const QSize& size) {
+  QWidget* window = form.Handle();
+  window->resize(size);
+  QElapsedTimer timer;
+  timer.start();
+  while (window->size() != size && timer.elapsed() < 2000) QTest::qWait(10);
+  ASSERT_EQ(window->size(), size);
+  QTest::qWait(100);
 }
 
 class Repaint : public ::testing::Test {
@@ -98,6 +111,35 @@ TEST_F(Repaint, UncoveringOnlyTheWorkAreaShowsWhatWasDrawn) {
   EXPECT_EQ(counter.Count(), 0);
   EXPECT_EQ(Surface(*form), drawn);
   EXPECT_EQ(Part(OnScreen(*form), work), Part(drawn, work));
+}
+
+// As long as the window stays larger than the paint boxes, enlarging or shrinking it changes
+// nothing in the panels: the results of the run stay on the screen.
+TEST_F(Repaint, ResizingTheWindowKeepsWhatWasDrawn) {
+  const QImage drawn = Surface(*form).copy();
+  PaintB1Counter counter(*form);
+  const QSize designed = form->Handle()->size();
+  for (const QSize& size : {designed + QSize(120, 90), designed, designed - QSize(10, 10),
+                            designed + QSize(0, 40), designed}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ResizeTo(*form, size);
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(Surface(*form), drawn);
+    const QImage screen = OnScreen(*form);
+    for (const QRect& rect : ResetAreas(*form)) EXPECT_EQ(Part(screen, rect), Part(drawn, rect));
+  }
+}
+
+// Enlarging a window that had been shrunk over the legend box uncovers it: a real repaint of
+// the legend, which draws the panels afresh.
+TEST_F(Repaint, EnlargingTheWindowOverTheLegendBoxDrawsThePanelsAfresh) {
+  const QSize designed = form->Handle()->size();
+  ResizeTo(*form, QSize(600, 300));
+  PaintB1Counter counter(*form);
+  ResizeTo(*form, designed);
+  WaitForPaintB1(counter);
+  EXPECT_GE(counter.Count(), 1);
+  EXPECT_EQ(Parts(Surface(*form), ResetAreas(*form)), empty);
 }
 
 TEST_F(Repaint, AfterRestoringTheMinimisedWindowDrawsThePanelsAfresh) {

@@ -87,18 +87,24 @@ TEST(StartUp, ThePictureShowsOverTheWorkAreaAtItsOwnSize) {
     ASSERT_EQ(Surface(*form).pixelColor(x, bottomRow.top()), Qt::white) << "x " << x;
 }
 
+// The labels' text is smoothed: every pixel is yellow, navy or a blend of the two, which keeps
+// red and green equal and puts blue between yellow's 0 and navy's 128.
 TEST(StartUp, TheLabelsShowTheirTextsOnYellow) {
   auto form = ShownForm();
   for (vcl::TLabel* label : {form->Label2, form->Label3}) {
+    SCOPED_TRACE(label->Name());
     const QImage part = Part(Surface(*form), label->BoundsRect());
-    int yellow = 0, navy = 0;
+    int yellow = 0, navy = 0, neither = 0;
     for (int y = 0; y < part.height(); ++y)
       for (int x = 0; x < part.width(); ++x) {
-        yellow += part.pixelColor(x, y) == QColor(255, 255, 0);
-        navy += part.pixelColor(x, y) == QColor(0, 0, 128);
+        const QColor c = part.pixelColor(x, y);
+        yellow += c == QColor(255, 255, 0);
+        navy += c == QColor(0, 0, 128);
+        neither += c.red() != c.green() || c.blue() > 128;
       }
-    EXPECT_EQ(yellow + navy, part.width() * part.height()) << label->Name();
-    EXPECT_GT(navy, 0) << label->Name();
+    EXPECT_EQ(neither, 0);
+    EXPECT_GT(navy, 0);
+    EXPECT_GT(yellow, part.width() * part.height() / 2);
   }
 }
 

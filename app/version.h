@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillane {
+
+// The programs' version: the project's version number, followed in parentheses by the
+// description of the git checkout it was built from, if it was, e.g. "1.0.0 (ea5ba4a-dirty)".
+std::string_view VersionText();
+
+// What --version prints: the program's name and the version, on one line.
+std::string VersionLine(std::string_view program);
+
+}  // namespace quillane

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "app/display_check.h"
+#include "app/version.h"
+#include "program_run.h"
+
+namespace quillane {
+namespace {
+
+namespace fs = std::filesystem;
+using Result = testing::ProgramResult;
+
+// Runs `env ENVIRONMENT quillane ARGS` in the shell, stdout and stderr kept apart.
+Result RunWindowProgram(const std::string& environment, const std::string& args) {
+  return testing::RunProgram(
+      "env " + environment + " " + QUILLANE_PATH + " " + args + " </dev/null",
+      fs::temp_directory_path() / ("quillane_window_cli_" + std::to_string(getpid()) + ".err"));
+}
+
+long Lines(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
+
+constexpr char kNoDisplay[] = "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
+
+TEST(WindowProgram, HelpAndVersionPrintTheirTextWithoutADisplay) {
+  const Result help = RunWindowProgram(kNoDisplay, "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: quillane ", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  const Result version = RunWindowProgram(kNoDisplay, "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, VersionLine("quillane"));
+}
+
+TEST(WindowProgram, UsageErrorsExitTwoWithOneLineOnStderr) {
+  struct Case {
+    const char* args;
+    const char* named;  // what the line names
+  };
+  const Case cases[] = {{"--bogus", "--bogus"},     {"--seed 5", "--seed"},
+                        {"extra", "extra"},         {"--screenshot", "--screenshot"},
+                        {"-platform", "-platform"}, {"--help --bogus", "--bogus"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = RunWindowProgram("", c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+  }
+}
+
+// Whether the display is missing or cannot be reached, the program says so in one line that
+// names the ways to run without one, instead of aborting.
+TEST(WindowProgram, WithoutADisplayExitsOneWithOneLineNamingTheAlternatives) {
+  const char* environments[] = {kNoDisplay, "-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=",
+                                "-u DISPLAY WAYLAND_DISPLAY=wayland-9 QT_QPA_PLATFORM=xcb",
+                                "-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:987"};
+  for (const char* environment : environments) {
+    SCOPED_TRACE(environment);
+    const Result r = RunWindowProgram(environment, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("quillane-sim"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
+  }
+}
+
+TEST(WindowProgram, WritesAScreenshotOnTheOffscreenPlatformWithoutADisplay) {
+  const fs::path picture =
+      fs::temp_directory_path() / ("quillane_window_cli_" + std::to_string(getpid()) + ".png");
+  fs::remove(picture);
+  const Result r =
+      RunWindowProgram(kNoDisplay, "-platform offscreen --screenshot " + picture.string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const QImage image(QString::fromStdString(picture.string()));
+  fs::remove(picture);
+  EXPECT_FALSE(image.isNull());
+  EXPECT_GE(image.width(), 867);
+  EXPECT_GE(image.height(), 650);
+}
+
+struct DisplayCase {
+  DisplaySetting setting;
+  bool hasDisplay;
+};
+
+TEST(WhyNoDisplay, IsEmptyOnlyWhereTheWindowMayShow) {
+  const DisplayCase cases[] = {
+      {{"", "", ""}, false},         {{"", ":0", ""}, true},
+      {{"", "", "wayland-0"}, true}, {{"xcb", "", "wayland-0"}, false},
+      {{"xcb", ":1", ""}, true},     {{"xcb:nograb", "", ""}, false},
+      {{"wayland", "", ""}, true},  // Qt finds a Wayland display by itself
+      {{"offscreen", "", ""}, true}, {{"xcb;offscreen", "", ""}, true},
+      {{"xcb;", "", ""}, false},
+  };
+  for (const DisplayCase& c : cases) {
+    SCOPED_TRACE("platform '" + c.setting.platform + "' DISPLAY '" + c.setting.x11Display +
+                 "' WAYLAND_DISPLAY '" + c.setting.waylandDisplay + "'");
+    EXPECT_EQ(WhyNoDisplay(c.setting).empty(), c.hasDisplay);
+  }
+}
+
+}  // namespace
+}  // namespace quillane
