@@ -1,10 +1,10 @@
 #include "program_run.h"
 
-#include "scratch.h"
-
 #include <sys/wait.h>
 
 #include <cstdio>
+
+#include "scratch.h"
 
 namespace quillane::testing {
 
