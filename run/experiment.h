@@ -52,7 +52,7 @@ void BeginExperiment(RunContext<R, D, L>& run) {
 template <RandomStream R, class D, class L>
 void Exposure(RunContext<R, D, L>& run) {
   run.log.Add("  Exposure to stimuli");
-  for (int k = 1; k <= StimulusCount; ++k) {
+  for (int k = 1; k <= run.model.Parameters().StimulusCount(); ++k) {
     run.draw.MarkStimulus(k);
     run.draw.person_erase();
     run.draw.person(k);
@@ -68,9 +68,11 @@ void Exposure(RunContext<R, D, L>& run) {
 template <RandomStream R, class D, class L>
 int Forgetting(RunContext<R, D, L>& run) {
   run.log.Add("  forgetting");
+  const ModelParameters& design = run.model.Parameters();
+  const Chance loss(design.loss);
   int faded = 0;
-  for (int k = 1; k <= StimulusCount; ++k) {
-    if (IsFaded(ForgetTrace(run.model, k, run.rng))) {
+  for (int k = 1; k <= design.StimulusCount(); ++k) {
+    if (IsFaded(design, ForgetTrace(run.model, k, loss, run.rng))) {
       run.draw.person_s_fade(k);
       ++faded;
     }
@@ -79,10 +81,10 @@ int Forgetting(RunContext<R, D, L>& run) {
 }
 
 template <RandomStream R, class D, class L>
-std::array<double, 2> EvaluationScores(RunContext<R, D, L>& run, const EvaluationEcho& echo) {
+std::array<double, 2> EvaluationScores(RunContext<R, D, L>& run) {
   std::array<double, 2> z{};
   for (int g = 1; g <= 2; ++g) {
-    z[g - 1] = FisherZ(EvaluationCorrelation(run.model, echo, g));
+    z[g - 1] = FisherZ(EvaluationCorrelation(run.model, run.model.buffers, g));
     if constexpr (KeepsLines<L>) run.log.Add(ZScoreLine(z[g - 1], run.separator).View());
   }
   return z;
@@ -91,19 +93,19 @@ std::array<double, 2> EvaluationScores(RunContext<R, D, L>& run, const Evaluatio
 template <RandomStream R, class D, class L>
 std::array<double, 2> OverallEvaluation(RunContext<R, D, L>& run) {
   run.log.Add("  Overall Evaluation");
-  GroupProbes probes;
-  MakeGroupProbes(run.model, probes);
-  EvaluationEcho echo;
-  GroupEchoes(run.model, probes, echo);
-  const auto z = EvaluationScores(run, echo);
+  MakeGroupProbes(run.model, run.model.buffers);
+  GroupEchoes(run.model, run.model.buffers);
+  const auto z = EvaluationScores(run);
   run.draw.DrawEvaluationBars(z[0], z[1]);
   return z;
 }
 
+// Decides and counts behaviour 1..n in order, from the rows of the recall echo.
 template <RandomStream R, class D, class L>
-RecallCounts RecallTally(RunContext<R, D, L>& run, const RecallEcho& echo) {
+RecallCounts RecallTally(RunContext<R, D, L>& run) {
   RecallCounts counts{};
-  for (int k = 1; k <= StimulusCount; ++k) {
+  const NumberedRows<double>& echo = run.model.buffers.recallEcho;
+  for (int k = 1; k <= run.model.Parameters().StimulusCount(); ++k) {
     const int group = RecalledGroup(run.model, echo[k], run.rng);
     ++counts[group][ValenceCode(run.model.StimulusCategory[k])];
   }
@@ -114,11 +116,9 @@ RecallCounts RecallTally(RunContext<R, D, L>& run, const RecallEcho& echo) {
 template <RandomStream R, class D, class L>
 RecallCounts CuedRecall(RunContext<R, D, L>& run) {
   run.log.Add("  Cued Recall");
-  ValenceProbes probes;
-  MakeValenceProbes(run.model, probes);
-  RecallEcho echo;
-  ValenceEchoes(run.model, probes, echo);
-  const RecallCounts counts = RecallTally(run, echo);
+  MakeValenceProbes(run.model, run.model.buffers);
+  ValenceEchoes(run.model, run.model.buffers);
+  const RecallCounts counts = RecallTally(run);
   run.draw.DrawRecallBars(counts);
   return counts;
 }
