@@ -18,8 +18,8 @@ class PrintedLog final : public quillane::ResultsLog {
   }
 };
 
-int RunOnce(std::uint64_t seed) {
-  static quillane::ModelState model;
+int RunOnce(std::uint64_t seed, const quillane::ModelParameters& design) {
+  quillane::ModelState model(design);
   PrintedLog log;
   quillane::RunWithSeed(model, seed, log);
   return std::fflush(stdout) == 0 ? quillane::ExitOk : quillane::ExitFailure;
@@ -41,5 +41,6 @@ int main(int argc, char** argv) {
   }
   const std::uint64_t seed = options.seed.value_or(quillane::ClockSeed());
   if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
-  return options.runs ? quillane::RunBatchCommand(options, seed) : RunOnce(seed);
+  return options.runs ? quillane::RunBatchCommand(options, seed)
+                      : RunOnce(seed, options.parameters);
 }

@@ -40,14 +40,22 @@ std::string RangeText(const ParameterInfo& p) {
   return std::string(kind) + " from " + Number(p.min) + " to " + Number(p.max);
 }
 
+std::string CheckParameterValue(const ParameterInfo& p, double value, std::string_view text) {
+  const bool odd = p.kind != ValueKind::OddWhole || std::fmod(value, 2.0) != 0;
+  const bool whole = p.kind == ValueKind::Decimal || std::trunc(value) == value;
+  if (!std::isfinite(value) || value < p.min || value > p.max || !odd || !whole)
+    return OutOfRange(p, text);
+  return {};
+}
+
 ParsedValue ParseParameterValue(const ParameterInfo& p, std::string_view text) {
   double value = 0;
   if (p.kind != ValueKind::Decimal && !IsWholeText(text)) return {0, OutOfRange(p, text)};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  const bool number = !text.empty() && ec == std::errc() && end == text.data() + text.size();
-  if (!number || !std::isfinite(value) || value < p.min || value > p.max)
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
     return {0, OutOfRange(p, text)};
-  if (p.kind == ValueKind::OddWhole && std::fmod(value, 2.0) == 0) return {0, OutOfRange(p, text)};
+  std::string error = CheckParameterValue(p, value, text);
+  if (!error.empty()) return {0, std::move(error)};
   return {value + 0.0, {}};  // -0 is read as 0
 }
 
@@ -59,9 +67,8 @@ std::string FormatParameterValue(const ParameterInfo& p, double value) {
 std::string ValidateParameters(const ModelParameters& design) {
   for (const ParameterInfo& p : ParameterTable) {
     const double value = p.get(design);
-    const bool odd = p.kind != ValueKind::OddWhole || std::fmod(value, 2.0) != 0;
-    if (!(value >= p.min && value <= p.max) || !odd)
-      return OutOfRange(p, FormatParameterValue(p, value));
+    std::string error = CheckParameterValue(p, value, FormatParameterValue(p, value));
+    if (!error.empty()) return error;
   }
   if (design.a_desirable + design.a_undesirable < 1)
     return "group A needs at least one behaviour: a_desirable + a_undesirable must be 1 or more";

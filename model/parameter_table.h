@@ -96,6 +96,9 @@ struct ParsedValue {
   std::string error;
 };
 ParsedValue ParseParameterValue(const ParameterInfo& p, std::string_view text);
+// "" when the value is one the parameter takes on its own, else the line ParseParameterValue
+// gives for it; `text` is how the value was written.
+std::string CheckParameterValue(const ParameterInfo& p, double value, std::string_view text);
 
 // Whole numbers as digits; decimals in the shortest form that reads back to the same double.
 std::string FormatParameterValue(const ParameterInfo& p, double value);

@@ -57,7 +57,7 @@ TEST(ParseSimOptions, RefusesBadBatchOptions) {
 RunRecord SeededRecord(std::uint64_t run, std::uint64_t seed) {
   static ModelState model;
   NullLog log;
-  return {run, seed, RunWithSeed(model, seed, log)};
+  return {0, run, seed, RunWithSeed(model, seed, log)};
 }
 
 // Every z reads back to the same double, and the counts are those of the run.
@@ -158,7 +158,8 @@ TEST(BatchOutput, AFailingSinkStopsTheBatch) {
   plan.threads = 2;
   plan.chunkRuns = 64;
   FailingSink csv(11);  // the header and ten rows
-  BatchOutput output(&csv, nullptr, nullptr);
+  const RunCsv rows({}, plan.points);
+  BatchOutput output(plan.runs, {&rows, &csv, nullptr, nullptr, nullptr});
   std::atomic<bool> stop{false};
   EXPECT_EQ(RunBatch(plan, output, stop), BatchEnd::Refused);
   EXPECT_EQ(std::count(csv.text.begin(), csv.text.end(), '\n'), 11);
