@@ -14,7 +14,7 @@ namespace quillane {
 struct BatchPlan {
   std::uint64_t runs = 0;  // per point
   std::uint64_t firstSeed = 0;
-  std::vector<ModelParameters> points = {ModelParameters{}};
+  std::vector<ModelParameters> points = std::vector<ModelParameters>(1);  // the standard design
   int threads = 1;
   bool keepLogs = false;           // hand each run's log lines to the consumer
   std::uint32_t chunkRuns = 1024;  // work items a worker takes at a time

@@ -9,7 +9,7 @@ namespace {
 constexpr int PointWidth = 5;
 constexpr int NumberWidth = 9;     // -999.9999
 constexpr int IntervalWidth = 20;  // "-99.9999 to -99.9999"
-constexpr int ShareToBWidth = 23;
+constexpr int ShareToBWidth = 24;  // "undesirable to B (pres.)"
 
 std::string Padded(const std::string& text, int width) {
   const int pad = std::max(0, width - static_cast<int>(text.size()));

@@ -31,6 +31,24 @@ TEST(ParseSimOptions, ReadsABatchCommandLine) {
   EXPECT_TRUE(o.logs && o.quiet);
 }
 
+TEST(ParseSimOptions, ReadsSetsAndSweepsIntoTheDesignsOfTheBatch) {
+  const auto parsed =
+      ParseSimOptions({"--runs", "10", "--set", "fade=5", "--sweep", "loss=0.1:0.3:0.1", "--sweep",
+                       "b_desirable=9,18", "--points-csv", "p.csv"});
+  ASSERT_EQ(parsed.error, "");
+  const SimOptions& o = parsed.options;
+  EXPECT_EQ(o.parameters.fade, 5);
+  EXPECT_EQ(o.pointsCsv, "p.csv");
+  ASSERT_EQ(o.points.size(), 6u);
+  EXPECT_EQ(o.points[3].loss, 0.2);
+  EXPECT_EQ(o.points[3].b_desirable, 18);
+  EXPECT_EQ(o.points[3].fade, 5);
+  const auto single = ParseSimOptions({"--set", "loss=0.7", "--seed", "4"});
+  ASSERT_EQ(single.error, "");
+  EXPECT_EQ(single.options.parameters.loss, 0.7);
+  EXPECT_EQ(single.options.points.size(), 1u);
+}
+
 TEST(ParseSimOptions, RefusesBadBatchOptions) {
   const std::vector<std::vector<std::string_view>> bad = {{"--runs", "0"},
                                                           {"--runs", "-1"},
