@@ -40,6 +40,8 @@ struct RowBlock {
     const int n = traces;
     std::array<double, W> sum{};
     const double* row = block + W;
+    // Three traces a step: fewer loop instructions around the additions, in the same order.
+#pragma GCC unroll 3
     for (int k = 1; k <= n; ++k, row += W) {
       const double activation = a[k];
       for (int j = 0; j < W; ++j) sum[j] += row[j] * activation;
