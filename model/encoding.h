@@ -9,15 +9,6 @@
 
 namespace quillane {
 
-// Trace k becomes an exact copy of stimulus k.
-inline void StoreTrace(ModelState& m, int k) {
-  WithSizes(m.Parameters(), [&](const auto& sizes) {
-    const std::int8_t* stimulus = m.Stimuli[k].data();
-    std::int8_t* trace = m.Memory[k].data();
-    for (int f = 1; f <= sizes.FeatureCount(); ++f) trace[f] = stimulus[f];
-  });
-}
-
 // Features of the trace that are 0.
 inline int LostFeatures(std::span<const std::int8_t> trace) {
   int lost = 0;
@@ -26,6 +17,14 @@ inline int LostFeatures(std::span<const std::int8_t> trace) {
 }
 
 namespace sized {
+
+// Trace k becomes an exact copy of stimulus k.
+template <class Sizes>
+void StoreTrace(ModelState& m, int k, const Sizes& sizes) {
+  const std::int8_t* stimulus = m.Stimuli[k].data();
+  std::int8_t* trace = m.Memory[k].data();
+  for (int f = 1; f <= sizes.FeatureCount(); ++f) trace[f] = stimulus[f];
+}
 
 // One draw per feature, in order: a draw below the loss probability loses the feature.
 // Returns the number of features of the trace that are lost afterwards. All draws come before
@@ -48,6 +47,10 @@ int ForgetTrace(ModelState& m, int k, const Chance& loss, R& rng, const Sizes& s
 }
 
 }  // namespace sized
+
+inline void StoreTrace(ModelState& m, int k) {
+  WithSizes(m.Parameters(), [&](const auto& sizes) { sized::StoreTrace(m, k, sizes); });
+}
 
 template <RandomStream R>
 int ForgetTrace(ModelState& m, int k, const Chance& loss, R& rng) {

@@ -27,13 +27,18 @@ bool GroupPatternsMirrored(const ModelState& m);
 // number) is broken by one real draw: below 0.5 group A, else group B. When the patterns mirror
 // each other, every step of B's correlation is the exact negation of A's (or both are zero), so
 // B's is not computed again: the comparisons come out the same.
+// `mirrored` is GroupPatternsMirrored(m), found once for all the rows of a tally.
 template <RandomStream R>
-int RecalledGroup(const ModelState& m, std::span<const double> row, R& rng) {
+int RecalledGroup(const ModelState& m, std::span<const double> row, bool mirrored, R& rng) {
   const double rA = RecallCorrelation(m, row, GroupA);
-  const double rB = GroupPatternsMirrored(m) ? -rA : RecallCorrelation(m, row, GroupB);
+  const double rB = mirrored ? -rA : RecallCorrelation(m, row, GroupB);
   if (rA > rB) return GroupA;
   if (rA < rB) return GroupB;
   return RandomBelow(rng, Half) ? GroupA : GroupB;
+}
+template <RandomStream R>
+int RecalledGroup(const ModelState& m, std::span<const double> row, R& rng) {
+  return RecalledGroup(m, row, GroupPatternsMirrored(m), rng);
 }
 
 }  // namespace quillane

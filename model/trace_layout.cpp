@@ -25,9 +25,8 @@ void AddLanes(T* __restrict to, const U* __restrict from, int width) {
 // or a compile-time constant (WithTraceCount).
 template <int W>
 struct RowBlock {
-  template <class TraceCount>
-  static void Fill(const std::int8_t* memory, int stride, int first, TraceCount traces,
-                   double* block) {
+  template <class Traces>
+  static void Fill(const std::int8_t* memory, int stride, int first, Traces traces, double* block) {
     const int n = traces;
     for (int k = 1; k <= n; ++k)
       for (int j = 0; j < W; ++j) block[k * W + j] = memory[k * stride + first + j];
@@ -35,8 +34,8 @@ struct RowBlock {
   // echo[j] = sum over k = 1..traces, in order, of block[k * W + j] * a[k], the W features side
   // by side. Written trace by trace with a row pointer, the compiler sums the features of a row
   // in vector registers.
-  template <class TraceCount>
-  static void Echo(const double* block, TraceCount traces, const double* a, double* echo) {
+  template <class Traces>
+  static void Echo(const double* block, Traces traces, const double* a, double* echo) {
     const int n = traces;
     std::array<double, W> sum{};
     const double* row = block + W;
@@ -65,8 +64,8 @@ void TraceColumns::Reserve(int traces, int features) {
   present_.Reserve(features, WidthFor(traces));
 }
 
-// The values of each feature trace by trace, then their negations and presence; the padding
-// after the traces stays zero.
+// The values of each feature trace by trace, zeros after them, then their negations and
+// presence.
 void TraceColumns::Fill(const FeatureRows& memory, int traces) {
   WithCounts(traces, memory.Width() - 1, [&](auto traceCount, auto featureCount) {
     const int n = traceCount;
@@ -74,7 +73,6 @@ void TraceColumns::Fill(const FeatureRows& memory, int traces) {
     const int width = WidthFor(n);
     signed_.Shape(features, 2 * width);
     present_.Shape(features, width);
-    signed_.Fill(0);
     const std::int8_t* trace = memory.Data();
     const int stride = features + 1;
     std::int8_t* value = signed_.Data();
@@ -83,6 +81,7 @@ void TraceColumns::Fill(const FeatureRows& memory, int traces) {
     std::int8_t* present = present_.Data();
     for (int f = 1; f <= features; ++f) {
       std::int8_t* column = value + 2 * f * width;
+      for (int k = n; k < width; ++k) column[k] = 0;
       for (int k = 0; k < width; ++k) {
         column[width + k] = static_cast<std::int8_t>(-column[k]);
         present[f * width + k] = column[k] != 0;
@@ -132,13 +131,13 @@ namespace {
 // the coverage, then each trace's activation from the table. Sum holds +-features, Index the
 // table's indexes. The counts are ints or compile-time constants (WithCounts); with constants the
 // sums of all traces stay in registers.
-template <class Sum, class Index, class TraceCount, class FeatureCount>
+template <class Sum, class Index, class Traces, class Features>
 void TableActivations(const TraceColumns& columns, const std::int8_t* probe,
-                      ProbeCoverage& coverage, const ActivationTable& table, TraceCount traces,
-                      FeatureCount featureCount, double* activations) {
-  constexpr int Capacity = std::is_same_v<TraceCount, int>
+                      ProbeCoverage& coverage, const ActivationTable& table, Traces traces,
+                      Features featureCount, double* activations) {
+  constexpr int Capacity = std::is_same_v<Traces, int>
                                ? TraceColumns::MaxWidth
-                               : TraceColumns::WidthFor(static_cast<int>(TraceCount{}));
+                               : TraceColumns::WidthFor(static_cast<int>(Traces{}));
   const int n = traces;
   const int features = featureCount;
   const int width = TraceColumns::WidthFor(n);
@@ -149,12 +148,14 @@ void TableActivations(const TraceColumns& columns, const std::int8_t* probe,
     coverage.Count(columns, std::span(probe, static_cast<std::size_t>(features + 1)));
   std::array<Sum, Capacity> s;
   std::fill_n(s.data(), width, Sum{0});
+  // Feature f's values at values + (f - 1) * 2 * width, their negations width further on.
+  const std::int8_t* values = columns.Value(1);
   for (int f = 1; f <= features; ++f) {
     // Which features are left out stays the same from probe to probe, so this branch is
     // foreseen; the sign chooses the column by address instead, as the signs are random.
     if (probe[f] == 0) continue;
     const int negative = probe[f] < 0;
-    AddLanes(s.data(), columns.Value(f) + negative * width, width);
+    AddLanes(s.data(), values + ((f - 1) * 2 + negative) * width, width);
   }
   const auto offset = static_cast<Index>(features);
   const auto rowLength = static_cast<Index>(table.RowLength());

@@ -24,7 +24,9 @@ class TraceColumns {
 
   int Width() const { return present_.Width(); }
   int Features() const { return present_.Rows(); }
-  const std::int8_t* Value(int f) const { return signed_[f].data(); }  // +1, -1 or 0
+  // +1, -1 or 0; the rows of the features follow one another, Value(f + 1) at Value(f) +
+  // 2 * Width().
+  const std::int8_t* Value(int f) const { return signed_[f].data(); }
   // -Value(f), at Value(f) + Width(): a probe's sign chooses between them by address.
   const std::int8_t* Negated(int f) const { return Value(f) + Width(); }
   const std::int8_t* Present(int f) const { return present_[f].data(); }  // 1 where held, else 0

@@ -52,15 +52,17 @@ void BeginExperiment(RunContext<R, D, L>& run) {
 template <RandomStream R, class D, class L>
 void Exposure(RunContext<R, D, L>& run) {
   run.log.Add("  Exposure to stimuli");
-  for (int k = 1; k <= run.model.Parameters().StimulusCount(); ++k) {
-    run.draw.MarkStimulus(k);
-    run.draw.person_erase();
-    run.draw.person(k);
-    run.draw.AnimateTransfer(k);
-    StoreTrace(run.model, k);
-    run.draw.person_s_mem(k);
-    run.draw.UnmarkStimulus(k);
-  }
+  WithSizes(run.model.Parameters(), [&](const auto& sizes) {
+    for (int k = 1; k <= sizes.StimulusCount(); ++k) {
+      run.draw.MarkStimulus(k);
+      run.draw.person_erase();
+      run.draw.person(k);
+      run.draw.AnimateTransfer(k);
+      sized::StoreTrace(run.model, k, sizes);
+      run.draw.person_s_mem(k);
+      run.draw.UnmarkStimulus(k);
+    }
+  });
 }
 
 // Every stored feature is lost with the loss probability; traces that lost more than the
@@ -71,12 +73,14 @@ int Forgetting(RunContext<R, D, L>& run) {
   const ModelParameters& design = run.model.Parameters();
   const Chance loss(design.loss);
   int faded = 0;
-  for (int k = 1; k <= design.StimulusCount(); ++k) {
-    if (IsFaded(design, ForgetTrace(run.model, k, loss, run.rng))) {
-      run.draw.person_s_fade(k);
-      ++faded;
+  WithSizes(design, [&](const auto& sizes) {
+    for (int k = 1; k <= sizes.StimulusCount(); ++k) {
+      if (IsFaded(design, sized::ForgetTrace(run.model, k, loss, run.rng, sizes))) {
+        run.draw.person_s_fade(k);
+        ++faded;
+      }
     }
-  }
+  });
   return faded;
 }
 
@@ -105,8 +109,9 @@ template <RandomStream R, class D, class L>
 RecallCounts RecallTally(RunContext<R, D, L>& run) {
   RecallCounts counts{};
   const NumberedRows<double>& echo = run.model.buffers.recallEcho;
+  const bool mirrored = GroupPatternsMirrored(run.model);
   for (int k = 1; k <= run.model.Parameters().StimulusCount(); ++k) {
-    const int group = RecalledGroup(run.model, echo[k], run.rng);
+    const int group = RecalledGroup(run.model, echo[k], mirrored, run.rng);
     ++counts[group][ValenceCode(run.model.StimulusCategory[k])];
   }
   if constexpr (KeepsLines<L>) run.log.Add(CountsLine(counts).View());

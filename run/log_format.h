@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 #include "model/recall.h"
@@ -15,7 +16,7 @@ inline constexpr int CountsLineLimit = 1 + 4 * (1 + 4);
 
 class LogLine {
  public:
-  explicit LogLine(int limit = LogLineLimit) : limit_(limit) {}
+  explicit LogLine(int limit = LogLineLimit) : limit_(std::min(limit, CountsLineLimit)) {}
   void Append(std::string_view text);
   std::string_view View() const { return {text_, static_cast<std::size_t>(length_)}; }
 

@@ -12,9 +12,9 @@ struct Interval {
 };
 
 // The count, sum and sum of squares of a stream of values, held exactly (Sum is ExactSum for
-// doubles of magnitude below 2^12, WholeSum for whole numbers), so that any split of the stream,
-// merged, gives the same statistics to the last bit. The statistics are worked out from the sums
-// in one fixed order of double operations.
+// doubles whose squares are below 2^12, as z and phi are; WholeSum for whole numbers), so that
+// any split of the stream, merged, gives the same statistics to the last bit. The statistics are
+// worked out from the sums in one fixed order of double operations.
 template <class Sum>
 struct Moments {
   std::uint64_t count = 0;

@@ -54,7 +54,7 @@ TEST(StudentT975, AgreesWithClosedFormsAndPublishedTables) {
 }
 
 TEST(Moments, MatchTheTwoPassFormulas) {
-  const std::vector<double> values = {4000.25, 4003.5, 4009.75, 4012.125};
+  const std::vector<double> values = {40.25, 43.5, 49.75, 52.125};
   Moments<ExactSum> m;
   for (double v : values) m.Add(v);
   double mean = 0;

@@ -18,10 +18,15 @@
 namespace quillane {
 namespace {
 
+#ifndef QUILLANE_SEED_DIVISOR
+#define QUILLANE_SEED_DIVISOR 1
+#endif
+
 struct Design {
   const char* name;
   ModelParameters parameters;
-  int seeds;
+  int fullSeeds;
+  int Seeds() const { return fullSeeds / QUILLANE_SEED_DIVISOR; }
 };
 
 ModelParameters With(void (*change)(ModelParameters&)) {
@@ -121,7 +126,7 @@ using Probe = std::vector<std::int8_t>;
 
 TEST(FastPath, ActivationsOfTheMeasuresProbesMatchActivation) {
   for (const Design& d : Designs()) {
-    for (int seed = 0; seed < d.seeds; ++seed) {
+    for (int seed = 0; seed < d.Seeds(); ++seed) {
       ModelState m = ForgottenSet(d.parameters, static_cast<std::uint64_t>(seed));
       MakeGroupProbes(m, m.buffers);
       MakeValenceProbes(m, m.buffers);
@@ -142,7 +147,7 @@ TEST(FastPath, ActivationsOfAnyProbeMatchActivation) {
   RandomSource rng(99);
   for (const Design& d : Designs()) {
     const int features = d.parameters.FeatureCount();
-    for (int round = 0; round < d.seeds / 15 + 1; ++round) {
+    for (int round = 0; round < d.Seeds() / 15 + 1; ++round) {
       ModelState m = ForgottenSet(d.parameters, static_cast<std::uint64_t>(round));
       for (int k = 1; k <= d.parameters.StimulusCount(); k += 7) std::ranges::fill(m.Memory[k], 0);
       std::vector<Probe> probes(40, Probe(static_cast<std::size_t>(features + 1), 0));
@@ -181,7 +186,7 @@ TEST(FastPath, ActivationsOfAnyProbeMatchActivation) {
 
 TEST(FastPath, MeasureEchoesMatchEchoContent) {
   for (const Design& d : Designs()) {
-    for (int seed = 0; seed < d.seeds; ++seed) {
+    for (int seed = 0; seed < d.Seeds(); ++seed) {
       ModelState m = ForgottenSet(d.parameters, static_cast<std::uint64_t>(seed));
       MakeGroupProbes(m, m.buffers);
       GroupEchoes(m, m.buffers);
@@ -195,7 +200,7 @@ TEST(FastPath, MeasureEchoesMatchEchoContent) {
 // The decision from A's correlation alone against the one from both correlations computed.
 TEST(FastPath, RecalledGroupMatchesBothCorrelations) {
   for (const Design& d : Designs()) {
-    for (int seed = 0; seed < d.seeds; ++seed) {
+    for (int seed = 0; seed < d.Seeds(); ++seed) {
       ModelState m = ForgottenSet(d.parameters, static_cast<std::uint64_t>(seed));
       ASSERT_TRUE(GroupPatternsMirrored(m));
       MakeValenceProbes(m, m.buffers);
