@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <utility>
 
 #include "model/model_state.h"
@@ -19,12 +20,24 @@ std::int8_t RandomSign(R& rng) {
   return static_cast<std::int8_t>(2 * below - 1);
 }
 
-// Sum of features 1..n of a pattern.
-template <class Pattern>
-int PatternSum(const Pattern& pattern, int n) {
-  int sum = 0;
-  for (int f = 1; f <= n; ++f) sum += pattern[f];
-  return sum;
+// The signs of n draws (n <= 64) as bits: bit i is set where draw i gives +1.
+template <RandomStream R>
+std::uint64_t SignBits(R& rng, int n) {
+  std::uint64_t bits = 0;
+  for (int i = 0; i < n; ++i) bits |= std::uint64_t{RandomBelow(rng, Half)} << i;
+  return bits;
+}
+
+// Bits 0 .. n-1 set.
+constexpr std::uint64_t LowBits(int n) {
+  return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// Writes features 1..n of a pattern from its sign bits: +1 where set, -1 where not; `sign`
+// negates them.
+inline void WritePattern(std::span<std::int8_t> pattern, std::uint64_t bits, int n, int sign) {
+  for (int f = 1; f <= n; ++f)
+    pattern[f] = static_cast<std::int8_t>(sign * (((bits >> (f - 1)) & 1) != 0 ? 1 : -1));
 }
 
 // The steps of DefaultValues over the sizes of sizes.h; the functions below them take the sizes
@@ -32,36 +45,29 @@ int PatternSum(const Pattern& pattern, int n) {
 namespace sized {
 
 // Draws group patterns in blocks of 2 x group_features (A's features, then B's) until the two
-// are exact negations and neither is constant, then desirable valence patterns in blocks of
-// valence_features until one is not constant; its negation is the undesirable one. The tries are
-// drawn into local arrays and only the accepted patterns are stored, so that the generator's
-// state can stay in registers while it draws.
+// differ in every feature and neither is constant, so that B's is the negation of A's; then
+// desirable valence patterns in blocks of valence_features until one is not constant; its
+// negation is the undesirable one. The tries are kept as sign bits, which the conditions test at
+// once, and only the accepted patterns are stored.
 template <RandomStream R, class Sizes>
 void MakePrototypes(ModelState& m, R& rng, const Sizes& sizes) {
   const int groupFeatures = sizes.group_features;
-  std::array<std::array<std::int8_t, MaxGroupFeatures + 1>, 3> gp;
-  for (;;) {
-    for (int g = 1; g <= 2; ++g)
-      for (int f = 1; f <= groupFeatures; ++f) gp[g][f] = RandomSign(rng);
-    int differing = 0;
-    for (int f = 1; f <= groupFeatures; ++f) differing += gp[1][f] != gp[2][f];
-    if (differing < groupFeatures) continue;
-    if (std::abs(PatternSum(gp[1], groupFeatures)) >= groupFeatures ||
-        std::abs(PatternSum(gp[2], groupFeatures)) >= groupFeatures)
-      continue;
-    break;
-  }
-  for (int g = 1; g <= 2; ++g)
-    for (int f = 1; f <= groupFeatures; ++f) m.GroupPattern[g][f] = gp[g][f];
-  const int valenceFeatures = sizes.valence_features;
-  std::array<std::int8_t, MaxValenceFeatures + 1> vp;
+  const std::uint64_t allGroup = LowBits(groupFeatures);
+  std::uint64_t a = 0, b = 0;
   do {
-    for (int f = 1; f <= valenceFeatures; ++f) vp[f] = RandomSign(rng);
-  } while (std::abs(PatternSum(vp, valenceFeatures)) >= valenceFeatures);
-  for (int f = 1; f <= valenceFeatures; ++f) {
-    m.ValencePattern[Desirable][f] = vp[f];
-    m.ValencePattern[Undesirable][f] = static_cast<std::int8_t>(-vp[f]);
-  }
+    a = SignBits(rng, groupFeatures);
+    b = SignBits(rng, groupFeatures);
+  } while ((a ^ b) != allGroup || a == 0 || a == allGroup);
+  WritePattern(m.GroupPattern[GroupA], a, groupFeatures, 1);
+  WritePattern(m.GroupPattern[GroupB], a, groupFeatures, -1);
+  const int valenceFeatures = sizes.valence_features;
+  const std::uint64_t allValence = LowBits(valenceFeatures);
+  std::uint64_t v = 0;
+  do {
+    v = SignBits(rng, valenceFeatures);
+  } while (v == 0 || v == allValence);
+  WritePattern(m.ValencePattern[Desirable], v, valenceFeatures, 1);
+  WritePattern(m.ValencePattern[Undesirable], v, valenceFeatures, -1);
 }
 
 // Fills the categories in blocks of the presented counts, then makes shuffle_passes passes that

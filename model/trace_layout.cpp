@@ -60,7 +60,7 @@ void WithBlock(int w, F&& f) {
 }  // namespace
 
 void TraceColumns::Reserve(int traces, int features) {
-  signed_.Reserve(features, 2 * WidthFor(traces));
+  signed_.Reserve(2 * features, WidthFor(traces));
   present_.Reserve(features, WidthFor(traces));
 }
 
@@ -71,21 +71,20 @@ void TraceColumns::Fill(const FeatureRows& memory, int traces) {
     const int n = traceCount;
     const int features = featureCount;
     const int width = WidthFor(n);
-    signed_.Shape(features, 2 * width);
+    signed_.Shape(2 * features, width);
     present_.Shape(features, width);
     const std::int8_t* trace = memory.Data();
     const int stride = features + 1;
     std::int8_t* value = signed_.Data();
     for (int k = 1; k <= n; ++k)
-      for (int f = 1; f <= features; ++f) value[2 * f * width + k - 1] = trace[k * stride + f];
+      for (int f = 1; f <= features; ++f) value[f * width + k - 1] = trace[k * stride + f];
+    for (int f = 1; f <= features; ++f)
+      for (int k = n; k < width; ++k) value[f * width + k] = 0;
+    std::int8_t* negated = value + features * width;
     std::int8_t* present = present_.Data();
-    for (int f = 1; f <= features; ++f) {
-      std::int8_t* column = value + 2 * f * width;
-      for (int k = n; k < width; ++k) column[k] = 0;
-      for (int k = 0; k < width; ++k) {
-        column[width + k] = static_cast<std::int8_t>(-column[k]);
-        present[f * width + k] = column[k] != 0;
-      }
+    for (int i = width; i < (features + 1) * width; ++i) {
+      negated[i] = static_cast<std::int8_t>(-value[i]);
+      present[i] = value[i] != 0;
     }
   });
 }
@@ -148,14 +147,14 @@ void TableActivations(const TraceColumns& columns, const std::int8_t* probe,
     coverage.Count(columns, std::span(probe, static_cast<std::size_t>(features + 1)));
   std::array<Sum, Capacity> s;
   std::fill_n(s.data(), width, Sum{0});
-  // Feature f's values at values + (f - 1) * 2 * width, their negations width further on.
+  // Feature f's values at values + (f - 1) * width, their negations features * width further on.
   const std::int8_t* values = columns.Value(1);
   for (int f = 1; f <= features; ++f) {
     // Which features are left out stays the same from probe to probe, so this branch is
     // foreseen; the sign chooses the column by address instead, as the signs are random.
     if (probe[f] == 0) continue;
     const int negative = probe[f] < 0;
-    AddLanes(s.data(), values + ((f - 1) * 2 + negative) * width, width);
+    AddLanes(s.data(), values + (f - 1 + negative * features) * width, width);
   }
   const auto offset = static_cast<Index>(features);
   const auto rowLength = static_cast<Index>(table.RowLength());

@@ -24,18 +24,17 @@ class TraceColumns {
 
   int Width() const { return present_.Width(); }
   int Features() const { return present_.Rows(); }
-  // +1, -1 or 0; the rows of the features follow one another, Value(f + 1) at Value(f) +
-  // 2 * Width().
+  // +1, -1 or 0; the features' rows follow one another, Value(f + 1) at Value(f) + Width().
   const std::int8_t* Value(int f) const { return signed_[f].data(); }
-  // -Value(f), at Value(f) + Width(): a probe's sign chooses between them by address.
-  const std::int8_t* Negated(int f) const { return Value(f) + Width(); }
+  // -Value(f), at Value(f) + Features() * Width(): a probe's sign chooses between them by address.
+  const std::int8_t* Negated(int f) const { return signed_[Features() + f].data(); }
   const std::int8_t* Present(int f) const { return present_[f].data(); }  // 1 where held, else 0
 
   static constexpr int WidthFor(int traces) { return (traces + Lanes - 1) / Lanes * Lanes; }
   static constexpr int MaxWidth = (MaxStimuli + Lanes - 1) / Lanes * Lanes;
 
  private:
-  NumberedRows<std::int8_t> signed_;  // row f: Value(f), then Negated(f)
+  NumberedRows<std::int8_t> signed_;  // rows 1..F: Value(f); rows F+1..2F: Negated(f)
   NumberedRows<std::int8_t> present_;
 };
 
