@@ -28,7 +28,7 @@ std::string ParameterLines() {
 std::string SimUsage() {
   return "usage: quillane-sim [--seed N] [--set NAME=VALUE ...]\n"
          "       quillane-sim --runs N [--seed S] [--threads T] [--csv FILE] [--logs] [--quiet]\n"
-         "                    [--set NAME=VALUE ...] [--sweep NAME=SPEC [--sweep NAME=SPEC]]\n"
+         "                    [--set NAME=VALUE ...] [--sweep NAME=VALUES [--sweep NAME=VALUES]]\n"
          "                    [--points-csv FILE]\n"
          "Runs one experiment and prints its ten log lines. Without --seed the seed is taken\n"
          "from the clock and reported on stderr as 'seed: N'; the same seed always gives the\n"

@@ -8,7 +8,7 @@
 
 #include "model/model_parameters.h"
 #include "model/parameter_table.h"
-#include "sweep/sweep_spec.h"
+#include "sweep/sweep_values.h"
 
 namespace quillane {
 

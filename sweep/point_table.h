@@ -6,7 +6,7 @@
 
 #include "model/model_parameters.h"
 #include "run/batch_summary.h"
-#include "sweep/sweep_spec.h"
+#include "sweep/sweep_values.h"
 
 namespace quillane {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/model_parameters.h"
-#include "sweep/sweep_spec.h"
+#include "sweep/sweep_values.h"
 
 namespace quillane {
 

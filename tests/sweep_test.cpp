@@ -10,7 +10,7 @@
 #include "sweep/point_table.h"
 #include "sweep/points_csv.h"
 #include "sweep/sweep_grid.h"
-#include "sweep/sweep_spec.h"
+#include "sweep/sweep_values.h"
 
 namespace quillane {
 namespace {

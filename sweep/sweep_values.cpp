@@ -1,4 +1,4 @@
-#include "sweep/sweep_spec.h"
+#include "sweep/sweep_values.h"
 
 #include <algorithm>
 #include <charconv>
@@ -65,14 +65,14 @@ std::string Prefix(std::string_view text) {
   return "--sweep " + std::string(text) + ": ";
 }
 
-ParsedSweep Range(const ParameterInfo& p, std::string_view spec, std::string_view text) {
-  const std::size_t first = spec.find(':');
-  const std::size_t second = spec.find(':', first + 1);
-  if (second == std::string_view::npos || spec.find(':', second + 1) != std::string_view::npos)
+ParsedSweep Range(const ParameterInfo& p, std::string_view values, std::string_view text) {
+  const std::size_t first = values.find(':');
+  const std::size_t second = values.find(':', first + 1);
+  if (second == std::string_view::npos || values.find(':', second + 1) != std::string_view::npos)
     return {{}, Prefix(text) + "a range is FROM:TO:STEP"};
-  const auto from = ReadDecimal(spec.substr(0, first));
-  const auto to = ReadDecimal(spec.substr(first + 1, second - first - 1));
-  const auto step = ReadDecimal(spec.substr(second + 1));
+  const auto from = ReadDecimal(values.substr(0, first));
+  const auto to = ReadDecimal(values.substr(first + 1, second - first - 1));
+  const auto step = ReadDecimal(values.substr(second + 1));
   const bool whole = p.kind != ValueKind::Decimal;
   if (!from || !to || !step || (whole && (from->scale || to->scale || step->scale)))
     return {{},
@@ -87,8 +87,8 @@ ParsedSweep Range(const ParameterInfo& p, std::string_view spec, std::string_vie
   if (s == 0) return {{}, Prefix(text) + "the step must not be 0"};
   if ((b - a) != 0 && ((b - a) > 0) != (s > 0))
     return {{},
-            Prefix(text) + "a step of " + std::string(spec.substr(second + 1)) + " never reaches " +
-                std::string(spec.substr(first + 1, second - first - 1))};
+            Prefix(text) + "a step of " + std::string(values.substr(second + 1)) +
+                " never reaches " + std::string(values.substr(first + 1, second - first - 1))};
   const std::uint64_t count = static_cast<std::uint64_t>((b - a) / s) + 1;
   if (count > MaxSweepPoints)
     return {{}, Prefix(text) + "more than " + std::to_string(MaxSweepPoints) + " points"};
@@ -102,11 +102,11 @@ ParsedSweep Range(const ParameterInfo& p, std::string_view spec, std::string_vie
   return parsed;
 }
 
-ParsedSweep List(const ParameterInfo& p, std::string_view spec, std::string_view text) {
+ParsedSweep List(const ParameterInfo& p, std::string_view values, std::string_view text) {
   ParsedSweep parsed{{&p, {}}, {}};
   for (std::size_t start = 0;;) {
-    const std::size_t comma = spec.find(',', start);
-    const ParsedValue value = ParseParameterValue(p, spec.substr(start, comma - start));
+    const std::size_t comma = values.find(',', start);
+    const ParsedValue value = ParseParameterValue(p, values.substr(start, comma - start));
     if (!value.error.empty()) return {{}, Prefix(text) + value.error};
     parsed.sweep.values.push_back(value.value);
     if (parsed.sweep.values.size() > MaxSweepPoints)
@@ -126,8 +126,9 @@ ParsedSweep ParseSweep(std::string_view text) {
   const std::string_view name = text.substr(0, equals);
   const ParameterInfo* p = FindParameter(name);
   if (!p) return {{}, Prefix(text) + "unknown parameter '" + std::string(name) + "'"};
-  const std::string_view spec = text.substr(equals + 1);
-  return spec.find(':') != std::string_view::npos ? Range(*p, spec, text) : List(*p, spec, text);
+  const std::string_view values = text.substr(equals + 1);
+  return values.find(':') != std::string_view::npos ? Range(*p, values, text)
+                                                    : List(*p, values, text);
 }
 
 }  // namespace quillane
