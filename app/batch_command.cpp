@@ -13,6 +13,9 @@
 #include "output/interrupts.h"
 #include "output/output_file.h"
 #include "run/batch_engine.h"
+#include "run/batch_summary.h"
+#include "sweep/point_table.h"
+#include "sweep/points_csv.h"
 
 namespace quillane {
 namespace {
@@ -26,6 +29,7 @@ BatchPlan PlanOf(const SimOptions& options, std::uint64_t firstSeed) {
   BatchPlan plan;
   plan.runs = *options.runs;
   plan.firstSeed = firstSeed;
+  plan.points = options.points;
   plan.threads = options.threads.value_or(DefaultThreads());
   plan.keepLogs = options.logs;
   return plan;
@@ -46,18 +50,54 @@ int Failed(const std::string& message) {
   return ExitFailure;
 }
 
-// What is left to do once every run has been handed on: the summary and the rest of the logs go
-// out, and only when that succeeded (and no signal came) is the CSV put in place, the last step
-// that can fail.
-int Finish(const SimOptions& options, const BatchPlan& plan, const BatchOutput& output,
-           OutputFile* out, OutputFile* csv) {
-  if (out && !options.logs) {
-    const std::uint64_t lastSeed = SeedOfRun(plan, plan.runs - 1);
-    out->Write(SummaryText(output.Statistics(), plan.firstSeed, lastSeed));
+// The files of a batch, created before any run so that one that cannot be written is known at
+// once. Standard output gets the report or the logs, unless one of the files goes there.
+struct OutputFiles {
+  std::optional<OutputFile> csv;
+  std::optional<OutputFile> points;
+  std::optional<OutputFile> out;
+
+  // The error of the first file that could not be created, or "".
+  std::string Open(const SimOptions& options) {
+    if (options.csv && !csv.emplace(*options.csv).Ok()) return csv->Error();
+    if (options.pointsCsv && !points.emplace(*options.pointsCsv).Ok()) return points->Error();
+    if (options.csv != "-" && options.pointsCsv != "-" && !out.emplace("-").Ok())
+      return out->Error();
+    return {};
   }
-  if (out && !out->Commit()) return Failed(out->Error());
+  std::string FailedWrite() const {
+    for (const auto* file : {&csv, &points, &out})
+      if (*file && !(*file)->Ok()) return (*file)->Error();
+    return "cannot write stdout";
+  }
+};
+
+// What stdout gets once every run is in: the summary of the one design, or the table of the
+// points of a sweep.
+std::string Report(const SimOptions& options, const BatchPlan& plan,
+                   const std::optional<BatchStatistics>& single, const std::string& tableRows) {
+  const std::uint64_t lastSeed = SeedOfRun(plan, plan.runs - 1);
+  if (options.sweeps.empty())
+    return SummaryText(*single, plan.points.front(), plan.firstSeed, lastSeed);
+  std::string text = "Sweep: " + std::to_string(plan.points.size()) + " points of " +
+                     std::to_string(plan.runs) + " runs, seeds " + std::to_string(plan.firstSeed) +
+                     " to " + std::to_string(lastSeed) + " at every point\n";
+  const std::string set = ChangedParametersText(options.parameters);
+  if (!set.empty()) text += "Parameters at every point: " + set + "\n";
+  return text + PointTable(options.sweeps).Header() + tableRows;
+}
+
+// What is left to do once every run has been handed on: the report and the rest of the logs go
+// out, and only when that succeeded (and no signal came) are the files put in place, the last
+// step that can fail.
+int Finish(OutputFiles& files, const std::string& report) {
+  if (files.out) {
+    files.out->Write(report);
+    if (!files.out->Commit()) return Failed(files.out->Error());
+  }
   if (CaughtSignal() != 0) return Interrupted();
-  if (csv && !csv->Commit()) return Failed(csv->Error());
+  for (auto* file : {&files.csv, &files.points})
+    if (*file && !(*file)->Commit()) return Failed((*file)->Error());
   return ExitOk;
 }
 
@@ -65,33 +105,40 @@ int Finish(const SimOptions& options, const BatchPlan& plan, const BatchOutput& 
 
 int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   const std::atomic<bool>& stop = CatchInterrupts();
-  std::optional<OutputFile> csv;
-  if (options.csv) {
-    csv.emplace(*options.csv);
-    if (!csv->Ok()) return Failed(csv->Error());
-  }
-  // Standard output gets the summary or the logs, unless the CSV goes there.
-  std::optional<OutputFile> out;
-  if (options.csv != "-") {
-    out.emplace("-");
-    if (!out->Ok()) return Failed(out->Error());
-  }
+  OutputFiles files;
+  if (const std::string error = files.Open(options); !error.empty()) return Failed(error);
   const BatchPlan plan = PlanOf(options, firstSeed);
   std::optional<ProgressBar> progress;
-  if (!options.quiet && isatty(STDERR_FILENO)) progress.emplace(stderr, plan.runs);
-  BatchOutput output(csv ? &*csv : nullptr, options.logs ? &*out : nullptr,
-                     progress ? &*progress : nullptr);
+  if (!options.quiet && isatty(STDERR_FILENO)) progress.emplace(stderr, WorkItems(plan));
+  const RunCsv csvRows(options.sweeps, plan.points);
+  const PointTable table(options.sweeps);
+  std::optional<BatchStatistics> single;
+  std::string tableRows;
+  if (files.points && !files.points->Write(PointsCsvHeader(options.sweeps)))
+    return Failed(files.points->Error());
+  BatchSinks sinks{
+      &csvRows, files.csv ? &*files.csv : nullptr, options.logs ? &*files.out : nullptr,
+      progress ? &*progress : nullptr, [&](std::uint64_t point, const BatchStatistics& stats) {
+        const ModelParameters& design = plan.points[point];
+        const BatchSummary summary = Summarise(stats, design);
+        if (options.sweeps.empty()) single = stats;
+        if (!options.logs && !options.sweeps.empty())
+          tableRows += table.Row(point, design, summary);
+        return !files.points ||
+               files.points->Write(PointsCsvRow(options.sweeps, point, design, summary));
+      }};
+  BatchOutput output(plan.runs, std::move(sinks));
   const BatchEnd end = RunBatch(plan, output, stop);
   if (progress) progress->Clear();
   switch (end) {
     case BatchEnd::Completed:
-      return Finish(options, plan, output, out ? &*out : nullptr, csv ? &*csv : nullptr);
+      return Finish(files, options.logs ? "" : Report(options, plan, single, tableRows));
     case BatchEnd::Stopped:
       return Interrupted();
     case BatchEnd::Refused:
       break;
   }
-  return Failed(csv && !csv->Ok() ? csv->Error() : out->Error());
+  return Failed(files.FailedWrite());
 }
 
 }  // namespace quillane

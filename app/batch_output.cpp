@@ -1,7 +1,5 @@
 #include "app/batch_output.h"
 
-#include "app/csv_rows.h"
-
 namespace quillane {
 namespace {
 
@@ -10,18 +8,25 @@ constexpr std::uint64_t ProgressStride = 256;
 
 }  // namespace
 
-BatchOutput::BatchOutput(ByteSink* csv, ByteSink* logs, ProgressBar* progress)
-    : csv_(csv), logs_(logs), progress_(progress) {}
+BatchOutput::BatchOutput(std::uint64_t runsPerPoint, BatchSinks sinks)
+    : runsPerPoint_(runsPerPoint), sinks_(std::move(sinks)) {}
 
 bool BatchOutput::Take(const RunRecord& run, std::string_view log) {
-  stats_.Add(run.results);
-  if (csv_) {
-    if (run.run == 0 && !csv_->Write(CsvHeader)) return false;
-    char row[CsvRowCapacity];
-    if (!csv_->Write(std::string_view(row, FormatCsvRow(run, row)))) return false;
+  point_.Add(run.results);
+  if (sinks_.csv) {
+    const bool first = run.point == 0 && run.run == 0;
+    if (first && !sinks_.csv->Write(sinks_.csvRows->Header())) return false;
+    char row[RunCsv::RowCapacity];
+    if (!sinks_.csv->Write(std::string_view(row, sinks_.csvRows->FormatRow(run, row))))
+      return false;
   }
-  if (logs_ && !logs_->Write(log)) return false;
-  if (progress_ && (run.run + 1) % ProgressStride == 0) progress_->Update(run.run + 1);
+  if (sinks_.logs && !sinks_.logs->Write(log)) return false;
+  const std::uint64_t done = run.point * runsPerPoint_ + run.run + 1;
+  if (sinks_.progress && done % ProgressStride == 0) sinks_.progress->Update(done);
+  if (run.run + 1 == runsPerPoint_) {
+    if (sinks_.pointDone && !sinks_.pointDone(run.point, point_)) return false;
+    point_ = BatchStatistics{};
+  }
   return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
+#include "app/csv_rows.h"
 #include "app/progress_bar.h"
 #include "output/byte_sink.h"
 #include "run/batch_engine.h"
@@ -10,20 +12,29 @@
 
 namespace quillane {
 
-// Where the runs of a batch go, in run order: the statistics of the summary, the CSV rows and
-// the log lines (each to its sink when there is one) and the progress bar.
+// Where the runs of a batch go. Each is optional.
+struct BatchSinks {
+  const RunCsv* csvRows = nullptr;  // how rows of `csv` are written
+  ByteSink* csv = nullptr;
+  ByteSink* logs = nullptr;
+  ProgressBar* progress = nullptr;
+  // Takes the statistics of each point once its last run is in, in point order; false stops the
+  // batch.
+  std::function<bool(std::uint64_t point, const BatchStatistics&)> pointDone;
+};
+
+// Takes the runs of a batch in run order: gathers each point's statistics, and writes the CSV
+// rows and the log lines (each to its sink when there is one) and the progress.
 class BatchOutput final : public BatchConsumer {
  public:
-  BatchOutput(ByteSink* csv, ByteSink* logs, ProgressBar* progress);
+  BatchOutput(std::uint64_t runsPerPoint, BatchSinks sinks);
   // False, which stops the batch, once a sink fails.
   bool Take(const RunRecord& run, std::string_view log) override;
-  const BatchStatistics& Statistics() const { return stats_; }
 
  private:
-  ByteSink* csv_;
-  ByteSink* logs_;
-  ProgressBar* progress_;
-  BatchStatistics stats_;
+  std::uint64_t runsPerPoint_;
+  BatchSinks sinks_;
+  BatchStatistics point_;
 };
 
 }  // namespace quillane

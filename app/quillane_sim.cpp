@@ -27,8 +27,8 @@ int PrintText(const std::string& text) {
   return std::fflush(stdout) == 0 ? quillane::ExitOk : quillane::ExitFailure;
 }
 
-int RunOnce(std::uint64_t seed) {
-  static quillane::ModelState model;
+int RunOnce(std::uint64_t seed, const quillane::ModelParameters& design) {
+  quillane::ModelState model(design);
   PrintedLog log;
   quillane::RunWithSeed(model, seed, log);
   if (std::fflush(stdout) == 0) return quillane::ExitOk;
@@ -55,5 +55,6 @@ int main(int argc, char** argv) {
   // The clock and the system's random device are asked only when no seed is given.
   const std::uint64_t seed = options.seed ? *options.seed : quillane::ClockSeed();
   if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
-  return options.runs ? quillane::RunBatchCommand(options, seed) : RunOnce(seed);
+  return options.runs ? quillane::RunBatchCommand(options, seed)
+                      : RunOnce(seed, options.parameters);
 }

@@ -6,18 +6,29 @@
 #include <string_view>
 #include <vector>
 
+#include "model/model_parameters.h"
+#include "model/parameter_table.h"
+#include "sweep/sweep_values.h"
+
 namespace quillane {
 
 struct SimOptions {
   std::optional<std::uint64_t> seed;
   bool help = false;
   bool version = false;
+  // The design, with the values of --set; `set` lists the parameters set.
+  ModelParameters parameters;
+  std::vector<const ParameterInfo*> set;
   // A batch: given --runs; the options below it need it.
   std::optional<std::uint64_t> runs;
   std::optional<int> threads;
   std::optional<std::string> csv;
+  std::optional<std::string> pointsCsv;
   bool logs = false;
   bool quiet = false;
+  std::vector<Sweep> sweeps;  // at most two
+  // The designs the batch runs: the sweeps' points, or the design alone.
+  std::vector<ModelParameters> points;
 };
 
 // The options, or the one-line reason why the command line is not understood.
@@ -29,6 +40,7 @@ struct ParsedOptions {
 // More workers than this gain nothing on any machine the program targets, and each holds chunks
 // of runs in memory.
 inline constexpr int MaxThreads = 256;
+inline constexpr std::size_t MaxSweeps = 2;
 
 ParsedOptions ParseSimOptions(const std::vector<std::string_view>& args);
 // A decimal number from 0 to 2^64 - 1, digits only.

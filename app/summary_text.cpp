@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "model/parameter_table.h"
+#include "run/batch_summary.h"
+
 namespace quillane {
 namespace {
 
@@ -16,58 +19,66 @@ namespace {
   text += line;
 }
 
-double Share(std::uint64_t part, std::uint64_t whole) {
-  return static_cast<double>(part) / static_cast<double>(whole);
-}
-
 constexpr const char* CellNames[] = {"A desirable", "A undesirable", "B desirable",
                                      "B undesirable"};
 
-void Evaluation(std::string& text, const BatchStatistics& s) {
+void Evaluation(std::string& text, const BatchSummary& s) {
   // Group B's correlation is the exact negation of A's; the two logarithms of the Fisher
   // transform are rounded apart, so the last bits of the two z scores may differ.
   text += "Overall evaluation: z of group A (z of group B is its negation, up to rounding)\n";
-  if (s.Runs() >= 2) {
-    const Interval ci = ConfidenceInterval95(s.zA);
-    Append(text, "  mean %.4f   sd (n-1) %.4f   95%% CI (Student t) %.4f to %.4f\n", s.zA.Mean(),
-           s.zA.SampleSd(), ci.low, ci.high);
+  if (s.zA.interval) {
+    Append(text, "  mean %.4f   sd (n-1) %.4f   95%% CI (Student t) %.4f to %.4f\n", s.zA.mean,
+           *s.zA.sd, s.zA.interval->low, s.zA.interval->high);
   } else {
-    Append(text, "  mean %.4f   sd (n-1) n/a   95%% CI n/a (one run)\n", s.zA.Mean());
+    Append(text, "  mean %.4f   sd (n-1) n/a   95%% CI n/a (one run)\n", s.zA.mean);
   }
-  Append(text, "  share of runs   z > 0: %.4f   z = 0: %.4f   z < 0: %.4f\n",
-         Share(s.zAPositive, s.Runs()), Share(s.zAZero, s.Runs()), Share(s.zANegative, s.Runs()));
+  Append(text, "  share of runs   z > 0: %.4f   z = 0: %.4f   z < 0: %.4f\n", s.zAPositive,
+         s.zAZero, s.zANegative);
 }
 
-void Recall(std::string& text, const BatchStatistics& s) {
+void Recall(std::string& text, const BatchSummary& s) {
   text += "Cued recall: behaviours attributed per run\n";
   text += "                   presented      mean  sd (n-1)\n";
-  for (std::size_t i = 0; i < RecallCells.size(); ++i) {
-    const auto& [group, valence] = RecallCells[i];
-    Append(text, "  %-16s %9d %9.4f", CellNames[i], PresentedCount(group, valence),
-           s.recall[i].Mean());
-    if (s.Runs() >= 2)
-      Append(text, " %9.4f\n", s.recall[i].SampleSd());
+  for (std::size_t i = 0; i < s.recall.size(); ++i) {
+    Append(text, "  %-16s %9d %9.4f", CellNames[i], s.presented[i], s.recall[i].mean);
+    if (s.recall[i].sd)
+      Append(text, " %9.4f\n", *s.recall[i].sd);
     else
       text += "       n/a\n";
   }
-  const int toB = PresentedCount(GroupB, Undesirable);
-  const int undesirable = PresentedCount(GroupA, Undesirable) + toB;
-  Append(text, "  share of undesirable attributed to B: %.4f (presented %d/%d = %.4f)\n",
-         s.UndesirableToB(), toB, undesirable, PresentedUndesirableToB());
-  Append(text, "  mean phi of recalled group x valence: %.4f (presented table: %.4f)\n",
-         s.phi.Mean(), Phi(PresentedTable()));
+  const int toB = s.presented[BUndesirableCell];
+  const int undesirable = s.presented[1] + toB;
+  if (s.undesirableToB)
+    Append(text, "  share of undesirable attributed to B: %.4f (presented %d/%d = %.4f)\n",
+           *s.undesirableToB, toB, undesirable, *s.presentedUndesirableToB);
+  else
+    text += "  share of undesirable attributed to B: n/a (none presented)\n";
+  Append(text, "  mean phi of recalled group x valence: %.4f (presented table: %.4f)\n", s.phi.mean,
+         s.presentedPhi);
 }
 
 }  // namespace
 
-std::string SummaryText(const BatchStatistics& stats, std::uint64_t firstSeed,
-                        std::uint64_t lastSeed) {
+std::string ChangedParametersText(const ModelParameters& design) {
   std::string text;
-  Append(text, "Runs: %llu, seeds %llu to %llu\n", static_cast<unsigned long long>(stats.Runs()),
+  for (const ParameterInfo* p : ChangedParameters(design)) {
+    if (!text.empty()) text += ", ";
+    text += std::string(p->name) + "=" + FormatParameterValue(*p, p->get(design));
+  }
+  return text;
+}
+
+std::string SummaryText(const BatchStatistics& stats, const ModelParameters& design,
+                        std::uint64_t firstSeed, std::uint64_t lastSeed) {
+  const BatchSummary s = Summarise(stats, design);
+  std::string text;
+  Append(text, "Runs: %llu, seeds %llu to %llu\n", static_cast<unsigned long long>(s.runs),
          static_cast<unsigned long long>(firstSeed), static_cast<unsigned long long>(lastSeed));
-  Evaluation(text, stats);
-  Recall(text, stats);
-  Append(text, "Forgetting: mean faded traces %.4f of %d\n", stats.faded.Mean(), StimulusCount);
+  const std::string changed = ChangedParametersText(design);
+  if (!changed.empty()) text += "Parameters: " + changed + " (the others at their defaults)\n";
+  Evaluation(text, s);
+  Recall(text, s);
+  Append(text, "Forgetting: mean faded traces %.4f of %d\n", s.faded.mean, s.stimuli);
   return text;
 }
 

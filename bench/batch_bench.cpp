@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "run/batch_engine.h"
 #include "run/experiment.h"
@@ -23,6 +24,60 @@ void BM_SingleRun(benchmark::State& state) {
   state.SetLabel("items/s = runs/s");
 }
 BENCHMARK(BM_SingleRun);
+
+struct NamedDesign {
+  const char* name;
+  ModelParameters design;
+};
+
+// Designs of the standard sizes with other values (they run with the sizes compiled in), and
+// designs of other sizes (run-time sizes).
+const std::vector<NamedDesign>& Designs() {
+  static const std::vector<NamedDesign> designs = [] {
+    std::vector<NamedDesign> d(7, {"standard", {}});
+    d[1] = {"loss 0.6, exponent 5, fade 4", {}};
+    d[1].design.loss = 0.6;
+    d[1].design.exponent = 5;
+    d[1].design.fade = 4;
+    d[2] = {"shuffle_passes 0, counts 20 6 9 4", {}};
+    d[2].design.shuffle_passes = 0;
+    d[2].design.a_desirable = 20;
+    d[2].design.a_undesirable = 6;
+    d[3] = {"equal groups (52 stimuli)", {}};
+    d[3].design.b_desirable = 18;
+    d[3].design.b_undesirable = 8;
+    d[4] = {"ratio 3:1 (156 stimuli)", {}};
+    d[4].design.a_desirable = 81;
+    d[4].design.a_undesirable = 36;
+    d[4].design.b_desirable = 27;
+    d[4].design.b_undesirable = 12;
+    d[5] = {"noise 20 and 20 (54 features)", {}};
+    d[5].design.group_noise = 20;
+    d[5].design.valence_noise = 21;
+    d[6] = {"140 features", {}};
+    d[6].design.group_noise = 64;
+    d[6].design.valence_features = 40;
+    d[6].design.valence_noise = 24;
+    return d;
+  }();
+  return designs;
+}
+
+// One whole experiment of a design per iteration, from a state made for that design.
+void BM_DesignRun(benchmark::State& state) {
+  const NamedDesign& named = Designs()[static_cast<std::size_t>(state.range(0))];
+  ModelState model(named.design);
+  NullDrawing drawing;
+  NullLog log;
+  std::uint64_t seed = 1;
+  for (auto _ : state) {
+    RandomSource rng(seed++);
+    benchmark::DoNotOptimize(RunExperiment(model, rng, drawing, log));
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(named.name);
+}
+BENCHMARK(BM_DesignRun)->DenseRange(0, 6);
 
 // Takes the runs and keeps nothing, so the batch is measured without any output.
 class DiscardingConsumer final : public BatchConsumer {
@@ -49,6 +104,23 @@ void BM_Batch(benchmark::State& state) {
   state.SetLabel("items/s = runs/s");
 }
 BENCHMARK(BM_Batch)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A sweep of loss over 10 points of 10,000 runs each on two threads: the points follow one
+// another through the same workers, whose states change design between them.
+void BM_Sweep(benchmark::State& state) {
+  BatchPlan plan;
+  plan.runs = 10000;
+  plan.threads = 2;
+  plan.points.assign(10, ModelParameters{});
+  for (std::size_t p = 0; p < plan.points.size(); ++p)
+    plan.points[p].loss = 0.1 * static_cast<double>(p);
+  DiscardingConsumer consumer;
+  const std::atomic<bool> stop{false};
+  for (auto _ : state) RunBatch(plan, consumer, stop);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(WorkItems(plan)));
+  state.SetLabel("items/s = runs/s");
+}
+BENCHMARK(BM_Sweep)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillane

@@ -5,31 +5,34 @@
 
 namespace quillane {
 
-double Similarity(const ModelState& m, const FeatureVector& probe, int k) {
-  const FeatureVector& trace = m.Memory[k];
+double Similarity(const ModelState& m, std::span<const std::int8_t> probe, int k) {
+  const auto trace = m.Memory[k];
   int s = 0;
   int n = 0;
-  for (int f = 1; f <= FeatureCount; ++f) {
+  for (int f = 1; f <= m.Parameters().FeatureCount(); ++f) {
     s += probe[f] * trace[f];
     n += probe[f] != 0 || trace[f] != 0;
   }
   return SimilarityRatio(s, n);
 }
 
-double Activation(const ModelState& m, const FeatureVector& probe, int k) {
-  return Cube(Similarity(m, probe, k));
+double Activation(const ModelState& m, std::span<const std::int8_t> probe, int k) {
+  return Power(Similarity(m, probe, k), m.Parameters().exponent);
 }
 
-void ActivationsOf(const ModelState& m, const FeatureVector& probe, TraceValues& activations) {
-  for (int k = 1; k <= StimulusCount; ++k) activations[k] = Similarity(m, probe, k);
-  for (int k = 1; k <= StimulusCount; ++k) activations[k] = Cube(activations[k]);
+void ActivationsOf(const ModelState& m, std::span<const std::int8_t> probe,
+                   std::span<double> activations) {
+  const int n = m.Parameters().StimulusCount();
+  for (int k = 1; k <= n; ++k) activations[k] = Similarity(m, probe, k);
+  for (int k = 1; k <= n; ++k) activations[k] = Power(activations[k], m.Parameters().exponent);
 }
 
-void EchoContent(const ModelState& m, const TraceValues& activations, int first, int last,
+void EchoContent(const ModelState& m, std::span<const double> activations, int first, int last,
                  std::span<double> echo) {
   for (int f = first; f <= last; ++f) {
     double sum = 0;
-    for (int k = 1; k <= StimulusCount; ++k) sum += m.Memory[k][f] * activations[k];
+    for (int k = 1; k <= m.Parameters().StimulusCount(); ++k)
+      sum += m.Memory[k][f] * activations[k];
     echo[f - first] = sum;
   }
 }

@@ -1,34 +1,27 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 
+#include "model/activation.h"
 #include "model/model_state.h"
 
 namespace quillane {
 
-// One value per trace 1..39 (element 0 unused).
-using TraceValues = std::array<double, StimulusCount + 1>;
+// The plain computations of retrieval, feature by feature and trace by trace as they are
+// defined. The measures compute with the faster layout of trace_layout.h, held equal to these
+// bit for bit by the tests.
 
-// The similarity of S and N, one quotient of two small integers.
-constexpr double SimilarityRatio(int s, int n) {
-  return static_cast<double>(s) / static_cast<double>(n);
-}
-// (s * s) * s: keeps the sign and makes weak matches count little.
-constexpr double Cube(double s) {
-  return (s * s) * s;
-}
-
-// S / N over the 26 features: S sums probe x trace, N counts features non-zero on either side.
-double Similarity(const ModelState& m, const FeatureVector& probe, int k);
-// The cube of the similarity.
-double Activation(const ModelState& m, const FeatureVector& probe, int k);
-// Similarities of the probe with all traces, then their activations, trace by trace. The measures
-// use the faster ActivationsOf of trace_layout.h, which gives the same values.
-void ActivationsOf(const ModelState& m, const FeatureVector& probe, TraceValues& activations);
-// echo[f - first] = sum over traces k = 1..39, in order, of Memory[k][f] * activations[k].
-void EchoContent(const ModelState& m, const TraceValues& activations, int first, int last,
+// S / N over all features: S sums probe x trace, N counts features non-zero on either side.
+double Similarity(const ModelState& m, std::span<const std::int8_t> probe, int k);
+// The similarity to the design's exponent.
+double Activation(const ModelState& m, std::span<const std::int8_t> probe, int k);
+// Similarities of the probe with all traces, then their activations, trace by trace, into
+// activations[1..n].
+void ActivationsOf(const ModelState& m, std::span<const std::int8_t> probe,
+                   std::span<double> activations);
+// echo[f - first] = sum over traces k = 1..n, in order, of Memory[k][f] * activations[k].
+void EchoContent(const ModelState& m, std::span<const double> activations, int first, int last,
                  std::span<double> echo);
 // Pearson correlation of the values with the pattern, 0 when either centred sum of squares is
 // not positive.

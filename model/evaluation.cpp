@@ -3,28 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/trace_layout.h"
+#include "model/echo.h"
 
 namespace quillane {
 
-void MakeGroupProbes(const ModelState& m, GroupProbes& probes) {
+void MakeGroupProbes(const ModelState& m, MeasureBuffers& b) {
+  const ModelParameters& d = m.Parameters();
   for (int g = 1; g <= 2; ++g) {
-    probes[g] = FeatureVector{};
-    for (int f = GroupFirst; f <= GroupLast; ++f) probes[g][f] = m.GroupPattern[g][f];
+    const auto probe = b.groupProbes[g];
+    std::ranges::fill(probe, 0);
+    for (int f = d.GroupFirst(); f <= d.GroupLast(); ++f) probe[f] = m.GroupPattern[g][f];
   }
 }
 
-void GroupEchoes(const ModelState& m, const GroupProbes& probes, EvaluationEcho& echo) {
-  const TraceColumns columns(m);
-  const TraceRows<ValenceFirst, ValenceLast> rows(m);
-  std::array<TraceValues, 3> activations;
-  for (int g = 1; g <= 2; ++g) ActivationsOf(columns, probes[g], activations[g]);
-  for (int g = 1; g <= 2; ++g) rows.Echo(activations[g], echo[g]);
+void GroupEchoes(const ModelState& m, MeasureBuffers& b) {
+  const ModelParameters& d = m.Parameters();
+  const int n = d.StimulusCount();
+  b.columns.Fill(m.Memory, n);
+  b.coverage.Reset();
+  b.rows.Fill(m.Memory, n, d.ValenceFirst(), d.ValenceLast());
+  for (int g = 1; g <= 2; ++g)
+    ActivationsOf(b.columns, b.groupProbes[g], b.coverage, b.table, n, b.groupActivations[g]);
+  for (int g = 1; g <= 2; ++g) b.rows.Echo(b.groupActivations[g], b.evaluationEcho[g]);
 }
 
-double EvaluationCorrelation(const ModelState& m, const EvaluationEcho& echo, int g) {
-  return PatternCorrelation(echo[g],
-                            std::span(m.ValencePattern[Desirable]).subspan(1, ValenceFeatureCount));
+double EvaluationCorrelation(const ModelState& m, const MeasureBuffers& b, int g) {
+  return PatternCorrelation(b.evaluationEcho[g], m.ValencePattern[Desirable].subspan(1));
 }
 
 double FisherZ(double r) {

@@ -15,16 +15,36 @@ concept RandomStream = requires(R r, std::int32_t n) {
   { r.Random(n) } -> std::same_as<std::int32_t>;
 };
 
-// rng.Random() < p: one real draw, compared with p. A source that can decide the comparison on
-// the integer behind its draw (RandomSource) does so, with the same outcome and the same draw.
+// The least integer u with u * 2^-53 not below p, for p in [0, 1]: a real draw of u * 2^-53 is
+// below p exactly when u is below it. p * 2^53 is exact.
+constexpr std::uint64_t DrawThreshold(double p) {
+  const double scaled = p * 0x1.0p53;
+  const auto whole = static_cast<std::uint64_t>(scaled);
+  return static_cast<double>(whole) < scaled ? whole + 1 : whole;
+}
+
+// A probability with its threshold worked out once, for many draws against it.
+struct Chance {
+  explicit constexpr Chance(double probability)
+      : p(probability), threshold(DrawThreshold(probability)) {}
+  double p;
+  std::uint64_t threshold;
+};
+
+// A random sign (+1 below it) and a tied attribution (group A below it) are decided on one half.
+inline constexpr Chance Half(0.5);
+
+// rng.Random() < chance.p: one real draw, compared with p. A source that can decide the
+// comparison on the integer behind its draw (RandomSource) does so, with the same outcome and
+// the same draw.
 template <RandomStream R>
-bool RandomBelow(R& rng, double p) {
+bool RandomBelow(R& rng, const Chance& chance) {
   if constexpr (requires {
-                  { rng.RandomBelow(p) } -> std::same_as<bool>;
+                  { rng.RandomBelow(chance) } -> std::same_as<bool>;
                 })
-    return rng.RandomBelow(p);
+    return rng.RandomBelow(chance);
   else
-    return rng.Random() < p;
+    return rng.Random() < chance.p;
 }
 
 // SplitMix64, used to expand a 64-bit seed into the generator's state.
@@ -89,15 +109,9 @@ class RandomSource {
   std::int32_t Random(std::int32_t n) {
     return static_cast<std::int32_t>(((gen_.Next() >> 11) * static_cast<std::uint64_t>(n)) >> 53);
   }
-  // Random() < p for p in [0, 1], decided on the integer u behind the draw: the real draw is
-  // exactly u * 2^-53, which is below p exactly when u is below DrawThreshold(p). One draw.
-  bool RandomBelow(double p) { return (gen_.Next() >> 11) < DrawThreshold(p); }
-  // The least integer not below p * 2^53 (a product that is exact).
-  static constexpr std::uint64_t DrawThreshold(double p) {
-    const double scaled = p * 0x1.0p53;
-    const auto whole = static_cast<std::uint64_t>(scaled);
-    return static_cast<double>(whole) < scaled ? whole + 1 : whole;
-  }
+  // Random() < chance.p, decided on the integer u behind the draw: the real draw is exactly
+  // u * 2^-53, which is below p exactly when u is below the threshold. One draw.
+  bool RandomBelow(const Chance& chance) { return (gen_.Next() >> 11) < chance.threshold; }
   std::uint64_t Seed() const { return seed_; }
 
  private:

@@ -14,13 +14,19 @@ namespace {
 
 constexpr std::chrono::milliseconds StopPollInterval(20);
 
+// The worker's state takes each point's design as its first run comes up; it was made for the
+// largest design of the plan, so this allocates nothing.
 template <class Log>
 void FillRecords(const BatchPlan& plan, std::uint64_t first, Chunk& chunk, ModelState& model,
                  Log& log) {
   for (std::size_t i = 0; i < chunk.records.size(); ++i) {
     RunRecord& record = chunk.records[i];
-    record.run = first + i;
+    const std::uint64_t item = first + i;
+    record.point = item / plan.runs;
+    record.run = item % plan.runs;
     record.seed = SeedOfRun(plan, record.run);
+    const ModelParameters& design = plan.points[record.point];
+    if (model.Parameters() != design) model.SetParameters(design);
     record.results = RunWithSeed(model, record.seed, log);
     if (plan.keepLogs) chunk.logEnds.push_back(chunk.log.size());
   }
@@ -28,7 +34,7 @@ void FillRecords(const BatchPlan& plan, std::uint64_t first, Chunk& chunk, Model
 
 void FillChunk(const BatchPlan& plan, std::uint64_t chunkIndex, Chunk& chunk, ModelState& model) {
   const std::uint64_t first = chunkIndex * plan.chunkRuns;
-  chunk.records.resize(std::min<std::uint64_t>(plan.chunkRuns, plan.runs - first));
+  chunk.records.resize(std::min<std::uint64_t>(plan.chunkRuns, WorkItems(plan) - first));
   chunk.log.clear();
   chunk.logEnds.clear();
   if (plan.keepLogs) {
@@ -41,7 +47,7 @@ void FillChunk(const BatchPlan& plan, std::uint64_t chunkIndex, Chunk& chunk, Mo
 }
 
 void Work(const BatchPlan& plan, ChunkRing& ring) {
-  ModelState model;
+  ModelState model(LargestDesign(plan.points));
   while (const auto chunk = ring.Claim()) {
     FillChunk(plan, *chunk, ring.Slot(*chunk), model);
     ring.Publish(*chunk);
@@ -72,8 +78,9 @@ BatchEnd Consume(const BatchPlan& plan, std::uint64_t chunkCount, ChunkRing& rin
 }  // namespace
 
 BatchEnd RunBatch(const BatchPlan& plan, BatchConsumer& consumer, const std::atomic<bool>& stop) {
-  if (plan.runs == 0) return BatchEnd::Completed;
-  const std::uint64_t chunkCount = (plan.runs - 1) / plan.chunkRuns + 1;
+  const std::uint64_t items = WorkItems(plan);
+  if (items == 0) return BatchEnd::Completed;
+  const std::uint64_t chunkCount = (items - 1) / plan.chunkRuns + 1;
   const auto workers = static_cast<std::size_t>(
       std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(plan.threads, 1)), chunkCount));
   ChunkRing ring(workers * static_cast<std::size_t>(std::max(plan.chunksPerThread, 1)), chunkCount);

@@ -2,38 +2,20 @@
 
 #include <cmath>
 
-#include "run/student_t.h"
-
 namespace quillane {
 namespace {
 
-constexpr int PresentedUndesirable =
-    PresentedCount(GroupA, Undesirable) + PresentedCount(GroupB, Undesirable);
+int PresentedUndesirable(const ModelParameters& d) {
+  return PresentedCount(d, GroupA, Undesirable) + PresentedCount(d, GroupB, Undesirable);
+}
 
 }  // namespace
 
-RecallCounts PresentedTable() {
+RecallCounts PresentedTable(const ModelParameters& design) {
   RecallCounts table{};
   for (const auto& [group, valence] : RecallCells)
-    table[group][valence] = PresentedCount(group, valence);
+    table[group][valence] = PresentedCount(design, group, valence);
   return table;
-}
-
-void RunningMoments::Add(double x) {
-  ++count_;
-  const double delta = x - mean_;
-  mean_ += delta / static_cast<double>(count_);
-  squares_ += delta * (x - mean_);
-}
-
-double RunningMoments::SampleSd() const {
-  return std::sqrt(squares_ / static_cast<double>(count_ - 1));
-}
-
-Interval ConfidenceInterval95(const RunningMoments& m) {
-  const double half =
-      StudentT975(m.Count() - 1) * m.SampleSd() / std::sqrt(static_cast<double>(m.Count()));
-  return {m.Mean() - half, m.Mean() + half};
 }
 
 double Phi(const RecallCounts& c) {
@@ -50,18 +32,34 @@ void BatchStatistics::Add(const RunResults& run) {
   zAPositive += z > 0;
   zAZero += z == 0;
   zANegative += z < 0;
+  zAHistogram.Add(z);
   for (std::size_t i = 0; i < RecallCells.size(); ++i)
-    recall[i].Add(run.counts[RecallCells[i][0]][RecallCells[i][1]]);
+    recall[i].Add(std::int64_t{run.counts[RecallCells[i][0]][RecallCells[i][1]]});
   phi.Add(Phi(run.counts));
-  faded.Add(run.faded);
+  faded.Add(std::int64_t{run.faded});
 }
 
-double BatchStatistics::UndesirableToB() const {
-  return recall[BUndesirableCell].Mean() / PresentedUndesirable;
+void BatchStatistics::Merge(const BatchStatistics& other) {
+  zA.Merge(other.zA);
+  zAPositive += other.zAPositive;
+  zAZero += other.zAZero;
+  zANegative += other.zANegative;
+  zAHistogram.Merge(other.zAHistogram);
+  for (std::size_t i = 0; i < recall.size(); ++i) recall[i].Merge(other.recall[i]);
+  phi.Merge(other.phi);
+  faded.Merge(other.faded);
 }
 
-double PresentedUndesirableToB() {
-  return static_cast<double>(PresentedCount(GroupB, Undesirable)) / PresentedUndesirable;
+std::optional<double> UndesirableToB(const BatchStatistics& stats, const ModelParameters& design) {
+  const int undesirable = PresentedUndesirable(design);
+  if (undesirable == 0) return std::nullopt;
+  return stats.recall[BUndesirableCell].Mean() / undesirable;
+}
+
+std::optional<double> PresentedUndesirableToB(const ModelParameters& design) {
+  const int undesirable = PresentedUndesirable(design);
+  if (undesirable == 0) return std::nullopt;
+  return static_cast<double>(PresentedCount(design, GroupB, Undesirable)) / undesirable;
 }
 
 }  // namespace quillane

@@ -52,15 +52,17 @@ void BeginExperiment(RunContext<R, D, L>& run) {
 template <RandomStream R, class D, class L>
 void Exposure(RunContext<R, D, L>& run) {
   run.log.Add("  Exposure to stimuli");
-  for (int k = 1; k <= StimulusCount; ++k) {
-    run.draw.MarkStimulus(k);
-    run.draw.person_erase();
-    run.draw.person(k);
-    run.draw.AnimateTransfer(k);
-    StoreTrace(run.model, k);
-    run.draw.person_s_mem(k);
-    run.draw.UnmarkStimulus(k);
-  }
+  WithSizes(run.model.Parameters(), [&](const auto& sizes) {
+    for (int k = 1; k <= sizes.StimulusCount(); ++k) {
+      run.draw.MarkStimulus(k);
+      run.draw.person_erase();
+      run.draw.person(k);
+      run.draw.AnimateTransfer(k);
+      sized::StoreTrace(run.model, k, sizes);
+      run.draw.person_s_mem(k);
+      run.draw.UnmarkStimulus(k);
+    }
+  });
 }
 
 // Every stored feature is lost with the loss probability; traces that lost more than the
@@ -68,21 +70,25 @@ void Exposure(RunContext<R, D, L>& run) {
 template <RandomStream R, class D, class L>
 int Forgetting(RunContext<R, D, L>& run) {
   run.log.Add("  forgetting");
+  const ModelParameters& design = run.model.Parameters();
+  const Chance loss(design.loss);
   int faded = 0;
-  for (int k = 1; k <= StimulusCount; ++k) {
-    if (IsFaded(ForgetTrace(run.model, k, run.rng))) {
-      run.draw.person_s_fade(k);
-      ++faded;
+  WithSizes(design, [&](const auto& sizes) {
+    for (int k = 1; k <= sizes.StimulusCount(); ++k) {
+      if (IsFaded(design, sized::ForgetTrace(run.model, k, loss, run.rng, sizes))) {
+        run.draw.person_s_fade(k);
+        ++faded;
+      }
     }
-  }
+  });
   return faded;
 }
 
 template <RandomStream R, class D, class L>
-std::array<double, 2> EvaluationScores(RunContext<R, D, L>& run, const EvaluationEcho& echo) {
+std::array<double, 2> EvaluationScores(RunContext<R, D, L>& run) {
   std::array<double, 2> z{};
   for (int g = 1; g <= 2; ++g) {
-    z[g - 1] = FisherZ(EvaluationCorrelation(run.model, echo, g));
+    z[g - 1] = FisherZ(EvaluationCorrelation(run.model, run.model.buffers, g));
     if constexpr (KeepsLines<L>) run.log.Add(ZScoreLine(z[g - 1], run.separator).View());
   }
   return z;
@@ -91,20 +97,21 @@ std::array<double, 2> EvaluationScores(RunContext<R, D, L>& run, const Evaluatio
 template <RandomStream R, class D, class L>
 std::array<double, 2> OverallEvaluation(RunContext<R, D, L>& run) {
   run.log.Add("  Overall Evaluation");
-  GroupProbes probes;
-  MakeGroupProbes(run.model, probes);
-  EvaluationEcho echo;
-  GroupEchoes(run.model, probes, echo);
-  const auto z = EvaluationScores(run, echo);
+  MakeGroupProbes(run.model, run.model.buffers);
+  GroupEchoes(run.model, run.model.buffers);
+  const auto z = EvaluationScores(run);
   run.draw.DrawEvaluationBars(z[0], z[1]);
   return z;
 }
 
+// Decides and counts behaviour 1..n in order, from the rows of the recall echo.
 template <RandomStream R, class D, class L>
-RecallCounts RecallTally(RunContext<R, D, L>& run, const RecallEcho& echo) {
+RecallCounts RecallTally(RunContext<R, D, L>& run) {
   RecallCounts counts{};
-  for (int k = 1; k <= StimulusCount; ++k) {
-    const int group = RecalledGroup(run.model, echo[k], run.rng);
+  const NumberedRows<double>& echo = run.model.buffers.recallEcho;
+  const bool mirrored = GroupPatternsMirrored(run.model);
+  for (int k = 1; k <= run.model.Parameters().StimulusCount(); ++k) {
+    const int group = RecalledGroup(run.model, echo[k], mirrored, run.rng);
     ++counts[group][ValenceCode(run.model.StimulusCategory[k])];
   }
   if constexpr (KeepsLines<L>) run.log.Add(CountsLine(counts).View());
@@ -114,11 +121,9 @@ RecallCounts RecallTally(RunContext<R, D, L>& run, const RecallEcho& echo) {
 template <RandomStream R, class D, class L>
 RecallCounts CuedRecall(RunContext<R, D, L>& run) {
   run.log.Add("  Cued Recall");
-  ValenceProbes probes;
-  MakeValenceProbes(run.model, probes);
-  RecallEcho echo;
-  ValenceEchoes(run.model, probes, echo);
-  const RecallCounts counts = RecallTally(run, echo);
+  MakeValenceProbes(run.model, run.model.buffers);
+  ValenceEchoes(run.model, run.model.buffers);
+  const RecallCounts counts = RecallTally(run);
   run.draw.DrawRecallBars(counts);
   return counts;
 }

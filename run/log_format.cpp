@@ -10,7 +10,7 @@
 namespace quillane {
 
 void LogLine::Append(std::string_view text) {
-  const int room = LogLineLimit - length_;
+  const int room = limit_ - length_;
   const int count = std::min(room, static_cast<int>(text.size()));
   std::memcpy(text_ + length_, text.data(), static_cast<std::size_t>(count));
   length_ += count;
@@ -86,7 +86,7 @@ LogLine ZScoreLine(double z, char separator) {
 }
 
 LogLine CountsLine(const RecallCounts& counts) {
-  LogLine line;
+  LogLine line(CountsLineLimit);
   line.Append(" ");
   for (int g = 1; g <= 2; ++g)
     for (int v = 1; v <= 2; ++v) {

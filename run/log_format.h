@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 #include "model/recall.h"
@@ -8,14 +9,20 @@ namespace quillane {
 
 // Log lines are built in a buffer of at most 12 characters; anything longer is cut from the end.
 inline constexpr int LogLineLimit = 12;
+// The counts line of a design with large counts may be longer: it is held to the longest it can
+// be, one space and then four counts of up to four digits, each after a space, so it is never
+// cut. With the standard counts it never exceeds 12 characters.
+inline constexpr int CountsLineLimit = 1 + 4 * (1 + 4);
 
 class LogLine {
  public:
+  explicit LogLine(int limit = LogLineLimit) : limit_(std::min(limit, CountsLineLimit)) {}
   void Append(std::string_view text);
   std::string_view View() const { return {text_, static_cast<std::size_t>(length_)}; }
 
  private:
-  char text_[LogLineLimit]{};
+  char text_[CountsLineLimit]{};
+  int limit_;
   int length_ = 0;
 };
 

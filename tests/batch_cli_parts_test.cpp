@@ -25,6 +25,24 @@ TEST(ParseSimOptions, ReadsABatchCommandLine) {
   EXPECT_TRUE(o.logs && o.quiet);
 }
 
+TEST(ParseSimOptions, ReadsSetsAndSweepsIntoTheDesignsOfTheBatch) {
+  const auto parsed =
+      ParseSimOptions({"--runs", "10", "--set", "fade=5", "--sweep", "loss=0.1:0.3:0.1", "--sweep",
+                       "b_desirable=9,18", "--points-csv", "p.csv"});
+  ASSERT_EQ(parsed.error, "");
+  const SimOptions& o = parsed.options;
+  EXPECT_EQ(o.parameters.fade, 5);
+  EXPECT_EQ(o.pointsCsv, "p.csv");
+  ASSERT_EQ(o.points.size(), 6u);
+  EXPECT_EQ(o.points[3].loss, 0.2);
+  EXPECT_EQ(o.points[3].b_desirable, 18);
+  EXPECT_EQ(o.points[3].fade, 5);
+  const auto single = ParseSimOptions({"--set", "loss=0.7", "--seed", "4"});
+  ASSERT_EQ(single.error, "");
+  EXPECT_EQ(single.options.parameters.loss, 0.7);
+  EXPECT_EQ(single.options.points.size(), 1u);
+}
+
 TEST(ParseSimOptions, RefusesBadBatchOptions) {
   const std::vector<std::vector<std::string_view>> bad = {{"--runs", "0"},
                                                           {"--runs", "-1"},
@@ -52,7 +70,7 @@ TEST(ParseSimOptions, RefusesBadBatchOptions) {
 RunRecord SeededRecord(std::uint64_t run, std::uint64_t seed) {
   static ModelState model;
   NullLog log;
-  return {run, seed, RunWithSeed(model, seed, log)};
+  return {0, run, seed, RunWithSeed(model, seed, log)};
 }
 
 // Every z reads back to the same double, and the counts are those of the run.
@@ -101,7 +119,8 @@ TEST(BatchOutput, AFailingSinkStopsTheBatch) {
   plan.threads = 2;
   plan.chunkRuns = 64;
   FailingSink csv(11);  // the header and ten rows
-  BatchOutput output(&csv, nullptr, nullptr);
+  const RunCsv rows({}, plan.points);
+  BatchOutput output(plan.runs, {&rows, &csv, nullptr, nullptr, nullptr});
   std::atomic<bool> stop{false};
   EXPECT_EQ(RunBatch(plan, output, stop), BatchEnd::Refused);
   EXPECT_EQ(std::count(csv.text.begin(), csv.text.end(), '\n'), 11);

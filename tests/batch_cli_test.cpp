@@ -101,9 +101,134 @@ TEST_F(BatchCli, UsageErrorsExitTwoWithOneLineOnStderrAndNothingOnStdout) {
   }
 }
 
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A grid of two sweeps on one and on two threads: the same table, CSV and points CSV.
+TEST_F(BatchCli, SweepsWriteTheSameBytesForAnyThreadCount) {
+  const std::string args =
+      "--runs 700 --seed 3 --quiet --sweep loss=0.2,0.5 --sweep exponent=1,3 --set fade=6 ";
+  const Result one = Sim(args + "--csv " + Path("one.csv") + " --points-csv " + Path("one_p.csv") +
+                         " --threads 1");
+  const Result two = Sim(args + "--csv " + Path("two.csv") + " --points-csv " + Path("two_p.csv") +
+                         " --threads 2");
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(two.status, 0) << two.err;
+  EXPECT_EQ(one.out, two.out);
+  EXPECT_EQ(one.out.rfind("Sweep: 4 points of 700 runs, seeds 3 to 702 at every point\n"
+                          "Parameters at every point: fade=6",
+                          0),
+            0u)
+      << one.out;
+  EXPECT_EQ(Lines(one.out), 3 + 4);
+  const std::string csv = Contents(Path("one.csv"));
+  EXPECT_EQ(csv, Contents(Path("two.csv")));
+  EXPECT_EQ(Contents(Path("one_p.csv")), Contents(Path("two_p.csv")));
+  EXPECT_EQ(Lines(csv), 1 + 4 * 700);
+  EXPECT_EQ(csv.rfind("point,loss,exponent,run,seed,z_a,z_b,recalled_a_desirable,", 0), 0u);
+  EXPECT_NE(csv.find("\n0,0.2,1,0,3,"), std::string::npos);
+  EXPECT_NE(csv.find("\n3,0.5,3,699,702,"), std::string::npos);
+  const std::string points = Contents(Path("one_p.csv"));
+  EXPECT_EQ(Lines(points), 1 + 4);
+  EXPECT_EQ(points.rfind("point,loss,exponent,runs,z_a_mean,", 0), 0u);
+  EXPECT_NE(points.find("\n2,0.5,1,700,"), std::string::npos);
+}
+
+// Run i of point p prints the lines of the single run with seed S + i and p's parameters.
+TEST_F(BatchCli, RunsOfASweepAreTheSingleRunsOfItsPoints) {
+  const Result batch =
+      Sim("--runs 3 --seed 18446744073709551614 --sweep loss=0.1,0.6 --set b_desirable=18 --logs");
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  std::string singles;
+  for (const char* loss : {"0.1", "0.6"})
+    for (const char* seed : {"18446744073709551614", "18446744073709551615", "0"})
+      singles +=
+          Sim(std::string("--seed ") + seed + " --set b_desirable=18 --set loss=" + loss).out;
+  EXPECT_EQ(batch.out, singles);
+}
+
+TEST_F(BatchCli, TheSummaryOfADesignNamesItsParametersAndComparesItsCounts) {
+  const Result r = Sim("--runs 50 --seed 2 --set loss=0.5 --set b_desirable=18");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Parameters: b_desirable=18, loss=0.5 (the others at their defaults)\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  B desirable             18 "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("(presented 4/12 = 0.3333)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("of 48\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Sim("--runs 50 --seed 2").out.find("Parameters"), std::string::npos);
+}
+
+// Counts of four digits make a longer line; nothing else in the log changes.
+TEST_F(BatchCli, ALargeDesignWritesItsCountsInFull) {
+  const Result r =
+      Sim("--seed 3 --set a_desirable=500 --set a_undesirable=100 --set b_desirable=250");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), 10);
+  EXPECT_NE(r.out.find("\n  Cued Recall\n  750 0 0 104\nNormal End of Job\n"), std::string::npos)
+      << r.out;
+}
+
+TEST_F(BatchCli, HelpListsEveryParameterWithItsDefaultAndValues) {
+  const Result r = Sim("--help");
+  ASSERT_EQ(r.status, 0);
+  for (const char* line :
+       {"  a_desirable       18    a whole number from 0 to 1000",
+        "  loss              0.3   a number from 0 to 1",
+        "  exponent          3     an odd whole number from 1 to 15",
+        "  group_features    6     a whole number from 2 to 16",
+        "  shuffle_passes    10    a whole number from 0 to 100", "--sweep", "--points-csv"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+}
+
+TEST_F(BatchCli, BadParametersExitTwoWithOneLineNamingTheParameter) {
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--set speed=3", "unknown parameter 'speed'"},
+      {"--set loss=1.5", "loss must be a number from 0 to 1"},
+      {"--set loss=abc", "loss must be a number from 0 to 1"},
+      {"--set loss=nan", "loss must be a number from 0 to 1"},
+      {"--set loss=-inf", "loss must be a number from 0 to 1"},
+      {"--set exponent=2", "exponent must be an odd whole number from 1 to 15"},
+      {"--set loss", "--set takes NAME=VALUE"},
+      {"--set loss=0.1 --set loss=0.2", "loss is set twice"},
+      {"--set fade=27", "fade must be a whole number from 0 to 26"},
+      {"--runs 5 --sweep loss=0:1:0", "the step must not be 0"},
+      {"--runs 5 --sweep loss=0:1:-0.5", "never reaches 1"},
+      {"--runs 5 --sweep loss=0:1:0.00001", "more than 10000 points"},
+      {"--runs 5 --sweep loss=0:1:0.01 --sweep a_desirable=0:100:1", "at most 10000"},
+      {"--runs 5 --set loss=0.1 --sweep loss=0,0.5", "loss is both set and swept"},
+      {"--runs 5 --sweep loss=0,1 --sweep loss=0.5", "loss is swept twice"},
+      {"--runs 5 --sweep loss=0,1 --sweep fade=1,2 --sweep exponent=1", "at most 2 parameters"},
+      {"--runs 5 --sweep a_desirable=0:1000:500", "must total from 2 to 1000"},
+      {"--sweep loss=0,1", "need --runs"},
+      {"--points-csv p.csv", "need --runs"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Sim(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(Lines(r.err), 1) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+  }
+  EXPECT_EQ(FilesInDir(), 0);
+}
+
 TEST_F(BatchCli, ACsvThatCannotBeCreatedFailsBeforeAnyRun) {
   for (const std::string& target : {Path("missing/out.csv"), dir.string()}) {
     const Result r = Sim("--runs 100000000 --seed 1 --csv " + target);
+    EXPECT_EQ(r.status, 1) << target;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("cannot create"), std::string::npos) << r.err;
+  }
+  // A points CSV likewise, and the per-run CSV that could be created is not left behind.
+  for (const std::string& target : {Path("missing/points.csv"), dir.string()}) {
+    const Result r = Sim("--runs 100000000 --seed 1 --sweep loss=0.1,0.2 --csv " +
+                         Path("runs.csv") + " --points-csv " + target);
     EXPECT_EQ(r.status, 1) << target;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("cannot create"), std::string::npos) << r.err;

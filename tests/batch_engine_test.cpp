@@ -104,6 +104,55 @@ TEST(RunBatch, WithoutLogsHandsOnEmptyLogsAndTheSameResults) {
   }
 }
 
+// Three designs of different sizes, so that a worker's state changes shape between points.
+BatchPlan SweepPlan(int threads, std::uint32_t chunkRuns) {
+  BatchPlan plan = SmallPlan(threads);
+  plan.runs = 7;
+  plan.chunkRuns = chunkRuns;
+  plan.points.assign(3, ModelParameters{});
+  plan.points[1].loss = 0.6;
+  plan.points[1].b_desirable = 18;
+  plan.points[2].group_noise = 0;
+  plan.points[2].exponent = 5;
+  return plan;
+}
+
+// Run i of point p is the single run with seed first + i and p's design; points come in order.
+TEST(RunBatch, RunIOfPointPIsTheSingleRunOfThatDesign) {
+  const BatchPlan plan = SweepPlan(2, 3);
+  KeepingConsumer batch;
+  RunPlan(plan, batch);
+  ASSERT_EQ(batch.records.size(), plan.runs * plan.points.size());
+  for (std::size_t index = 0; index < batch.records.size(); ++index) {
+    const RunRecord& r = batch.records[index];
+    EXPECT_EQ(r.point, index / plan.runs);
+    EXPECT_EQ(r.run, index % plan.runs);
+    ModelState model(plan.points[r.point]);
+    RandomSource rng(plan.firstSeed + r.run);
+    NullDrawing drawing;
+    LinesLog lines;
+    const RunResults single = RunExperiment(model, rng, drawing, lines);
+    std::string log;
+    for (const auto& line : lines.lines) log += line + "\n";
+    EXPECT_EQ(r.seed, plan.firstSeed + r.run);
+    EXPECT_TRUE(SameResults(r.results, single)) << "point " << r.point << ", run " << r.run;
+    EXPECT_EQ(batch.logs[index], log) << "point " << r.point << ", run " << r.run;
+  }
+}
+
+TEST(RunBatch, SweepsGiveTheSameRunsForAnyThreadsAndChunks) {
+  KeepingConsumer one;
+  RunPlan(SweepPlan(1, 1024), one);
+  for (const auto& [threads, chunkRuns] : {std::pair{2, 1u}, {3, 5u}, {5, 7u}}) {
+    KeepingConsumer other;
+    RunPlan(SweepPlan(threads, chunkRuns), other);
+    EXPECT_EQ(other.logs, one.logs) << threads << " threads, chunks of " << chunkRuns;
+    ASSERT_EQ(other.records.size(), one.records.size());
+    for (std::size_t i = 0; i < one.records.size(); ++i)
+      EXPECT_TRUE(SameResults(other.records[i].results, one.records[i].results)) << i;
+  }
+}
+
 TEST(RunBatch, RefusalAndStopEndTheBatchAtThatRun) {
   struct Case {
     std::uint64_t refuseAt, stopAt;

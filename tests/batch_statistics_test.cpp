@@ -36,8 +36,11 @@ TEST(Phi, TablesWithKnownCoefficients) {
       {Table(20, 7, 7, 5), 51.0 / 324.0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(Phi(c.table), c.phi);
-  EXPECT_EQ(Phi(PresentedTable()), 0.0);
-  EXPECT_DOUBLE_EQ(PresentedUndesirableToB(), 4.0 / 12.0);
+  EXPECT_EQ(Phi(PresentedTable({})), 0.0);
+  EXPECT_DOUBLE_EQ(PresentedUndesirableToB({}).value(), 4.0 / 12.0);
+  ModelParameters allDesirable;
+  allDesirable.a_undesirable = allDesirable.b_undesirable = 0;
+  EXPECT_FALSE(PresentedUndesirableToB(allDesirable));
 }
 
 TEST(StudentT975, AgreesWithClosedFormsAndPublishedTables) {
@@ -50,13 +53,32 @@ TEST(StudentT975, AgreesWithClosedFormsAndPublishedTables) {
   for (const auto& [df, t] : published) EXPECT_NEAR(StudentT975(df), t, 1e-6) << df;
 }
 
-TEST(RunningMoments, MatchesTheTwoPassFormulas) {
-  const std::vector<double> values = {1e9 + 4, 1e9 + 7, 1e9 + 13, 1e9 + 16};
-  RunningMoments m;
+TEST(Moments, MatchTheTwoPassFormulas) {
+  const std::vector<double> values = {40.25, 43.5, 49.75, 52.125};
+  Moments<ExactSum> m;
   for (double v : values) m.Add(v);
-  EXPECT_EQ(m.Count(), 4u);
-  EXPECT_DOUBLE_EQ(m.Mean(), 1e9 + 10);
-  EXPECT_DOUBLE_EQ(m.SampleSd(), std::sqrt(90.0 / 3));  // deviations -6 -3 3 6
+  double mean = 0;
+  for (double v : values) mean += v / 4;
+  double squares = 0;
+  for (double v : values) squares += (v - mean) * (v - mean);
+  EXPECT_EQ(m.count, 4u);
+  EXPECT_DOUBLE_EQ(m.Mean(), mean);
+  EXPECT_NEAR(m.SampleSd(), std::sqrt(squares / 3), 1e-9);
+  Moments<WholeSum> whole;
+  for (int v : {4, 7, 13, 16}) whole.Add(std::int64_t{v});
+  EXPECT_EQ(whole.Mean(), 10.0);
+  EXPECT_EQ(whole.SampleSd(), std::sqrt(90.0 / 3));  // deviations -6 -3 3 6
+}
+
+// The same value every time has no spread beyond the rounding of its square: the centred sum of
+// squares is not taken below zero, which would make the sd not a number.
+TEST(Moments, AConstantStreamHasNoSpread) {
+  for (const double v : {0.0, 1.0 / 3, -18.714973875118524, 0.1, 1e-300}) {
+    Moments<ExactSum> m;
+    for (int i = 0; i < 1001; ++i) m.Add(v);
+    EXPECT_EQ(m.Mean(), v);
+    EXPECT_LE(m.SampleSd(), 1e-7 * std::fabs(v)) << v;
+  }
 }
 
 // The statistics of a small fixed batch, worked out here from its runs with plain two-pass sums.
@@ -79,7 +101,7 @@ TEST(BatchStatistics, SmallBatchAgainstIndependentSums) {
   const double half = 0.95 / std::sqrt(2 * 0.975 * 0.025) * sd / std::sqrt(3.0);  // t for df 2
   EXPECT_NEAR(stats.zA.Mean(), mean, 1e-12);
   EXPECT_NEAR(stats.zA.SampleSd(), sd, 1e-12);
-  const Interval ci = ConfidenceInterval95(stats.zA);
+  const Interval ci = stats.zA.ConfidenceInterval95();
   EXPECT_NEAR(ci.low, mean - half, 1e-9);
   EXPECT_NEAR(ci.high, mean + half, 1e-9);
 
@@ -96,7 +118,7 @@ TEST(BatchStatistics, SmallBatchAgainstIndependentSums) {
   EXPECT_EQ(stats.Runs(), 3u);
   EXPECT_EQ(stats.zAPositive, static_cast<std::uint64_t>(positive));
   EXPECT_EQ(stats.zAPositive + stats.zAZero + stats.zANegative, 3u);
-  EXPECT_NEAR(stats.UndesirableToB(), bUndesirable / 36.0, 1e-12);
+  EXPECT_NEAR(UndesirableToB(stats, {}).value(), bUndesirable / 36.0, 1e-12);
   EXPECT_NEAR(stats.faded.Mean(), faded / 3.0, 1e-12);
   EXPECT_NEAR(stats.phi.Mean(), phi / 3, 1e-12);
   for (std::size_t cell = 0; cell < 4; ++cell) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "feature_rows_helpers.h"
 #include "model/encoding.h"
 #include "model/evaluation.h"
 #include "model/recall.h"
@@ -19,27 +20,27 @@ class EchoTest : public ::testing::Test {
     RandomSource rng(11);
     DefaultValues(m, rng);
     for (int k = 1; k <= StimulusCount; ++k) StoreTrace(m, k);
-    MakeGroupProbes(m, groupProbes);
-    MakeValenceProbes(m, valenceProbes);
+    MakeGroupProbes(m, m.buffers);
+    MakeValenceProbes(m, m.buffers);
   }
+  test::Vector GroupProbe(int g) const { return test::Copy(m.buffers.groupProbes[g]); }
+  test::Vector ValenceProbe(int k) const { return test::Copy(m.buffers.valenceProbes[k]); }
   int FirstOfGroup(int group) const {
     for (int k = 1;; ++k)
       if (GroupCode(m.StimulusCategory[k]) == group) return k;
   }
   ModelState m;
-  GroupProbes groupProbes;
-  ValenceProbes valenceProbes;
 };
 
 TEST_F(EchoTest, SimilarityAndActivationCases) {
   const int a = FirstOfGroup(GroupA);
   const int b = FirstOfGroup(GroupB);
-  FeatureVector withZeros = m.Memory[a];
+  test::Vector withZeros = test::Copy(m.Memory[a]);
   withZeros[3] = 0;
   withZeros[20] = 0;
-  m.Memory[a] = withZeros;
-  FeatureVector negation;
-  for (int f = 0; f <= FeatureCount; ++f) negation[f] = static_cast<std::int8_t>(-withZeros[f]);
+  test::Assign(m.Memory[a], withZeros);
+  test::Vector negation;
+  for (const std::int8_t v : withZeros) negation.push_back(static_cast<std::int8_t>(-v));
 
   ModelState lost8 = m;  // trace b lost 8 features outside the group features
   for (int f = 7; f <= 14; ++f) lost8.Memory[b][f] = 0;
@@ -49,7 +50,7 @@ TEST_F(EchoTest, SimilarityAndActivationCases) {
   struct Case {
     const char* name;
     const ModelState& model;
-    FeatureVector probe;
+    test::Vector probe;
     int k;
     double similarity;
     double activation;
@@ -57,11 +58,11 @@ TEST_F(EchoTest, SimilarityAndActivationCases) {
   const Case cases[] = {
       {"probe equal to the trace", m, withZeros, a, 1.0, 1.0},
       {"probe the negation of the trace", m, negation, a, -1.0, -1.0},
-      {"group probe, own intact group", m, groupProbes[GroupB], b, 6.0 / 26, 0.012289485662266729},
-      {"group probe, other group", m, groupProbes[GroupA], b, -6.0 / 26, -0.012289485662266729},
-      {"group probe, 8 lost elsewhere", lost8, groupProbes[GroupB], b, 1.0 / 3, 1.0 / 27},
-      {"group probe, group features lost", lostGroup, groupProbes[GroupB], b, 0.0, 0.0},
-      {"valence probe, own intact trace", m, valenceProbes[b], b, 14.0 / 26, 0.1561219845243514},
+      {"group probe, own intact group", m, GroupProbe(GroupB), b, 6.0 / 26, 0.012289485662266729},
+      {"group probe, other group", m, GroupProbe(GroupA), b, -6.0 / 26, -0.012289485662266729},
+      {"group probe, 8 lost elsewhere", lost8, GroupProbe(GroupB), b, 1.0 / 3, 1.0 / 27},
+      {"group probe, group features lost", lostGroup, GroupProbe(GroupB), b, 0.0, 0.0},
+      {"valence probe, own intact trace", m, ValenceProbe(b), b, 14.0 / 26, 0.1561219845243514},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(Similarity(c.model, c.probe, c.k), c.similarity) << c.name;
@@ -70,7 +71,7 @@ TEST_F(EchoTest, SimilarityAndActivationCases) {
 }
 
 TEST_F(EchoTest, LostFeatureAddsNothingToTheEcho) {
-  TraceValues activations{};
+  std::vector<double> activations(StimulusCount + 1, 0.0);
   activations[1] = 0.75;
   for (int k = 1; k <= StimulusCount; ++k) m.Memory[k][13] = 0;
   m.Memory[1][14] = 1;

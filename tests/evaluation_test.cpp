@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/encoding.h"
 #include "model/stimulus_set.h"
 #include "recording_drawing.h"
 #include "run/experiment.h"
@@ -45,19 +46,17 @@ ModelState EchoOnThePattern() {
   }
   for (int k = 1; k <= 39; ++k) {
     m.StimulusCategory[k] = k <= 18 ? 1 : k <= 26 ? 2 : k <= 35 ? 3 : 4;
-    m.Stimuli[k] = m.Memory[1];
+    std::ranges::copy(m.Memory[1], m.Stimuli[k].begin());
   }
   return m;
 }
 
 TEST(OverallEvaluation, CorrelationOfOneStillCompletesTheRun) {
   ModelState m = EchoOnThePattern();
-  GroupProbes probes;
-  MakeGroupProbes(m, probes);
-  EvaluationEcho echo;
-  GroupEchoes(m, probes, echo);
-  ASSERT_EQ(EvaluationCorrelation(m, echo, 1), 1.0);
-  ASSERT_EQ(EvaluationCorrelation(m, echo, 2), -1.0);
+  MakeGroupProbes(m, m.buffers);
+  GroupEchoes(m, m.buffers);
+  ASSERT_EQ(EvaluationCorrelation(m, m.buffers, 1), 1.0);
+  ASSERT_EQ(EvaluationCorrelation(m, m.buffers, 2), -1.0);
 
   ScriptedRandom rng;
   RecordingDrawing drawing;
@@ -80,16 +79,15 @@ TEST(OverallEvaluation, GroupBsCorrelationIsTheExactNegationOfAs) {
     RandomSource rng(seed);
     DefaultValues(m, rng);
     for (int k = 1; k <= StimulusCount; ++k) {
-      m.Memory[k] = m.Stimuli[k];
+      StoreTrace(m, k);
       for (int f = 1; f <= FeatureCount; ++f)
-        if (rng.Random() < LossProbability) m.Memory[k][f] = 0;
+        if (rng.Random() < m.Parameters().loss) m.Memory[k][f] = 0;
     }
-    GroupProbes probes;
-    MakeGroupProbes(m, probes);
-    EvaluationEcho echo;
-    GroupEchoes(m, probes, echo);
-    for (int j = 0; j < ValenceFeatureCount; ++j) ASSERT_EQ(echo[2][j], -echo[1][j]);
-    ASSERT_EQ(EvaluationCorrelation(m, echo, 2), -EvaluationCorrelation(m, echo, 1));
+    MakeGroupProbes(m, m.buffers);
+    GroupEchoes(m, m.buffers);
+    const auto& echo = m.buffers.evaluationEcho;
+    for (int j = 0; j < m.Parameters().valence_features; ++j) ASSERT_EQ(echo[2][j], -echo[1][j]);
+    ASSERT_EQ(EvaluationCorrelation(m, m.buffers, 2), -EvaluationCorrelation(m, m.buffers, 1));
   }
 }
 

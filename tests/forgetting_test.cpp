@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "feature_rows_helpers.h"
 #include "model/encoding.h"
 #include "recording_drawing.h"
 #include "run/experiment.h"
@@ -20,17 +21,17 @@ ModelState StoredSet(std::uint64_t seed) {
 
 TEST(StoreTrace, CopiesOneStimulusOverItsTraceOnly) {
   ModelState m = StoredSet(1);
-  m.Memory[4].fill(0);
-  m.Memory[5].fill(0);
+  std::ranges::fill(m.Memory[4], 0);
+  std::ranges::fill(m.Memory[5], 0);
   StoreTrace(m, 4);
-  EXPECT_EQ(m.Memory[4], m.Stimuli[4]);
-  EXPECT_EQ(m.Memory[5], FeatureVector{});
+  EXPECT_TRUE(test::Same(m.Memory[4], m.Stimuli[4]));
+  EXPECT_TRUE(std::ranges::all_of(m.Memory[5], [](std::int8_t v) { return v == 0; }));
 }
 
 TEST(ForgetTrace, ThreeTenthsKeepsAFeatureAndJustBelowLosesIt) {
   ModelState m = StoredSet(2);
   ScriptedRandom rng({0.3, std::nextafter(0.3, 0.0)}, 0.3);
-  const FeatureVector before = m.Memory[1];
+  const test::Vector before = test::Copy(m.Memory[1]);
   EXPECT_EQ(ForgetTrace(m, 1, rng), 1);
   EXPECT_EQ(m.Memory[1][1], before[1]);
   EXPECT_EQ(m.Memory[1][2], 0);
@@ -58,7 +59,7 @@ TEST(Forgetting, FadesOnlyTracesThatLostMoreThanEight) {
   EXPECT_EQ(rng.realDraws, 39u * 26);
   EXPECT_EQ(LostFeatures(m.Memory[1]), 8);
   EXPECT_EQ(LostFeatures(m.Memory[2]), 9);
-  EXPECT_EQ(m.Memory[3], m.Stimuli[3]);
+  EXPECT_TRUE(test::Same(m.Memory[3], m.Stimuli[3]));
 }
 
 TEST(Forgetting, AllDrawsLowEmptiesEveryTraceButNotTheStimuli) {
@@ -67,12 +68,13 @@ TEST(Forgetting, AllDrawsLowEmptiesEveryTraceButNotTheStimuli) {
   ScriptedRandom rng({}, 0.0);
   const auto calls = FadedWith(m, rng);
   EXPECT_EQ(calls.size(), 39u);
-  for (int k = 1; k <= 39; ++k) EXPECT_EQ(m.Memory[k], FeatureVector{});
+  const test::Vector zeros(FeatureCount + 1, 0);
+  for (int k = 1; k <= 39; ++k) EXPECT_TRUE(test::Same(m.Memory[k], zeros));
   EXPECT_EQ(m.Stimuli, stimuli);
   // A second pass finds nothing to restore.
   ScriptedRandom keepAll({}, 0.9);
   EXPECT_EQ(FadedWith(m, keepAll).size(), 39u);
-  EXPECT_EQ(m.Memory[7], FeatureVector{});
+  EXPECT_TRUE(test::Same(m.Memory[7], zeros));
 }
 
 TEST(Forgetting, LosesAboutThreeTenthsOverManyTraces) {
@@ -84,7 +86,7 @@ TEST(Forgetting, LosesAboutThreeTenthsOverManyTraces) {
     for (int k = 1; k <= 39; ++k) {
       const int n = ForgetTrace(m, k, rng);
       lost += n;
-      faded += IsFaded(n);
+      faded += IsFaded(m.Parameters(), n);
     }
   }
   const double traces = runs * 39.0;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "run/experiment.h"
 
@@ -44,6 +45,35 @@ TEST(RunExperiment, AllocatesNothingOnTheHeap) {
   EXPECT_EQ(
       results.counts[1][1] + results.counts[1][2] + results.counts[2][1] + results.counts[2][2],
       39);
+}
+
+// A state made for the largest of some designs takes each of them, in any order, and runs it
+// without touching the heap: a worker of a sweep allocates only when it starts.
+TEST(RunExperiment, AStateMadeForTheLargestDesignRunsEverySmallerOneWithoutAllocating) {
+  std::vector<ModelParameters> designs(5);
+  designs[1].a_desirable = 300;
+  designs[1].exponent = 7;
+  designs[2].group_features = 12;
+  designs[2].valence_noise = 64;
+  designs[3].valence_features = 64;
+  designs[3].group_noise = 64;  // more than 127 features
+  designs[4].a_undesirable = 1;
+  designs[4].b_desirable = 1;
+  designs[4].loss = 0.9;
+  ModelState model(LargestDesign(designs));
+  RandomSource rng(5);
+  NullDrawing drawing;
+  CountingLog log;
+  LocaleDecimalSeparator();
+  for (int round = 0; round < 2; ++round) {
+    for (const ModelParameters& design : designs) {
+      const long before = allocations.load();
+      model.SetParameters(design);
+      RunExperiment(model, rng, drawing, log);
+      EXPECT_EQ(allocations.load(), before)
+          << design.StimulusCount() << " stimuli, " << design.FeatureCount() << " features";
+    }
+  }
 }
 
 }  // namespace

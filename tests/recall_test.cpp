@@ -20,7 +20,7 @@ ModelState SeededSet(std::uint64_t seed) {
 
 TEST(RecalledGroup, FollowsTheStrongerCorrelationWithoutDrawing) {
   const ModelState m = SeededSet(5);
-  RecallEchoRow likeA{}, likeB{};
+  std::array<double, 6> likeA{}, likeB{};
   for (int j = 0; j < 6; ++j) {
     likeA[j] = 0.2 * m.GroupPattern[1][j + 1];
     likeB[j] = -likeA[j];
@@ -33,12 +33,12 @@ TEST(RecalledGroup, FollowsTheStrongerCorrelationWithoutDrawing) {
 
 TEST(RecallTally, TiesAreDrawnAndHalfGoesToGroupB) {
   ModelState m = SeededSet(6);
-  RecallEcho zeros{};
+  m.buffers.recallEcho.Fill(0.0);
   ScriptedRandom rng({0.5, std::nextafter(0.5, 0.0)}, 0.0);
   NullDrawing drawing;
   LinesLog log;
   RunContext<ScriptedRandom> run{m, rng, drawing, log};
-  const RecallCounts counts = RecallTally(run, zeros);
+  const RecallCounts counts = RecallTally(run);
   EXPECT_EQ(rng.realDraws, 39u);
   const int v1 = ValenceCode(m.StimulusCategory[1]);
   EXPECT_EQ(counts[GroupB][v1], 1);

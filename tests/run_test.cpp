@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "feature_rows_helpers.h"
 #include "recording_drawing.h"
 #include "run/experiment.h"
 #include "scripted_random.h"
@@ -72,14 +73,14 @@ TEST(RunExperiment, MakesTheDrawingCallsInOrderAndDrawingDoesNotChangeTheLog) {
 
 TEST(RunExperiment, ReseedsTwiceBeforeDrawingAndStoresEveryStimulus) {
   ModelState m;
-  m.Memory[39].fill(1);
+  std::ranges::fill(m.Memory[39], 1);
   RandomSource seeded(13);
   NullDrawing drawing;
   LinesLog log;
   RunContext<RandomSource> run{m, seeded, drawing, log};
   BeginExperiment(run);
   Exposure(run);
-  for (int k = 1; k <= 39; ++k) EXPECT_EQ(m.Memory[k], m.Stimuli[k]);
+  for (int k = 1; k <= 39; ++k) EXPECT_TRUE(test::Same(m.Memory[k], m.Stimuli[k])) << k;
   ScriptedRandom scripted;
   scripted.reals = {0.1, 0.5, 0.1, 0.5, 0.1, 0.1, 0.5, 0.1, 0.5, 0.1, 0.5, 0.5, 0.1, 0.5, 0.1, 0.5};
   RunContext<ScriptedRandom> counted{m, scripted, drawing, log};

@@ -1,0 +1,95 @@
+#include "model/parameter_table.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace quillane {
+namespace {
+
+std::string Number(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
+std::string OutOfRange(const ParameterInfo& p, std::string_view text) {
+  return std::string(p.name) + " must be " + RangeText(p) + ", not '" + std::string(text) + "'";
+}
+
+bool IsWholeText(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+const ParameterInfo* FindParameter(std::string_view name) {
+  for (const ParameterInfo& p : ParameterTable)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+double DefaultValue(const ParameterInfo& p) {
+  return p.get(ModelParameters{});
+}
+
+std::string RangeText(const ParameterInfo& p) {
+  const char* kind = p.kind == ValueKind::Decimal    ? "a number"
+                     : p.kind == ValueKind::OddWhole ? "an odd whole number"
+                                                     : "a whole number";
+  return std::string(kind) + " from " + Number(p.min) + " to " + Number(p.max);
+}
+
+std::string CheckParameterValue(const ParameterInfo& p, double value, std::string_view text) {
+  const bool odd = p.kind != ValueKind::OddWhole || std::fmod(value, 2.0) != 0;
+  const bool whole = p.kind == ValueKind::Decimal || std::trunc(value) == value;
+  if (!std::isfinite(value) || value < p.min || value > p.max || !odd || !whole)
+    return OutOfRange(p, text);
+  return {};
+}
+
+ParsedValue ParseParameterValue(const ParameterInfo& p, std::string_view text) {
+  double value = 0;
+  if (p.kind != ValueKind::Decimal && !IsWholeText(text)) return {0, OutOfRange(p, text)};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    return {0, OutOfRange(p, text)};
+  std::string error = CheckParameterValue(p, value, text);
+  if (!error.empty()) return {0, std::move(error)};
+  return {value + 0.0, {}};  // -0 is read as 0
+}
+
+std::string FormatParameterValue(const ParameterInfo& p, double value) {
+  if (p.kind == ValueKind::Decimal) return Number(value);
+  return std::to_string(static_cast<long long>(value));
+}
+
+std::string ValidateParameters(const ModelParameters& design) {
+  for (const ParameterInfo& p : ParameterTable) {
+    const double value = p.get(design);
+    std::string error = CheckParameterValue(p, value, FormatParameterValue(p, value));
+    if (!error.empty()) return error;
+  }
+  if (design.a_desirable + design.a_undesirable < 1)
+    return "group A needs at least one behaviour: a_desirable + a_undesirable must be 1 or more";
+  if (design.b_desirable + design.b_undesirable < 1)
+    return "group B needs at least one behaviour: b_desirable + b_undesirable must be 1 or more";
+  const int total = design.StimulusCount();
+  if (total < MinStimuli || total > MaxStimuli)
+    return "a_desirable + a_undesirable + b_desirable + b_undesirable must total from " +
+           std::to_string(MinStimuli) + " to " + std::to_string(MaxStimuli) + ", not " +
+           std::to_string(total);
+  if (design.fade > design.FeatureCount())
+    return "fade must be a whole number from 0 to " + std::to_string(design.FeatureCount()) +
+           " (the number of features), not " + std::to_string(design.fade);
+  return {};
+}
+
+std::vector<const ParameterInfo*> ChangedParameters(const ModelParameters& design) {
+  std::vector<const ParameterInfo*> changed;
+  for (const ParameterInfo& p : ParameterTable)
+    if (p.get(design) != DefaultValue(p)) changed.push_back(&p);
+  return changed;
+}
+
+}  // namespace quillane

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "model/model_parameters.h"
+
+namespace quillane {
+
+enum class ValueKind {
+  Whole,     // a whole number
+  OddWhole,  // an odd whole number
+  Decimal,   // any number, written in decimal
+};
+
+// One parameter of the model: its name as the command line and every output file spell it, the
+// values it may take on its own, a line of help, and how to read and write it in a
+// ModelParameters. Its default is its value in ModelParameters{}.
+struct ParameterInfo {
+  std::string_view name;
+  ValueKind kind;
+  double min;
+  double max;
+  std::string_view help;
+  double (*get)(const ModelParameters&);
+  void (*set)(ModelParameters&, double);
+};
+
+namespace detail {
+
+template <auto Member>
+constexpr double Get(const ModelParameters& p) {
+  return static_cast<double>(p.*Member);
+}
+template <auto Member>
+constexpr void Set(ModelParameters& p, double value) {
+  p.*Member = static_cast<std::remove_reference_t<decltype(p.*Member)>>(value);
+}
+template <auto Member>
+constexpr ParameterInfo Entry(std::string_view name, ValueKind kind, double min, double max,
+                              std::string_view help) {
+  return {name, kind, min, max, help, &Get<Member>, &Set<Member>};
+}
+
+}  // namespace detail
+
+// Every parameter, in the order of ModelParameters. Beyond their own ranges: each group has at
+// least one behaviour, the four counts total MinStimuli to MaxStimuli, and fade is at most the
+// number of features (ValidateParameters).
+inline constexpr int MinStimuli = 2;
+inline constexpr std::array<ParameterInfo, 12> ParameterTable = {{
+    detail::Entry<&ModelParameters::a_desirable>("a_desirable", ValueKind::Whole, 0, MaxStimuli,
+                                                 "desirable behaviours of group A"),
+    detail::Entry<&ModelParameters::a_undesirable>("a_undesirable", ValueKind::Whole, 0, MaxStimuli,
+                                                   "undesirable behaviours of group A"),
+    detail::Entry<&ModelParameters::b_desirable>("b_desirable", ValueKind::Whole, 0, MaxStimuli,
+                                                 "desirable behaviours of group B"),
+    detail::Entry<&ModelParameters::b_undesirable>("b_undesirable", ValueKind::Whole, 0, MaxStimuli,
+                                                   "undesirable behaviours of group B"),
+    detail::Entry<&ModelParameters::group_features>("group_features", ValueKind::Whole, 2,
+                                                    MaxGroupFeatures,
+                                                    "features that carry the group pattern"),
+    detail::Entry<&ModelParameters::group_noise>(
+        "group_noise", ValueKind::Whole, 0, MaxNoiseFeatures, "random features of the group half"),
+    detail::Entry<&ModelParameters::valence_features>("valence_features", ValueKind::Whole, 2,
+                                                      MaxValenceFeatures,
+                                                      "features that carry the valence pattern"),
+    detail::Entry<&ModelParameters::valence_noise>("valence_noise", ValueKind::Whole, 0,
+                                                   MaxNoiseFeatures,
+                                                   "random features of the valence half"),
+    detail::Entry<&ModelParameters::loss>("loss", ValueKind::Decimal, 0, 1,
+                                          "probability that a stored feature is lost"),
+    detail::Entry<&ModelParameters::exponent>("exponent", ValueKind::OddWhole, 1, 15,
+                                              "activation = similarity to this power"),
+    detail::Entry<&ModelParameters::fade>("fade", ValueKind::Whole, 0, MaxFeatures,
+                                          "a trace that lost more features than this is faded"),
+    detail::Entry<&ModelParameters::shuffle_passes>("shuffle_passes", ValueKind::Whole, 0, 100,
+                                                    "passes of the presentation-order shuffle"),
+}};
+
+// The parameter of that name, or nullptr.
+const ParameterInfo* FindParameter(std::string_view name);
+double DefaultValue(const ParameterInfo& p);
+
+// "a whole number from 0 to 64", "a number from 0 to 1": what the parameter takes on its own.
+std::string RangeText(const ParameterInfo& p);
+
+// A value read from text, or the one-line reason it cannot be the parameter's value (naming the
+// parameter and its range). Whole numbers are digits only; a decimal is read as the double
+// nearest to it; not-a-number and infinities are refused.
+struct ParsedValue {
+  double value = 0;
+  std::string error;
+};
+ParsedValue ParseParameterValue(const ParameterInfo& p, std::string_view text);
+// "" when the value is one the parameter takes on its own, else the line ParseParameterValue
+// gives for it; `text` is how the value was written.
+std::string CheckParameterValue(const ParameterInfo& p, double value, std::string_view text);
+
+// Whole numbers as digits; decimals in the shortest form that reads back to the same double.
+std::string FormatParameterValue(const ParameterInfo& p, double value);
+
+// "" when the parameters make a design the model can run, else one line naming the parameter
+// (or parameters) at fault and what they may be.
+std::string ValidateParameters(const ModelParameters& p);
+
+// The parameters whose value differs from their default, in table order.
+std::vector<const ParameterInfo*> ChangedParameters(const ModelParameters& p);
+
+}  // namespace quillane

@@ -1,0 +1,35 @@
+#include "sweep/sweep_grid.h"
+
+#include "model/parameter_table.h"
+
+namespace quillane {
+
+std::uint64_t PointCount(const std::vector<Sweep>& sweeps) {
+  std::uint64_t count = 1;
+  for (const Sweep& s : sweeps) count *= s.values.size();
+  return count;
+}
+
+std::vector<ModelParameters> SweepPoints(const ModelParameters& base,
+                                         const std::vector<Sweep>& sweeps) {
+  const std::uint64_t count = PointCount(sweeps);
+  std::vector<ModelParameters> points(count, base);
+  for (std::uint64_t p = 0; p < count; ++p) {
+    std::uint64_t rest = p;
+    for (auto s = sweeps.rbegin(); s != sweeps.rend(); ++s) {
+      s->parameter->set(points[p], s->values[rest % s->values.size()]);
+      rest /= s->values.size();
+    }
+  }
+  return points;
+}
+
+std::string ValidatePoints(const std::vector<ModelParameters>& points) {
+  for (const ModelParameters& p : points) {
+    std::string error = ValidateParameters(p);
+    if (!error.empty()) return error;
+  }
+  return {};
+}
+
+}  // namespace quillane
