@@ -33,8 +33,9 @@ void FillRecords(const BatchPlan& plan, std::uint64_t first, Chunk& chunk, Model
 }
 
 void FillChunk(const BatchPlan& plan, std::uint64_t chunkIndex, Chunk& chunk, ModelState& model) {
-  const std::uint64_t first = chunkIndex * plan.chunkRuns;
-  chunk.records.resize(std::min<std::uint64_t>(plan.chunkRuns, WorkItems(plan) - first));
+  const ItemRange items = PlanItems(plan);
+  const std::uint64_t first = items.begin + chunkIndex * plan.chunkRuns;
+  chunk.records.resize(std::min<std::uint64_t>(plan.chunkRuns, items.end - first));
   chunk.log.clear();
   chunk.logEnds.clear();
   if (plan.keepLogs) {
@@ -78,7 +79,7 @@ BatchEnd Consume(const BatchPlan& plan, std::uint64_t chunkCount, ChunkRing& rin
 }  // namespace
 
 BatchEnd RunBatch(const BatchPlan& plan, BatchConsumer& consumer, const std::atomic<bool>& stop) {
-  const std::uint64_t items = WorkItems(plan);
+  const std::uint64_t items = PlanItems(plan).Size();
   if (items == 0) return BatchEnd::Completed;
   const std::uint64_t chunkCount = (items - 1) / plan.chunkRuns + 1;
   const auto workers = static_cast<std::size_t>(
