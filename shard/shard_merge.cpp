@@ -14,10 +14,10 @@ bool SameSweeps(const std::vector<Sweep>& a, const std::vector<Sweep>& b) {
 
 // What differs between the batches of two shards, or "".
 std::string DesignDifference(const BatchDesign& a, const BatchDesign& b) {
-  if (a.firstSeed != b.firstSeed) return "first seed";
-  if (a.runs != b.runs) return "runs per point";
-  if (!SameSweeps(a.sweeps, b.sweeps)) return "sweeps";
-  if (a.parameters != b.parameters) return "parameters";
+  if (a.firstSeed != b.firstSeed) return "its first seed differs";
+  if (a.runs != b.runs) return "its runs per point differ";
+  if (!SameSweeps(a.sweeps, b.sweeps)) return "its sweeps differ";
+  if (a.parameters != b.parameters) return "its parameters differ";
   return {};
 }
 
@@ -30,7 +30,7 @@ std::string ShardName(Shard shard) {
 std::string ShardMerge::Mismatch(const BatchState& state, const std::string& path) const {
   const std::string head = path + ": not a shard of the batch of " + firstPath_ + ": ";
   if (const std::string what = DesignDifference(state.design, first_->design); !what.empty())
-    return head + "its " + what + " differ";
+    return head + what;
   if (state.shard.count != first_->shard.count)
     return head + "it is " + ShardName(state.shard) + ", that file one of " +
            std::to_string(first_->shard.count);
