@@ -100,6 +100,7 @@ JobAcctGatherType=jobacct_gather/none
 AccountingStorageType=accounting_storage/none
 JobCompType=jobcomp/none
 SchedulerType=sched/builtin
+SchedulerParameters=sched_interval=1
 SelectType=select/cons_tres
 SelectTypeParameters=CR_Core
 ReturnToService=2
@@ -134,9 +135,12 @@ QUILLANE_SIM=$sim sbatch --wait --quiet --array=0-$((shards - 1)) --chdir="$scra
   "$scratch/sweep" "${batch[@]}" || fail "the array job failed: $(cat "$scratch"/out/* 2>&1)"
 [[ -s $scratch/sweep/merge-job ]] || fail "task 0 did not submit the merge job"
 merge=$(<"$scratch/sweep/merge-job")
-sbatch --wait --quiet --dependency="afterany:$merge" --output=/dev/null --wrap=true ||
-  fail "could not wait for the merge job $merge"
+merge_state() { scontrol --oneliner show job "$merge" | grep -o 'JobState=[A-Z_]*'; }
+merge_ended() { [[ $(merge_state) =~ =(COMPLETED|FAILED|CANCELLED|TIMEOUT|NODE_FAIL|OUT_OF_MEMORY)$ ]]; }
+wait_for 300 merge_ended || fail "the merge job $merge did not end: $(merge_state)"
 sharded=$((SECONDS - start))
+[[ $(merge_state) == JobState=COMPLETED ]] ||
+  fail "the merge job $merge ended $(merge_state): $(cat "$scratch/sweep/merge.err" 2>&1)"
 
 [[ -s $scratch/sweep/merged.json ]] ||
   fail "the merge job wrote no state: $(cat "$scratch/sweep/merge.err" 2>&1)"
