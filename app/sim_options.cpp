@@ -59,7 +59,7 @@ std::string SimUsage() {
          "                    also write every statistic of each point to FILE\n"
          "  --shard K/M       run piece K (0 .. M-1) of M pieces of the batch; needs --state\n"
          "  --state FILE      also write the batch's exact statistics to FILE, for merge\n"
-         "  --plot FILE       (merge) draw the chart of the merged batch to FILE\n"
+         "  --plot FILE       (merge) draw the merged batch's chart; not in this build\n"
          "  --help            this text\n"
          "  --version         the program's name and version\n"
          "\n"
