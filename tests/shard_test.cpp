@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "output/output_file.h"
 #include "run/batch_shard.h"
+#include "scratch.h"
+#include "shard/state_file.h"
 
 namespace quillane {
 namespace {
@@ -42,6 +45,33 @@ TEST(ShardItems, PointsAndRunsOfARange) {
   EXPECT_EQ(last.firstRun, 0u);
   EXPECT_EQ(last.Runs(), 100u);
   EXPECT_EQ(RunsOfPoint(items, 500, 3).Runs(), 0u);
+}
+
+// Crafted runs with negative sums, which the state holds in two's complement, read back equal.
+TEST(StateFile, StatisticsReadBackExactly) {
+  BatchDesign design;
+  design.points = {design.parameters};
+  design.runs = 3;
+  design.firstSeed = 18446744073709551615u;
+  const std::vector<RunResults> runs = {
+      {{-18.714973875118524, 18.714973875118524}, {{{1, 30, 0}, {0, 8, 0}, {0, 0, 0}}}, 39},
+      {{-1e-300, 1e-300}, {{{18, 0, 0}, {8, 4, 0}, {0, 0, 0}}}, 0},
+      {{0.0, 0.0}, {{{9, 9, 0}, {9, 9, 0}, {0, 0, 0}}}, 7}};
+  BatchState state{"quillane-sim test", design, {0, 1}, {{RunsOfPoint({0, 3}, 3, 0), {}}}};
+  for (const RunResults& run : runs) state.points[0].stats.Add(run);
+  ASSERT_LT(state.points[0].stats.zA.sum.Value(), 0);
+
+  testing::Scratch scratch;
+  const std::string path = scratch.Path("state.json");
+  OutputFile file(path);
+  ASSERT_TRUE(WriteState(file, state) && file.Commit()) << file.Error();
+  const StateRead read = ReadStateFile(path);
+  ASSERT_TRUE(read.state) << read.error;
+  EXPECT_EQ(read.state->program, state.program);
+  EXPECT_EQ(read.state->design.firstSeed, design.firstSeed);
+  EXPECT_EQ(read.state->design.points, design.points);
+  ASSERT_EQ(read.state->points.size(), 1u);
+  EXPECT_EQ(read.state->points[0].stats, state.points[0].stats);
 }
 
 }  // namespace
