@@ -19,16 +19,16 @@ fail() {
   done
   exit 1
 }
-# The processes of this cluster's jobs: job steps and what they started.
-job_processes() {
-  local environ pid variables
+# The test's own shell does not have SLURM_CONF: only what runs with this cluster's configuration
+# does, the commands and daemons started through `slurm`, the job steps and what they start.
+conf=$scratch/slurm.conf
+slurm() { SLURM_CONF=$conf "$@"; }
+cluster_processes() {
+  local environ pid
   for environ in /proc/[0-9]*/environ; do
     pid=${environ#/proc/}
     pid=${pid%/environ}
-    variables=$({ tr '\0' '\n' <"$environ"; } 2>/dev/null) || continue
-    grep -qxF "SLURM_CONF=$SLURM_CONF" <<<"$variables" || continue
-    [[ $(cat "/proc/$pid/comm" 2>/dev/null) == slurmstepd ]] ||
-      grep -q '^SLURM_JOB_ID=' <<<"$variables" && echo "$pid"
+    { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "SLURM_CONF=$conf" && echo "$pid"
   done
   return 0
 }
@@ -36,7 +36,7 @@ stop() {
   local i pid
   set +e
   if ((${#daemons[@]} >= 2)); then
-    scancel --quiet --full --user=root --partition=quillane >/dev/null 2>&1
+    slurm scancel --quiet --full --user=root --partition=quillane >/dev/null 2>&1
   fi
   for ((i = ${#daemons[@]} - 1; i >= 0; --i)); do
     kill -TERM "${daemons[i]}" 2>/dev/null
@@ -44,7 +44,8 @@ stop() {
     kill -KILL "${daemons[i]}" 2>/dev/null
     wait "${daemons[i]}" 2>/dev/null
   done
-  for pid in $(job_processes); do kill -KILL "$pid" 2>/dev/null; done
+  # What outlived the daemons: job steps, the controller's script helper.
+  for pid in $(cluster_processes); do kill -KILL "$pid" 2>/dev/null; done
   rm -rf "$scratch"
 }
 trap stop EXIT
@@ -74,11 +75,10 @@ running() { kill -0 "$1" 2>/dev/null; }
 rm -rf "$scratch"
 mkdir -p "$scratch"/{munge,log,state,spool,out}
 chmod 700 "$scratch" "$scratch/munge"
-export SLURM_CONF=$scratch/slurm.conf
 socket=$scratch/munge/munge.socket
 cpus=$(nproc)
 memory=$(($(awk '/^MemTotal:/ {print $2}' /proc/meminfo) / 1024 / 2))
-cat >"$SLURM_CONF" <<CONF
+cat >"$conf" <<CONF
 ClusterName=quillane-test
 SlurmctldHost=localhost(127.0.0.1)
 SlurmctldPort=$(free_port)
@@ -116,26 +116,26 @@ munged --foreground --force --socket="$socket" --key-file="$scratch/munge/munge.
   --log-file="$scratch/log/munged.log" >>"$scratch/log/munged.log" 2>&1 &
 daemons+=($!)
 wait_for 10 test -S "$socket" || fail "munged did not start"
-slurmctld -D -i >"$scratch/log/slurmctld.out" 2>&1 &
+SLURM_CONF=$conf slurmctld -D -i >"$scratch/log/slurmctld.out" 2>&1 &
 daemons+=($!)
-wait_for 30 scontrol ping || fail "slurmctld did not answer"
+wait_for 30 slurm scontrol ping || fail "slurmctld did not answer"
 running "${daemons[1]}" || fail "slurmctld ended"
-slurmd -D -N localhost >"$scratch/log/slurmd.out" 2>&1 &
+SLURM_CONF=$conf slurmd -D -N localhost >"$scratch/log/slurmd.out" 2>&1 &
 daemons+=($!)
-idle() { [[ $(sinfo --noheader --nodes=localhost --format=%t) == idle ]]; }
-wait_for 60 idle || fail "the node did not come up idle: $(sinfo --noheader --format='%t %E' 2>&1)"
+idle() { [[ $(slurm sinfo --noheader --nodes=localhost --format=%t) == idle ]]; }
+wait_for 60 idle || fail "the node did not come up idle: $(slurm sinfo --noheader --format='%t %E' 2>&1)"
 
 start=$SECONDS
 "$sim" "${batch[@]}" --quiet --points-csv "$scratch/whole.csv" >"$scratch/whole.txt"
 whole=$((SECONDS - start))
 
 start=$SECONDS
-QUILLANE_SIM=$sim sbatch --wait --quiet --array=0-$((shards - 1)) --chdir="$scratch" \
+QUILLANE_SIM=$sim slurm sbatch --wait --quiet --array=0-$((shards - 1)) --chdir="$scratch" \
   --output="$scratch/out/task-%a.out" "$source/cluster/slurm/sweep.sbatch" \
   "$scratch/sweep" "${batch[@]}" || fail "the array job failed: $(cat "$scratch"/out/* 2>&1)"
 [[ -s $scratch/sweep/merge-job ]] || fail "task 0 did not submit the merge job"
 merge=$(<"$scratch/sweep/merge-job")
-merge_state() { scontrol --oneliner show job "$merge" | grep -o 'JobState=[A-Z_]*'; }
+merge_state() { slurm scontrol --oneliner show job "$merge" | grep -o 'JobState=[A-Z_]*'; }
 merge_ended() { [[ $(merge_state) =~ =(COMPLETED|FAILED|CANCELLED|TIMEOUT|NODE_FAIL|OUT_OF_MEMORY)$ ]]; }
 wait_for 300 merge_ended || fail "the merge job $merge did not end: $(merge_state)"
 sharded=$((SECONDS - start))
