@@ -35,9 +35,11 @@ if ((SLURM_ARRAY_TASK_ID == 0)); then
   for ((k = 0; k < shards; ++k)); do states+=("$dir/shard-$k.json"); done
   merge=$(printf '%q ' "$sim" merge "${states[@]}" --points-csv "$dir/points.csv" \
     --state "$dir/merged.json")
+  # Where jobs may not submit jobs, the shard still runs and the merge is left to be run by hand.
   sbatch --parsable --job-name=quillane-merge --dependency="afterok:$SLURM_ARRAY_JOB_ID" \
     --kill-on-invalid-dep=yes --output="$dir/summary.txt" --error="$dir/merge.err" \
-    --wrap="$merge" >"$dir/merge-job"
+    --wrap="$merge" >"$dir/merge-job" ||
+    echo "sweep.sbatch: the merge job could not be submitted; once every task is done, run: $merge" >&2
 fi
 
 "$sim" "$@" --threads "${SLURM_CPUS_PER_TASK:-1}" --quiet \
