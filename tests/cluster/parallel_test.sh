@@ -7,7 +7,7 @@ sim=$1 source=$2 scratch=$3
 rm -rf "$scratch"
 mkdir -p "$scratch"
 trap 'rm -rf "$scratch"' EXIT
-batch=(--runs 1000 --seed 12 --sweep loss=0.2,0.4 --set fade=5)
+batch=(--runs 1000 --seed 12 --sweep 'loss=0.2,0.4' --set fade=5)
 
 "$sim" "${batch[@]}" --quiet --points-csv "$scratch/whole.csv" >"$scratch/whole.txt"
 QUILLANE_SIM=$sim JOBS=2 "$source/cluster/parallel.sh" 5 "$scratch/shards" "${batch[@]}" \

@@ -9,7 +9,7 @@
 set -euo pipefail
 sim=$1 source=$2 scratch=$3
 shards=4
-batch=(--runs 2000 --seed 21 --sweep loss=0.1,0.3,0.5)
+batch=(--runs 2000 --seed 21 --sweep 'loss=0.1,0.3,0.5')
 
 daemons=()  # pids, in the order started
 fail() {
