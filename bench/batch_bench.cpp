@@ -2,6 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kernel/lockstep_kernel.h"
 
 #include "run/batch_engine.h"
 #include "run/experiment.h"
@@ -23,6 +27,22 @@ void BM_SingleRun(benchmark::State& state) {
   state.SetLabel("items/s = runs/s");
 }
 BENCHMARK(BM_SingleRun);
+
+// Blocks of 1024 runs through the lockstep kernel on one thread, on the given instruction set.
+void BM_Kernel(benchmark::State& state, const kernel::KernelTarget& target) {
+  kernel::UseKernelTarget(target.id);
+  kernel::LockstepKernel lockstep;
+  std::vector<RunResults> block(1024);
+  std::uint64_t seed = 1;
+  for (auto _ : state) {
+    lockstep.Run(seed, block);
+    seed += block.size();
+    benchmark::DoNotOptimize(block.data());
+  }
+  kernel::UseKernelTarget(0);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(block.size()));
+  state.SetLabel("items/s = runs/s");
+}
 
 // Takes the runs and keeps nothing, so the batch is measured without any output.
 class DiscardingConsumer final : public BatchConsumer {
@@ -53,4 +73,12 @@ BENCHMARK(BM_Batch)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond
 }  // namespace
 }  // namespace quillane
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (const auto& target : quillane::kernel::AvailableKernelTargets())
+    benchmark::RegisterBenchmark(("BM_Kernel/" + target.name).c_str(), quillane::BM_Kernel, target);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

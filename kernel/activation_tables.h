@@ -19,9 +19,11 @@ struct ActivationTables {
   static constexpr int OtherThanGroup = FeatureCount - GroupFeatureCount;  // features 7-26
   static constexpr int RecallRowLength = 16;  // 0..14 disagreements, padded to whole vectors
 
+  static constexpr int EvaluationRowLength = 32;  // n = 0..20, padded for a shift
+
   // A group probe against a trace that kept g of the 6 group features and n of features 7-26:
   // S = g, N = 6 + n. Index [g][n].
-  std::array<std::array<double, OtherThanGroup + 1>, GroupFeatureCount + 1> evaluation;
+  std::array<std::array<double, EvaluationRowLength>, GroupFeatureCount + 1> evaluation;
   // A valence probe against a trace that kept c of the group half and p of the valence half, d of
   // which disagree with the probe: S = p - 2d, N = 14 + c. Index [c][p][d]; 0 where d > p.
   alignas(64) std::array<std::array<std::array<double, RecallRowLength>, ValenceHalf + 1>,

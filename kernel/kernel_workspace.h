@@ -10,8 +10,10 @@
 
 namespace quillane::kernel {
 
-// 64-bit lanes of the widest vectors a target has (AVX-512); narrower targets use the first lanes.
-inline constexpr std::size_t MaxLanes = 8;
+// Runs drawn side by side: two vectors of generators, whose steps the processor overlaps, of up
+// to eight 64-bit lanes (AVX-512); narrower targets use the first lanes.
+inline constexpr std::size_t GeneratorVectors = 2;
+inline constexpr std::size_t MaxLanes = 8 * GeneratorVectors;
 
 // One array per generator word, lane by lane.
 using LaneWords = std::array<std::array<std::uint64_t, MaxLanes>, 4>;
@@ -54,8 +56,18 @@ struct KernelWorkspace {
   alignas(64) std::array<FeatureBits, MaxLanes> groupValenceNegative{};
   alignas(64) std::array<std::array<std::uint64_t, MaxLanes>, StimulusCount> groupNegative{};
   alignas(64) std::array<std::array<std::uint64_t, MaxLanes>, StimulusCount> groupKept{};
+  alignas(64) std::array<std::uint64_t, MaxLanes> groupGroupB{};
+  alignas(64) std::array<std::uint64_t, MaxLanes> groupUndesirable{};
   std::array<PackedRun, MaxLanes> group{};
   std::array<std::uint64_t, MaxLanes> groupRun{};
+
+  // What the group's evaluation leaves: per lane the correlation, z and faded traces, and per
+  // trace and lane where recall finds its activations and the weights of its group features.
+  alignas(64) std::array<double, MaxLanes> groupCorrelation{};
+  std::array<std::array<double, 2>, MaxLanes> groupZ{};
+  alignas(64) std::array<std::int64_t, MaxLanes> groupFaded{};
+  alignas(64) std::array<std::array<std::uint64_t, MaxLanes>, StimulusCount> groupRow{};
+  alignas(64) std::array<std::array<std::uint64_t, MaxLanes>, StimulusCount> groupWeight{};
 };
 
 }  // namespace quillane::kernel

@@ -16,19 +16,27 @@ namespace quillane::kernel::HWY_NAMESPACE {
 
 void RunBlock(KernelWorkspace& ws, std::uint64_t firstSeed, RunResults* out, std::size_t count) {
   RecallRun recall;
-  DrawRuns(ws, firstSeed, count, [&](std::uint64_t index, const PackedRun& run) {
-    out[index] = MeasureRun(ws, run, recall);
+  DrawRuns(ws, firstSeed, count, [&](std::size_t groupRuns) {
+    MeasureGroup(ws, groupRuns, recall, [&](std::size_t lane, const RunResults& results) {
+      out[ws.groupRun[lane]] = results;
+    });
   });
 }
 
 void DrawBlock(KernelWorkspace& ws, std::uint64_t firstSeed, PackedRun* out, std::size_t count) {
-  DrawRuns(ws, firstSeed, count,
-           [&](std::uint64_t index, const PackedRun& run) { out[index] = run; });
+  DrawRuns(ws, firstSeed, count, [&](std::size_t groupRuns) {
+    for (std::size_t lane = 0; lane < groupRuns; ++lane) out[ws.groupRun[lane]] = ws.group[lane];
+  });
 }
 
 void MeasureBlock(KernelWorkspace& ws, const PackedRun* runs, RunResults* out, std::size_t count) {
   RecallRun recall;
-  for (std::size_t i = 0; i < count; ++i) out[i] = MeasureRun(ws, runs[i], recall);
+  for (std::size_t first = 0; first < count; first += GroupRuns) {
+    const std::size_t groupRuns = std::min(GroupRuns, count - first);
+    LoadGroup(ws, runs + first, groupRuns);
+    MeasureGroup(ws, groupRuns, recall,
+                 [&](std::size_t lane, const RunResults& results) { out[first + lane] = results; });
+  }
 }
 
 std::int64_t CompiledTarget() {

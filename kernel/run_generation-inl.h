@@ -23,7 +23,10 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 using D64 = hn::ScalableTag<std::uint64_t>;
 inline constexpr std::size_t Lanes = hn::MaxLanes(D64());
-static_assert(Lanes <= MaxLanes && RunSlots % Lanes == 0);
+inline constexpr std::size_t GroupRuns = GeneratorVectors * Lanes;  // runs drawn side by side
+static_assert(GroupRuns <= MaxLanes && RunSlots % Lanes == 0);
+using Streams = LaneStreams<D64, GeneratorVectors>;
+using Planes = Vectors<D64, GeneratorVectors>;
 
 inline constexpr FeatureBits GroupFeatures = (FeatureBits{1} << GroupFeatureCount) - 1;
 inline constexpr FeatureBits ValencePatternBits = (FeatureBits{1} << ValenceFeatureCount) - 1;
@@ -61,15 +64,15 @@ inline void TakeNextRun(KernelWorkspace& ws, std::size_t lane) {
   ++ws.searching;
 }
 
-// Blocks of 7 signs until the desirable pattern is not constant, on one lane's generator.
+// Blocks of 7 signs until the desirable pattern is not constant, on one run's generator.
 inline FeatureBits DrawValencePattern(std::array<std::uint64_t, 4>& generator) {
   using D1 = hn::CappedTag<std::uint64_t, 1>;
   const D1 d1;
-  LaneStreams<D1> one;
+  LaneStreams<D1, 1> one;
   one.Set(d1, generator);
   FeatureBits pattern;
   do {
-    pattern = hn::GetLane(NegativeSigns<ValenceFeatureCount>(d1, one));
+    pattern = hn::GetLane(NegativeSigns<ValenceFeatureCount>(d1, one)[0]);
   } while (pattern == 0 || pattern == ValencePatternBits);
   generator = one.FirstLane();
   return pattern;
@@ -93,7 +96,7 @@ inline void StartSearch(KernelWorkspace& ws, std::uint64_t firstSeed, std::uint6
   ws.nextRun = 0;
   ws.searching = 0;
   ws.readyCount = 0;
-  for (std::size_t lane = 0; lane < Lanes; ++lane) TakeNextRun(ws, lane);
+  for (std::size_t lane = 0; lane < GroupRuns; ++lane) TakeNextRun(ws, lane);
 }
 
 // Tries of 12 signs on every lane: the two group patterns must differ in every feature and
@@ -101,94 +104,128 @@ inline void StartSearch(KernelWorkspace& ws, std::uint64_t firstSeed, std::uint6
 inline void SearchPatterns(KernelWorkspace& ws) {
   const D64 d;
   const auto sixOnes = hn::Set(d, GroupFeatures);
-  LaneStreams<D64> streams;
+  Streams streams;
   streams.Load(d, ws.searchGenerator);
-  auto active = hn::MaskFromVec(hn::Load(d, ws.searchActive.data()));
+  Planes active;
+  for (std::size_t v = 0; v < GeneratorVectors; ++v)
+    active[v] = hn::Load(d, ws.searchActive.data() + v * Lanes);
   for (;;) {
     const auto signs = NegativeSigns<2 * GroupFeatureCount>(d, streams);
-    const auto first = hn::And(signs, sixOnes);
-    const auto second = hn::ShiftRight<GroupFeatureCount>(signs);
-    const auto mirrored = hn::Eq(hn::Xor(first, second), sixOnes);
-    const auto varied = hn::And(hn::Ne(first, hn::Zero(d)), hn::Ne(first, sixOnes));
-    const auto accepted = hn::And(hn::And(mirrored, varied), active);
-    if (hn::AllFalse(d, accepted)) continue;
+    bool any = false;
+    std::array<std::uint8_t, GeneratorVectors> accepted{};
+    for (std::size_t v = 0; v < GeneratorVectors; ++v) {
+      const auto first = hn::And(signs[v], sixOnes);
+      const auto second = hn::ShiftRight<GroupFeatureCount>(signs[v]);
+      const auto mirrored = hn::Eq(hn::Xor(first, second), sixOnes);
+      const auto varied = hn::And(hn::Ne(first, hn::Zero(d)), hn::Ne(first, sixOnes));
+      const auto ok = hn::And(hn::And(mirrored, varied), hn::MaskFromVec(active[v]));
+      if (hn::AllFalse(d, ok)) continue;
+      any = true;
+      hn::Store(first, d, ws.searchPattern.data() + v * Lanes);
+      hn::StoreMaskBits(d, ok, &accepted[v]);
+    }
+    if (!any) continue;
     streams.Store(d, ws.searchGenerator);
-    hn::Store(first, d, ws.searchPattern.data());
-    std::uint8_t lanes[(MaxLanes + 7) / 8] = {};
-    hn::StoreMaskBits(d, accepted, lanes);
-    for (std::size_t lane = 0; lane < Lanes; ++lane)
-      if ((lanes[lane / 8] >> (lane % 8)) & 1) AcceptPatterns(ws, lane);
-    if (ws.readyCount >= Lanes || ws.searching == 0) return;
+    for (std::size_t v = 0; v < GeneratorVectors; ++v)
+      for (std::size_t lane = 0; lane < Lanes; ++lane)
+        if ((accepted[v] >> lane) & 1) AcceptPatterns(ws, v * Lanes + lane);
+    if (ws.readyCount >= GroupRuns || ws.searching == 0) return;
     streams.Load(d, ws.searchGenerator);
-    active = hn::MaskFromVec(hn::Load(d, ws.searchActive.data()));
+    for (std::size_t v = 0; v < GeneratorVectors; ++v)
+      active[v] = hn::Load(d, ws.searchActive.data() + v * Lanes);
   }
 }
 
 // ---------------------------------------------------------------- the rest of a group of runs
 
-// Exchanges the bits at the positions in `a` and `b` (one bit each) where they differ.
+// Exchanges the bits at the positions in `a` and `b` (one bit each) where they differ. The
+// portable target does it in arithmetic: a compiler turns its masks into branches.
 template <class V>
 HWY_INLINE V Exchange(V plane, V a, V b, V both) {
+#if HWY_TARGET == HWY_SCALAR
+  const std::uint64_t p = hn::GetLane(plane);
+  const std::uint64_t differ = ((p & hn::GetLane(a)) != 0) ^ ((p & hn::GetLane(b)) != 0);
+  return V{p ^ (hn::GetLane(both) & (0 - differ))};
+#else
   const auto differ = hn::Xor(hn::TestBit(plane, a), hn::TestBit(plane, b));
   return hn::IfThenElse(differ, hn::Xor(plane, both), plane);
+#endif
 }
 
 // The passes of exchanges over the presentation order, on the two bit planes of the categories:
 // position k (39 down to 2) with 1 + Random(k - 1), ((draw >> 11) * (k - 1)) >> 53 + 1.
-HWY_INLINE void ShuffleOrder(D64 d, LaneStreams<D64>& streams, int passes, hn::Vec<D64>& groupB,
-                             hn::Vec<D64>& undesirable) {
+HWY_INLINE void ShuffleOrder(D64 d, Streams& streams, int passes, Planes& groupB,
+                             Planes& undesirable) {
   const auto one = hn::Set(d, std::uint64_t{1});
   for (int pass = 0; pass < passes; ++pass) {
     for (int k = StimulusCount; k >= 2; --k) {
-      const auto draw = hn::ShiftRight<11>(streams.Next());
-      const auto partner = hn::ShiftRight<53>(MulSmall(d, draw, static_cast<std::uint32_t>(k - 1)));
-      const auto atPartner = hn::Shl(one, partner);
+      const auto draws = streams.Next();
       const auto atK = hn::Set(d, std::uint64_t{1} << (k - 1));
-      const auto both = hn::Or(atPartner, atK);
-      groupB = Exchange(groupB, atPartner, atK, both);
-      undesirable = Exchange(undesirable, atPartner, atK, both);
+      for (std::size_t v = 0; v < GeneratorVectors; ++v) {
+        const auto scaled =
+            MulSmall(d, hn::ShiftRight<11>(draws[v]), static_cast<std::uint32_t>(k - 1));
+        const auto atPartner = hn::Shl(one, hn::ShiftRight<53>(scaled));
+        const auto both = hn::Or(atPartner, atK);
+        groupB[v] = Exchange(groupB[v], atPartner, atK, both);
+        undesirable[v] = Exchange(undesirable[v], atPartner, atK, both);
+      }
     }
   }
 }
 
 // Stimulus k: the patterns of its group and valence, 6 signs of group noise, 7 of valence noise.
-HWY_INLINE void DrawStimuli(D64 d, LaneStreams<D64>& streams, const KernelWorkspace& ws,
-                            hn::Vec<D64> groupB, hn::Vec<D64> undesirable,
-                            std::array<std::array<std::uint64_t, MaxLanes>, StimulusCount>& out) {
+HWY_INLINE void DrawStimuli(D64 d, Streams& streams, KernelWorkspace& ws, const Planes& groupB,
+                            const Planes& undesirable) {
   constexpr int GroupNoise = GroupNoiseLast - GroupNoiseFirst + 1;
   constexpr int ValenceNoise = ValenceNoiseLast - ValenceNoiseFirst + 1;
-  const auto groupNegative = hn::Load(d, ws.groupGroupNegative.data());
-  const auto valenceNegative =
-      hn::ShiftLeft<ValenceFirst - 1>(hn::Load(d, ws.groupValenceNegative.data()));
   const auto groupFlip = hn::Set(d, GroupFeatures);
   const auto valenceFlip = hn::Set(d, ValencePatternBits << (ValenceFirst - 1));
   const auto groupNoiseBits = hn::Set(d, (FeatureBits{1} << GroupNoise) - 1);
+  Planes groupNegative, valenceNegative;
+  for (std::size_t v = 0; v < GeneratorVectors; ++v) {
+    groupNegative[v] = hn::Load(d, ws.groupGroupNegative.data() + v * Lanes);
+    valenceNegative[v] =
+        hn::ShiftLeft<ValenceFirst - 1>(hn::Load(d, ws.groupValenceNegative.data() + v * Lanes));
+  }
   for (int k = 0; k < StimulusCount; ++k) {
     const auto noise = NegativeSigns<GroupNoise + ValenceNoise>(d, streams);
     const auto at = hn::Set(d, std::uint64_t{1} << k);
-    const auto group =
-        hn::Xor(groupNegative, hn::IfThenElseZero(hn::TestBit(groupB, at), groupFlip));
-    const auto valence =
-        hn::Xor(valenceNegative, hn::IfThenElseZero(hn::TestBit(undesirable, at), valenceFlip));
-    const auto groupNoise = hn::ShiftLeft<GroupNoiseFirst - 1>(hn::And(noise, groupNoiseBits));
-    const auto valenceNoise =
-        hn::ShiftLeft<ValenceNoiseFirst - 1>(hn::ShiftRight<GroupNoise>(noise));
-    hn::Store(hn::Or(hn::Or(group, groupNoise), hn::Or(valence, valenceNoise)), d, out[k].data());
+    for (std::size_t v = 0; v < GeneratorVectors; ++v) {
+      const auto group =
+          hn::Xor(groupNegative[v], hn::IfThenElseZero(hn::TestBit(groupB[v], at), groupFlip));
+      const auto valence = hn::Xor(
+          valenceNegative[v], hn::IfThenElseZero(hn::TestBit(undesirable[v], at), valenceFlip));
+      const auto groupNoise = hn::ShiftLeft<GroupNoiseFirst - 1>(hn::And(noise[v], groupNoiseBits));
+      const auto valenceNoise =
+          hn::ShiftLeft<ValenceNoiseFirst - 1>(hn::ShiftRight<GroupNoise>(noise[v]));
+      hn::Store(hn::Or(hn::Or(group, groupNoise), hn::Or(valence, valenceNoise)), d,
+                ws.groupNegative[k].data() + v * Lanes);
+    }
   }
 }
 
-// Trace k keeps feature f unless draw f of the trace is below the loss probability.
-HWY_INLINE void Forget(D64 d, LaneStreams<D64>& streams, std::uint64_t lossThreshold,
-                       std::array<std::array<std::uint64_t, MaxLanes>, StimulusCount>& kept) {
-  const auto threshold = hn::Set(d, lossThreshold);
+// Trace k keeps feature f unless draw f of the trace is below the loss probability. With
+// probability 0 or 1 the draws are made all the same.
+HWY_INLINE void Forget(D64 d, Streams& streams, KernelWorkspace& ws) {
+  const std::uint64_t threshold = ws.lossThreshold;
+  constexpr std::uint64_t Certain = std::uint64_t{1} << 53;
   const auto all = hn::Set(d, AllFeatures);
-  for (int k = 0; k < StimulusCount; ++k)
-    hn::Store(hn::AndNot(DrawsBelow<FeatureCount>(d, streams, threshold), all), d, kept[k].data());
+  for (int k = 0; k < StimulusCount; ++k) {
+    Planes lost;
+    if (threshold == 0 || threshold == Certain) {
+      for (int f = 0; f < FeatureCount; ++f) streams.Skip();
+      for (auto& l : lost) l = threshold == 0 ? hn::Zero(d) : all;
+    } else {
+      lost = DrawsBelow<FeatureCount>(d, streams, threshold);
+    }
+    for (std::size_t v = 0; v < GeneratorVectors; ++v)
+      hn::Store(hn::AndNot(lost[v], all), d, ws.groupKept[k].data() + v * Lanes);
+  }
 }
 
-// Draws the first `count` ready runs in lockstep into ws.group, their places into ws.groupRun.
+// Draws the first `count` ready runs side by side into ws.group, their places into ws.groupRun.
 inline void DrawGroup(KernelWorkspace& ws, std::size_t count) {
-  for (std::size_t lane = 0; lane < Lanes; ++lane) {
+  for (std::size_t lane = 0; lane < GroupRuns; ++lane) {
     const ReadyRun ready = lane < count ? ws.ready[lane] : ReadyRun{};
     for (int w = 0; w < 4; ++w) ws.groupGenerator[w][lane] = ready.generator[w];
     ws.groupGroupNegative[lane] = ready.groupNegative;
@@ -200,24 +237,26 @@ inline void DrawGroup(KernelWorkspace& ws, std::size_t count) {
   ws.readyCount -= count;
 
   const D64 d;
-  LaneStreams<D64> streams;
+  Streams streams;
   streams.Load(d, ws.groupGenerator);
-  auto groupB = hn::Set(d, FilledGroupB);
-  auto undesirable = hn::Set(d, FilledUndesirable);
+  Planes groupB, undesirable;
+  for (auto& plane : groupB) plane = hn::Set(d, FilledGroupB);
+  for (auto& plane : undesirable) plane = hn::Set(d, FilledUndesirable);
   ShuffleOrder(d, streams, ws.parameters.shufflePasses, groupB, undesirable);
-  DrawStimuli(d, streams, ws, groupB, undesirable, ws.groupNegative);
-  Forget(d, streams, ws.lossThreshold, ws.groupKept);
+  DrawStimuli(d, streams, ws, groupB, undesirable);
+  Forget(d, streams, ws);
   streams.Store(d, ws.groupGenerator);
-  alignas(64) std::array<std::uint64_t, MaxLanes> groupBLanes, undesirableLanes;
-  hn::Store(groupB, d, groupBLanes.data());
-  hn::Store(undesirable, d, undesirableLanes.data());
+  for (std::size_t v = 0; v < GeneratorVectors; ++v) {
+    hn::Store(groupB[v], d, ws.groupGroupB.data() + v * Lanes);
+    hn::Store(undesirable[v], d, ws.groupUndesirable.data() + v * Lanes);
+  }
 
   for (std::size_t lane = 0; lane < count; ++lane) {
     PackedRun& run = ws.group[lane];
     run.groupNegative = ws.groupGroupNegative[lane];
     run.valenceNegative = ws.groupValenceNegative[lane];
-    run.groupB = groupBLanes[lane];
-    run.undesirable = undesirableLanes[lane];
+    run.groupB = ws.groupGroupB[lane];
+    run.undesirable = ws.groupUndesirable[lane];
     for (int k = 0; k < StimulusCount; ++k) {
       run.negative[k] = ws.groupNegative[k][lane];
       run.kept[k] = ws.groupKept[k][lane];
@@ -226,17 +265,18 @@ inline void DrawGroup(KernelWorkspace& ws, std::size_t count) {
   }
 }
 
-// Draws every run of the block and hands each to sink(index, run) as soon as it is drawn; the
-// runs come in groups, not in order.
+// Draws every run of the block, a group at a time: sink(count) after each group, whose runs are in
+// the first `count` lanes (ws.group, their places in ws.groupRun); the runs come in groups, not
+// in order.
 template <class Sink>
 void DrawRuns(KernelWorkspace& ws, std::uint64_t firstSeed, std::uint64_t runCount, Sink&& sink) {
   StartSearch(ws, firstSeed, runCount);
   for (;;) {
-    if (ws.readyCount < Lanes && ws.searching > 0) SearchPatterns(ws);
-    const std::size_t count = std::min(Lanes, ws.readyCount);
+    if (ws.readyCount < GroupRuns && ws.searching > 0) SearchPatterns(ws);
+    const std::size_t count = std::min(GroupRuns, ws.readyCount);
     if (count == 0) return;
     DrawGroup(ws, count);
-    for (std::size_t lane = 0; lane < count; ++lane) sink(ws.groupRun[lane], ws.group[lane]);
+    sink(count);
   }
 }
 

@@ -36,8 +36,11 @@ inline constexpr std::uint64_t AllStimuli = (std::uint64_t{1} << StimulusCount) 
 inline constexpr int GroupHalf = ActivationTables::GroupHalf;
 inline constexpr FeatureBits GroupHalfBits = (FeatureBits{1} << GroupHalf) - 1;
 inline constexpr FeatureBits ValenceHalfBits = AllFeatures & ~GroupHalfBits;
+// Distance between the recall rows of successive counts of kept group-half features.
+inline constexpr std::uint32_t RecallRowsPerGroupCount =
+    (ActivationTables::ValenceHalf + 1) * ActivationTables::RecallRowLength;
 
-inline bool Bit(std::uint64_t bits, int index) {
+constexpr bool Bit(std::uint64_t bits, int index) {
   return ((bits >> index) & 1) != 0;
 }
 
@@ -48,65 +51,160 @@ inline double PatternValue(FeatureBits negative, int feature) {
 
 // ---------------------------------------------------------------- overall evaluation
 
-// Group A's probe gets S = +-g and N = 6 + n from a trace that kept g group features and n others
-// (+ for a trace of group A). Its echo over the valence features is the desirable pattern times
-// sums of +-activations; group B's probe is A's negation, so its correlation is -r exactly.
-inline std::array<double, 2> EvaluationScores(const ActivationTables& tables,
-                                              const PackedRun& run) {
-  std::array<double, ValenceFeatureCount> sums{};
-  for (int k = 0; k < StimulusCount; ++k) {
-    const FeatureBits kept = run.kept[k];
-    const double activation = tables.evaluation[std::popcount(kept & GroupFeatures)]
-                                               [std::popcount(kept >> GroupFeatureCount)];
-    // The valence features of the trace are the desirable pattern times -1 when undesirable.
-    const double term = Bit(run.groupB ^ run.undesirable, k) ? -activation : activation;
-    for (int j = 0; j < ValenceFeatureCount; ++j)
-      sums[j] += Bit(kept, ValenceFirst - 1 + j) ? term : 0.0;
+// PatternCorrelation of every lane's values x[j] with its pattern p[j], step by step as it
+// computes.
+template <std::size_t Count>
+HWY_INLINE hn::Vec<DF> Correlation(const hn::Vec<DF> (&x)[Count], const hn::Vec<DF> (&p)[Count]) {
+  const DF df;
+  const auto zero = hn::Zero(df);
+  auto sx = zero, sp = zero, sxx = zero, spp = zero, sxp = zero;
+  for (std::size_t j = 0; j < Count; ++j) {
+    sx = hn::Add(sx, x[j]);
+    sp = hn::Add(sp, p[j]);
+    sxx = hn::Add(sxx, hn::Mul(x[j], x[j]));
+    spp = hn::Add(spp, hn::Mul(p[j], p[j]));
+    sxp = hn::Add(sxp, hn::Mul(p[j], x[j]));
   }
-  std::array<double, ValenceFeatureCount> echo;
-  std::array<std::int8_t, ValenceFeatureCount> pattern;
-  for (int j = 0; j < ValenceFeatureCount; ++j) {
-    const double value = PatternValue(run.valenceNegative, j);
-    echo[j] = value * sums[j];
-    pattern[j] = static_cast<std::int8_t>(value);
+  const auto n = hn::Set(df, static_cast<double>(Count));
+  const auto mx = hn::Div(sx, n);
+  const auto mp = hn::Div(sp, n);
+  const auto cxx = hn::Sub(sxx, hn::Mul(hn::Mul(n, mx), mx));
+  const auto cpp = hn::Sub(spp, hn::Mul(hn::Mul(n, mp), mp));
+  const auto cxp = hn::Sub(sxp, hn::Mul(hn::Mul(n, mx), mp));
+  const auto r = hn::Div(cxp, hn::Mul(hn::Sqrt(cxx), hn::Sqrt(cpp)));
+  return hn::IfThenElseZero(hn::And(hn::Gt(cxx, zero), hn::Gt(cpp, zero)), r);
+}
+
+// The bits set in every lane (see CountBits).
+HWY_INLINE hn::Vec<D64> CountLaneBits(hn::Vec<D64> v) {
+#if HWY_TARGET == HWY_SCALAR
+  return hn::Vec<D64>{static_cast<std::uint64_t>(CountBits(hn::GetLane(v)))};
+#else
+  return hn::PopulationCount(v);
+#endif
+}
+
+// +1.0 in the lanes whose bit of `negative` is clear, -1.0 where it is set.
+HWY_INLINE hn::Vec<DF> PatternValues(hn::Vec<D64> negative, int feature) {
+  const DF df;
+  const auto set =
+      hn::RebindMask(df, hn::TestBit(negative, hn::Set(D64(), FeatureBits{1} << feature)));
+  return hn::IfThenElse(set, hn::Set(df, -1.0), hn::Set(df, 1.0));
+}
+
+// The overall evaluation of every run of the group side by side, one run per lane, its faded
+// traces, and where recall finds each trace's activations and weights. Group A's probe gets
+// S = +-g and N = 6 + n from a trace that kept g group features and n others (+ for a trace of
+// group A); its echo over the valence features is the desirable pattern times sums of
+// +-activations, and group B's probe is A's negation, so B's correlation is -r exactly.
+inline void EvaluateGroup(KernelWorkspace& ws, std::size_t count) {
+  const D64 d;
+  const DF df;
+  const hn::RebindToSigned<D64> di;
+  const double* evaluation = ws.tables.evaluation[0].data();
+  constexpr int EvaluationRowShift =
+      std::countr_zero(unsigned{ActivationTables::EvaluationRowLength});
+  static_assert(1 << EvaluationRowShift == ActivationTables::EvaluationRowLength);
+  constexpr int RecallRowShift = std::countr_zero(unsigned{ActivationTables::RecallRowLength});
+  static_assert(1 << RecallRowShift == ActivationTables::RecallRowLength);
+  const auto sixOnes = hn::Set(d, GroupFeatures);
+  const auto groupHalf = hn::Set(d, GroupHalfBits);
+  const auto valenceHalf = hn::Set(d, ValenceHalfBits);
+  const auto fade = hn::Set(di, ws.parameters.fade);
+  const auto features = hn::Set(di, FeatureCount);
+  for (std::size_t v = 0; v < GeneratorVectors; ++v) {
+    const std::size_t at = v * Lanes;
+    const auto groupB = hn::Load(d, ws.groupGroupB.data() + at);
+    // The valence features of a trace are the desirable pattern times -1 when undesirable.
+    const auto negated = hn::Xor(groupB, hn::Load(d, ws.groupUndesirable.data() + at));
+    hn::Vec<DF> sums[ValenceFeatureCount];
+    for (auto& sum : sums) sum = hn::Zero(df);
+    auto faded = hn::Zero(di);
+    for (int k = 0; k < StimulusCount; ++k) {
+      const auto kept = hn::Load(d, ws.groupKept[k].data() + at);
+      const auto group = CountLaneBits(hn::And(kept, sixOnes));
+      const auto others = CountLaneBits(hn::ShiftRight<GroupFeatureCount>(kept));
+      const auto index = hn::Add(hn::ShiftLeft<EvaluationRowShift>(group), others);
+      const auto activation = hn::GatherIndex(df, evaluation, hn::BitCast(di, index));
+      const auto sign = hn::ShiftLeft<63>(hn::ShiftRightSame(negated, k));
+      const auto term = hn::BitCast(df, hn::Xor(hn::BitCast(d, activation), sign));
+      for (int j = 0; j < ValenceFeatureCount; ++j) {
+        const auto feature = hn::Set(d, FeatureBits{1} << (ValenceFirst - 1 + j));
+        const auto present = hn::RebindMask(df, hn::TestBit(kept, feature));
+        sums[j] = hn::Add(sums[j], hn::IfThenElseZero(present, term));
+      }
+      const auto lost = hn::Sub(features, hn::BitCast(di, CountLaneBits(kept)));
+      faded = hn::Sub(faded, hn::VecFromMask(di, hn::Gt(lost, fade)));
+      // Recall: the row of the trace's kept counts, and the weights of its group features.
+      const auto groupHalfKept = CountLaneBits(hn::And(kept, groupHalf));
+      const auto valenceHalfKept = CountLaneBits(hn::And(kept, valenceHalf));
+      const auto row = hn::Add(MulSmall(d, groupHalfKept, RecallRowsPerGroupCount),
+                               hn::ShiftLeft<RecallRowShift>(valenceHalfKept));
+      hn::Store(row, d, ws.groupRow[k].data() + at);
+      const auto weights = hn::Or(
+          hn::ShiftLeft<GroupFeatureCount>(hn::And(hn::ShiftRightSame(groupB, k), hn::Set(d, 1))),
+          hn::And(kept, sixOnes));
+      hn::Store(hn::ShiftLeft<3>(weights), d, ws.groupWeight[k].data() + at);
+    }
+    const auto valenceNegative = hn::Load(d, ws.groupValenceNegative.data() + at);
+    hn::Vec<DF> echo[ValenceFeatureCount], pattern[ValenceFeatureCount];
+    for (int j = 0; j < ValenceFeatureCount; ++j) {
+      pattern[j] = PatternValues(valenceNegative, j);
+      echo[j] = hn::Mul(pattern[j], sums[j]);
+    }
+    hn::Store(Correlation(echo, pattern), df, ws.groupCorrelation.data() + at);
+    hn::Store(faded, di, ws.groupFaded.data() + at);
   }
-  const double r = PatternCorrelation(echo, pattern);
-  return {FisherZ(r), FisherZ(-r)};
+  for (std::size_t lane = 0; lane < count; ++lane) {
+    const double r = ws.groupCorrelation[lane];
+    ws.groupZ[lane] = {FisherZ(r), FisherZ(-r)};
+  }
 }
 
 // ---------------------------------------------------------------- cued recall
 
+// The weights of a trace's group features in the recall echo: +1 for a trace of group A and -1
+// for group B where the trace kept the feature, 0 where it lost it; row (B << 6) | kept bits.
+alignas(64) inline constexpr auto GroupFeatureWeights = [] {
+  std::array<std::array<double, 8>, 2 << GroupFeatureCount> weights{};
+  for (std::size_t index = 0; index < weights.size(); ++index)
+    for (int j = 0; j < GroupFeatureCount; ++j)
+      weights[index][j] = !Bit(index, j) ? 0.0 : Bit(index, GroupFeatureCount) ? -1.0 : 1.0;
+  return weights;
+}();
+
 // What every probe needs of trace k.
 struct RecallTrace {
-  const double* row;                             // activation by disagreeing features
-  FeatureBits valenceKept;                       // features 13-26 the trace kept
-  FeatureBits negative;                          // the signs of its stimulus
-  std::array<double, GroupFeatureCount> weight;  // +1 (A) or -1 (B) where kept, else 0
+  const double* row;        // activation by number of disagreeing features
+  const double* weight;     // of each group feature, a row of GroupFeatureWeights
+  FeatureBits valenceKept;  // features 13-26 the trace kept
+  FeatureBits negative;     // the signs of its stimulus
 };
 
-// The traces, and the parts of the correlation that depend on the pattern only.
+// One run's traces, its probes (the stimuli) and the parts of the correlation that depend on
+// the pattern only.
 struct RecallRun {
   std::array<RecallTrace, StimulusCount> traces;
+  const FeatureBits* probes;
   std::array<double, GroupFeatureCount> pattern;  // GroupPattern[1] as +1 and -1
   double meanPattern, centredPattern, rootPattern;
 };
 
-inline void PrepareRecall(const ActivationTables& tables, const PackedRun& run, RecallRun& out) {
+inline void PrepareRecall(const KernelWorkspace& ws, std::size_t lane, RecallRun& out) {
+  const double* rows = ws.tables.recall[0][0].data();
+  const double* weights = GroupFeatureWeights[0].data();
   for (int k = 0; k < StimulusCount; ++k) {
-    const FeatureBits kept = run.kept[k];
     RecallTrace& trace = out.traces[k];
-    trace.row =
-        tables.recall[std::popcount(kept & GroupHalfBits)][std::popcount(kept & ValenceHalfBits)]
-            .data();
-    trace.valenceKept = kept & ValenceHalfBits;
-    trace.negative = run.negative[k];
-    const double group = Bit(run.groupB, k) ? -1.0 : 1.0;
-    for (int j = 0; j < GroupFeatureCount; ++j) trace.weight[j] = Bit(kept, j) ? group : 0.0;
+    trace.row = rows + ws.groupRow[k][lane];
+    trace.weight = weights + ws.groupWeight[k][lane];
+    trace.valenceKept = ws.groupKept[k][lane] & ValenceHalfBits;
+    trace.negative = ws.group[lane].negative[k];
   }
+  out.probes = ws.group[lane].negative.data();
   // The pattern's sums, as PatternCorrelation forms them.
   double sp = 0, spp = 0;
   for (int j = 0; j < GroupFeatureCount; ++j) {
-    out.pattern[j] = PatternValue(run.groupNegative, j);
+    out.pattern[j] = PatternValue(ws.group[lane].groupNegative, j);
     sp += out.pattern[j];
     spp += out.pattern[j] * out.pattern[j];
   }
@@ -115,6 +213,31 @@ inline void PrepareRecall(const ActivationTables& tables, const PackedRun& run, 
   out.centredPattern = spp - (n * out.meanPattern) * out.meanPattern;
   out.rootPattern = std::sqrt(out.centredPattern);
 }
+
+#if HWY_TARGET == HWY_SCALAR
+
+// One probe at a time, the six sums of its echo row side by side in plain arrays, which the
+// compiler vectorises as far as the processor allows; the same products, added in the same order.
+inline void RecallDecisions(const RecallRun& run, std::uint64_t& toA, std::uint64_t& toB) {
+  std::array<std::int8_t, GroupFeatureCount> pattern;
+  for (int j = 0; j < GroupFeatureCount; ++j) pattern[j] = static_cast<std::int8_t>(run.pattern[j]);
+  for (int i = 0; i < StimulusCount; ++i) {
+    const FeatureBits probe = run.probes[i];
+    alignas(16) std::array<double, GroupFeatureCount> sums{};
+    for (const RecallTrace& trace : run.traces) {
+      const double activation = trace.row[CountBits((probe ^ trace.negative) & trace.valenceKept)];
+      for (int j = 0; j < GroupFeatureCount; ++j) sums[j] += activation * trace.weight[j];
+    }
+    std::array<double, GroupFeatureCount> row;
+    for (int j = 0; j < GroupFeatureCount; ++j) row[j] = run.pattern[j] * sums[j];
+    const double rA = PatternCorrelation(row, pattern);
+    const double rB = -rA;
+    toA |= static_cast<std::uint64_t>(rA > rB) << i;
+    toB |= static_cast<std::uint64_t>(rA < rB) << i;
+  }
+}
+
+#else
 
 // row[d] in every lane.
 HWY_INLINE hn::Vec<DF> LookUp(const double* row, hn::Vec<D64> d) {
@@ -148,17 +271,18 @@ HWY_INLINE hn::Vec<DF> RowCorrelation(const RecallRun& run, const hn::Vec<DF>* s
   return hn::IfThenElseZero(hn::Gt(cxx, hn::Zero(df)), r);
 }
 
-// Probes firstVector * Lanes onwards, Block vectors of them: the echo rows over the group features,
-// summed trace by trace, and the group each row goes to (ties in neither mask).
+// Probes firstVector * Lanes onwards, Block vectors of them: the echo rows over the group
+// features, summed trace by trace, and the group each row goes to (ties in neither mask). A
+// weight of +1, -1 or 0 times an activation is exact, so product and sum may be fused.
 template <std::size_t Block>
-HWY_INLINE void RecallVectors(const RecallRun& run, const PackedRun& packed,
-                              std::size_t firstVector, std::uint64_t& toA, std::uint64_t& toB) {
+HWY_INLINE void RecallVectors(const RecallRun& run, std::size_t firstVector, std::uint64_t& toA,
+                              std::uint64_t& toB) {
   const D64 du;
   const DF df;
   hn::Vec<D64> probe[Block];
   hn::Vec<DF> sums[Block][GroupFeatureCount];
   for (std::size_t b = 0; b < Block; ++b) {
-    probe[b] = hn::Load(du, packed.negative.data() + (firstVector + b) * Lanes);
+    probe[b] = hn::Load(du, run.probes + (firstVector + b) * Lanes);
     for (auto& sum : sums[b]) sum = hn::Zero(df);
   }
   for (int k = 0; k < StimulusCount; ++k) {
@@ -185,53 +309,89 @@ HWY_INLINE void RecallVectors(const RecallRun& run, const PackedRun& packed,
 }
 
 template <std::size_t Block>
-HWY_INLINE void RecallAll(const RecallRun& run, const PackedRun& packed, std::size_t firstVector,
-                          std::uint64_t& toA, std::uint64_t& toB) {
+HWY_INLINE void RecallAll(const RecallRun& run, std::size_t firstVector, std::uint64_t& toA,
+                          std::uint64_t& toB) {
   constexpr std::size_t Vectors = RunSlots / Lanes;
   for (; firstVector + Block <= Vectors; firstVector += Block)
-    RecallVectors<Block>(run, packed, firstVector, toA, toB);
+    RecallVectors<Block>(run, firstVector, toA, toB);
   if constexpr (Block > 1)
-    if (firstVector < Vectors) RecallAll<Block - 1>(run, packed, firstVector, toA, toB);
+    if (firstVector < Vectors) RecallAll<Block - 1>(run, firstVector, toA, toB);
 }
 
 // Vectors of probes summed together: as many as keep their sums in registers.
 inline constexpr std::size_t RecallBlock = HWY_TARGET <= HWY_AVX3 ? 3 : 2;
 
+// The group each behaviour's recall echo goes to, probes side by side in the lanes; ties in
+// neither mask.
+inline void RecallDecisions(const RecallRun& run, std::uint64_t& toA, std::uint64_t& toB) {
+  RecallAll<RecallBlock>(run, 0, toA, toB);
+}
+
+#endif
+
 // A tie goes to group A when the next draw of the run's generator is below 0.5.
-inline void BreakTies(const PackedRun& run, std::uint64_t ties, std::uint64_t& toA,
-                      std::uint64_t& toB) {
+inline void BreakTies(const std::array<std::uint64_t, 4>& generator, std::uint64_t ties,
+                      std::uint64_t& toA, std::uint64_t& toB) {
   using D1 = hn::CappedTag<std::uint64_t, 1>;
   const D1 d1;
-  LaneStreams<D1> one;
-  one.Set(d1, run.generator);
+  LaneStreams<D1, 1> one;
+  one.Set(d1, generator);
   const std::uint64_t half = RandomSource::DrawThreshold(0.5);
   for (; ties != 0; ties &= ties - 1) {
     const std::uint64_t behaviour = ties & (~ties + 1);
-    if ((hn::GetLane(one.Next()) >> 11) < half)
+    if ((hn::GetLane(one.Next()[0]) >> 11) < half)
       toA |= behaviour;
     else
       toB |= behaviour;
   }
 }
 
-inline RunResults MeasureRun(const KernelWorkspace& ws, const PackedRun& run, RecallRun& recall) {
-  RunResults results;
-  results.z = EvaluationScores(ws.tables, run);
-  PrepareRecall(ws.tables, run, recall);
+// The recall counts of the run in the lane.
+inline RecallCounts RecallLane(const KernelWorkspace& ws, std::size_t lane, RecallRun& recall) {
+  PrepareRecall(ws, lane, recall);
   std::uint64_t toA = 0, toB = 0;
-  RecallAll<RecallBlock>(recall, run, 0, toA, toB);
+  RecallDecisions(recall, toA, toB);
   toA &= AllStimuli;
   toB &= AllStimuli;
+  const PackedRun& run = ws.group[lane];
   if (const std::uint64_t ties = AllStimuli & ~(toA | toB); ties != 0)
-    BreakTies(run, ties, toA, toB);
+    BreakTies(run.generator, ties, toA, toB);
   const std::uint64_t desirable = AllStimuli & ~run.undesirable;
-  results.counts[GroupA][Desirable] = std::popcount(toA & desirable);
-  results.counts[GroupA][Undesirable] = std::popcount(toA & run.undesirable);
-  results.counts[GroupB][Desirable] = std::popcount(toB & desirable);
-  results.counts[GroupB][Undesirable] = std::popcount(toB & run.undesirable);
-  for (int k = 0; k < StimulusCount; ++k)
-    results.faded += FeatureCount - std::popcount(run.kept[k]) > ws.parameters.fade;
-  return results;
+  RecallCounts counts{};
+  counts[GroupA][Desirable] = CountBits(toA & desirable);
+  counts[GroupA][Undesirable] = CountBits(toA & run.undesirable);
+  counts[GroupB][Desirable] = CountBits(toB & desirable);
+  counts[GroupB][Undesirable] = CountBits(toB & run.undesirable);
+  return counts;
+}
+
+// The results of the group's first `count` runs: sink(lane, results).
+template <class Sink>
+void MeasureGroup(KernelWorkspace& ws, std::size_t count, RecallRun& recall, Sink&& sink) {
+  EvaluateGroup(ws, count);
+  for (std::size_t lane = 0; lane < count; ++lane) {
+    RunResults results;
+    results.z = ws.groupZ[lane];
+    results.counts = RecallLane(ws, lane, recall);
+    results.faded = static_cast<int>(ws.groupFaded[lane]);
+    sink(lane, results);
+  }
+}
+
+// Puts packed runs into the group's lanes, as DrawGroup leaves drawn ones.
+inline void LoadGroup(KernelWorkspace& ws, const PackedRun* runs, std::size_t count) {
+  for (std::size_t lane = 0; lane < GroupRuns; ++lane) {
+    const PackedRun& run = lane < count ? runs[lane] : PackedRun{};
+    ws.group[lane] = run;
+    ws.groupGroupNegative[lane] = run.groupNegative;
+    ws.groupValenceNegative[lane] = run.valenceNegative;
+    ws.groupGroupB[lane] = run.groupB;
+    ws.groupUndesirable[lane] = run.undesirable;
+    for (int k = 0; k < StimulusCount; ++k) {
+      ws.groupNegative[k][lane] = run.negative[k];
+      ws.groupKept[k][lane] = run.kept[k];
+    }
+  }
 }
 
 }  // namespace quillane::kernel::HWY_NAMESPACE
