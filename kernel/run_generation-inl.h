@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "hwy/highway.h"
 #include "kernel/kernel_workspace.h"
@@ -138,22 +139,54 @@ inline void SearchPatterns(KernelWorkspace& ws) {
 
 // ---------------------------------------------------------------- the rest of a group of runs
 
-// Exchanges the bits at the positions in `a` and `b` (one bit each) where they differ. The
-// portable target does it in arithmetic: a compiler turns its masks into branches.
+// The partner of position k (39 down to 2) in an exchange: 1 + Random(k - 1), as a bit index
+// from 0: ((draw >> 11) * (k - 1)) >> 53.
+HWY_INLINE hn::Vec<D64> Partner(D64 d, hn::Vec<D64> draw, int k) {
+  return hn::ShiftRight<53>(
+      MulSmall(d, hn::ShiftRight<11>(draw), static_cast<std::uint32_t>(k - 1)));
+}
+
+#if HWY_TARGET == HWY_SCALAR
+
+// The passes of exchanges over the presentation order. One run per vector: the categories are
+// exchanged in a list, which costs a processor without vectors less than two bit planes do.
+HWY_INLINE void ShuffleOrder(D64 d, Streams& streams, int passes, Planes& groupB,
+                             Planes& undesirable) {
+  // Bit 0 of an entry: undesirable; bit 1: group B.
+  std::array<std::array<std::uint8_t, StimulusCount>, GeneratorVectors> order;
+  for (std::size_t v = 0; v < GeneratorVectors; ++v)
+    for (int k = 0; k < StimulusCount; ++k)
+      order[v][k] = static_cast<std::uint8_t>(((hn::GetLane(undesirable[v]) >> k) & 1) |
+                                              (((hn::GetLane(groupB[v]) >> k) & 1) << 1));
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int k = StimulusCount; k >= 2; --k) {
+      const auto draws = streams.Next();
+      for (std::size_t v = 0; v < GeneratorVectors; ++v)
+        std::swap(order[v][k - 1], order[v][hn::GetLane(Partner(d, draws[v], k))]);
+    }
+  }
+  for (std::size_t v = 0; v < GeneratorVectors; ++v) {
+    std::uint64_t b = 0, u = 0;
+    for (int k = 0; k < StimulusCount; ++k) {
+      u |= std::uint64_t{order[v][k] & 1u} << k;
+      b |= static_cast<std::uint64_t>(order[v][k] >> 1) << k;
+    }
+    groupB[v] = hn::Set(d, b);
+    undesirable[v] = hn::Set(d, u);
+  }
+}
+
+#else
+
+// Exchanges the bits at the positions in `a` and `b` (one bit each) where they differ.
 template <class V>
 HWY_INLINE V Exchange(V plane, V a, V b, V both) {
-#if HWY_TARGET == HWY_SCALAR
-  const std::uint64_t p = hn::GetLane(plane);
-  const std::uint64_t differ = ((p & hn::GetLane(a)) != 0) ^ ((p & hn::GetLane(b)) != 0);
-  return V{p ^ (hn::GetLane(both) & (0 - differ))};
-#else
   const auto differ = hn::Xor(hn::TestBit(plane, a), hn::TestBit(plane, b));
   return hn::IfThenElse(differ, hn::Xor(plane, both), plane);
-#endif
 }
 
 // The passes of exchanges over the presentation order, on the two bit planes of the categories:
-// position k (39 down to 2) with 1 + Random(k - 1), ((draw >> 11) * (k - 1)) >> 53 + 1.
+// position k (39 down to 2) with its partner.
 HWY_INLINE void ShuffleOrder(D64 d, Streams& streams, int passes, Planes& groupB,
                              Planes& undesirable) {
   const auto one = hn::Set(d, std::uint64_t{1});
@@ -162,9 +195,7 @@ HWY_INLINE void ShuffleOrder(D64 d, Streams& streams, int passes, Planes& groupB
       const auto draws = streams.Next();
       const auto atK = hn::Set(d, std::uint64_t{1} << (k - 1));
       for (std::size_t v = 0; v < GeneratorVectors; ++v) {
-        const auto scaled =
-            MulSmall(d, hn::ShiftRight<11>(draws[v]), static_cast<std::uint32_t>(k - 1));
-        const auto atPartner = hn::Shl(one, hn::ShiftRight<53>(scaled));
+        const auto atPartner = hn::Shl(one, Partner(d, draws[v], k));
         const auto both = hn::Or(atPartner, atK);
         groupB[v] = Exchange(groupB[v], atPartner, atK, both);
         undesirable[v] = Exchange(undesirable[v], atPartner, atK, both);
@@ -172,6 +203,8 @@ HWY_INLINE void ShuffleOrder(D64 d, Streams& streams, int passes, Planes& groupB
     }
   }
 }
+
+#endif
 
 // Stimulus k: the patterns of its group and valence, 6 signs of group noise, 7 of valence noise.
 HWY_INLINE void DrawStimuli(D64 d, Streams& streams, KernelWorkspace& ws, const Planes& groupB,

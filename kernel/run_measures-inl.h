@@ -84,6 +84,19 @@ HWY_INLINE hn::Vec<D64> CountLaneBits(hn::Vec<D64> v) {
 #endif
 }
 
+// The value (as the bits of a double) in the lanes whose trace kept the feature, +0.0 elsewhere;
+// the portable target computes it in arithmetic, as a compiler turns the mask into a branch.
+HWY_INLINE hn::Vec<DF> WhereKept(hn::Vec<D64> kept, int feature, hn::Vec<D64> value) {
+  const DF df;
+#if HWY_TARGET == HWY_SCALAR
+  const std::uint64_t mask = 0 - ((hn::GetLane(kept) >> feature) & 1);
+  return hn::Set(df, std::bit_cast<double>(hn::GetLane(value) & mask));
+#else
+  const auto present = hn::TestBit(kept, hn::Set(D64(), FeatureBits{1} << feature));
+  return hn::BitCast(df, hn::IfThenElseZero(present, value));
+#endif
+}
+
 // +1.0 in the lanes whose bit of `negative` is clear, -1.0 where it is set.
 HWY_INLINE hn::Vec<DF> PatternValues(hn::Vec<D64> negative, int feature) {
   const DF df;
@@ -109,7 +122,6 @@ inline void EvaluateGroup(KernelWorkspace& ws, std::size_t count) {
   static_assert(1 << RecallRowShift == ActivationTables::RecallRowLength);
   const auto sixOnes = hn::Set(d, GroupFeatures);
   const auto groupHalf = hn::Set(d, GroupHalfBits);
-  const auto valenceHalf = hn::Set(d, ValenceHalfBits);
   const auto fade = hn::Set(di, ws.parameters.fade);
   const auto features = hn::Set(di, FeatureCount);
   for (std::size_t v = 0; v < GeneratorVectors; ++v) {
@@ -122,22 +134,19 @@ inline void EvaluateGroup(KernelWorkspace& ws, std::size_t count) {
     auto faded = hn::Zero(di);
     for (int k = 0; k < StimulusCount; ++k) {
       const auto kept = hn::Load(d, ws.groupKept[k].data() + at);
+      const auto all = CountLaneBits(kept);
       const auto group = CountLaneBits(hn::And(kept, sixOnes));
-      const auto others = CountLaneBits(hn::ShiftRight<GroupFeatureCount>(kept));
-      const auto index = hn::Add(hn::ShiftLeft<EvaluationRowShift>(group), others);
+      const auto groupHalfKept = CountLaneBits(hn::And(kept, groupHalf));
+      const auto index = hn::Add(hn::ShiftLeft<EvaluationRowShift>(group), hn::Sub(all, group));
       const auto activation = hn::GatherIndex(df, evaluation, hn::BitCast(di, index));
       const auto sign = hn::ShiftLeft<63>(hn::ShiftRightSame(negated, k));
-      const auto term = hn::BitCast(df, hn::Xor(hn::BitCast(d, activation), sign));
-      for (int j = 0; j < ValenceFeatureCount; ++j) {
-        const auto feature = hn::Set(d, FeatureBits{1} << (ValenceFirst - 1 + j));
-        const auto present = hn::RebindMask(df, hn::TestBit(kept, feature));
-        sums[j] = hn::Add(sums[j], hn::IfThenElseZero(present, term));
-      }
-      const auto lost = hn::Sub(features, hn::BitCast(di, CountLaneBits(kept)));
+      const auto term = hn::Xor(hn::BitCast(d, activation), sign);
+      for (int j = 0; j < ValenceFeatureCount; ++j)
+        sums[j] = hn::Add(sums[j], WhereKept(kept, ValenceFirst - 1 + j, term));
+      const auto lost = hn::Sub(features, hn::BitCast(di, all));
       faded = hn::Sub(faded, hn::VecFromMask(di, hn::Gt(lost, fade)));
       // Recall: the row of the trace's kept counts, and the weights of its group features.
-      const auto groupHalfKept = CountLaneBits(hn::And(kept, groupHalf));
-      const auto valenceHalfKept = CountLaneBits(hn::And(kept, valenceHalf));
+      const auto valenceHalfKept = hn::Sub(all, groupHalfKept);
       const auto row = hn::Add(MulSmall(d, groupHalfKept, RecallRowsPerGroupCount),
                                hn::ShiftLeft<RecallRowShift>(valenceHalfKept));
       hn::Store(row, d, ws.groupRow[k].data() + at);
@@ -216,24 +225,77 @@ inline void PrepareRecall(const KernelWorkspace& ws, std::size_t lane, RecallRun
 
 #if HWY_TARGET == HWY_SCALAR
 
-// One probe at a time, the six sums of its echo row side by side in plain arrays, which the
-// compiler vectorises as far as the processor allows; the same products, added in the same order.
-inline void RecallDecisions(const RecallRun& run, std::uint64_t& toA, std::uint64_t& toB) {
-  std::array<std::int8_t, GroupFeatureCount> pattern;
-  for (int j = 0; j < GroupFeatureCount; ++j) pattern[j] = static_cast<std::int8_t>(run.pattern[j]);
-  for (int i = 0; i < StimulusCount; ++i) {
-    const FeatureBits probe = run.probes[i];
-    alignas(16) std::array<double, GroupFeatureCount> sums{};
-    for (const RecallTrace& trace : run.traces) {
-      const double activation = trace.row[CountBits((probe ^ trace.negative) & trace.valenceKept)];
-      for (int j = 0; j < GroupFeatureCount; ++j) sums[j] += activation * trace.weight[j];
+// Bits set in each 7-bit number.
+inline constexpr auto SevenBitCounts = [] {
+  std::array<std::uint8_t, 128> counts{};
+  for (std::size_t x = 0; x < counts.size(); ++x)
+    counts[x] = static_cast<std::uint8_t>(std::popcount(x));
+  return counts;
+}();
+
+// PatternCorrelation of the echo row pattern[j] * sums[j] with the group pattern, step by step as
+// it computes.
+inline double RowCorrelation(const RecallRun& run, const double (&sums)[GroupFeatureCount]) {
+  double sx = 0, sxx = 0, sxp = 0;
+  for (int j = 0; j < GroupFeatureCount; ++j) {
+    const double x = run.pattern[j] * sums[j];
+    sx += x;
+    sxx += x * x;
+    sxp += run.pattern[j] * x;
+  }
+  const double n = GroupFeatureCount;
+  const double mx = sx / n;
+  const double cxx = sxx - (n * mx) * mx;
+  const double cxp = sxp - (n * mx) * run.meanPattern;
+  if (!(cxx > 0 && run.centredPattern > 0)) return 0;
+  return cxp / (std::sqrt(cxx) * run.rootPattern);
+}
+
+// The six sums of a probe's echo row side by side in plain arrays, which the compiler vectorises
+// as far as the processor allows; the same products, added in the same order.
+// A probe and a trace disagree in all the valence-pattern features the trace kept when their
+// valences differ and in none when they agree, so only the noise features are counted, in a table.
+inline void RecallDecisions(const RecallRun& run, const PackedRun& packed, std::uint64_t& toA,
+                            std::uint64_t& toB) {
+  constexpr int NoiseShift = ValenceNoiseFirst - 1;
+  constexpr FeatureBits PatternBits = ValencePatternBits << (ValenceFirst - 1);
+  struct Trace {
+    std::array<const double*, 2> row;  // for a probe of the same valence, and of the other
+    FeatureBits noise, noiseKept;
+  };
+  std::array<Trace, StimulusCount> traces;
+  for (int k = 0; k < StimulusCount; ++k) {
+    const RecallTrace& trace = run.traces[k];
+    traces[k].row = {trace.row, trace.row + CountBits(trace.valenceKept & PatternBits)};
+    traces[k].noise = trace.negative >> NoiseShift;
+    traces[k].noiseKept = trace.valenceKept >> NoiseShift;
+  }
+  // Three probes at a time, so that the additions of one overlap those of the others.
+  constexpr int Probes = 3;
+  static_assert(StimulusCount % Probes == 0);
+  for (int first = 0; first < StimulusCount; first += Probes) {
+    FeatureBits noise[Probes];
+    std::uint64_t valence[Probes];
+    alignas(16) double sums[Probes][GroupFeatureCount] = {};
+    for (int p = 0; p < Probes; ++p) {
+      noise[p] = run.probes[first + p] >> NoiseShift;
+      valence[p] = packed.undesirable >> (first + p);
     }
-    std::array<double, GroupFeatureCount> row;
-    for (int j = 0; j < GroupFeatureCount; ++j) row[j] = run.pattern[j] * sums[j];
-    const double rA = PatternCorrelation(row, pattern);
-    const double rB = -rA;
-    toA |= static_cast<std::uint64_t>(rA > rB) << i;
-    toB |= static_cast<std::uint64_t>(rA < rB) << i;
+    for (int k = 0; k < StimulusCount; ++k) {
+      const Trace& trace = traces[k];
+      const double* weight = run.traces[k].weight;
+      for (int p = 0; p < Probes; ++p) {
+        const double* row = trace.row[((packed.undesirable >> k) ^ valence[p]) & 1];
+        const double activation = row[SevenBitCounts[(noise[p] ^ trace.noise) & trace.noiseKept]];
+        for (int j = 0; j < GroupFeatureCount; ++j) sums[p][j] += activation * weight[j];
+      }
+    }
+    for (int p = 0; p < Probes; ++p) {
+      const double rA = RowCorrelation(run, sums[p]);
+      const double rB = -rA;
+      toA |= static_cast<std::uint64_t>(rA > rB) << (first + p);
+      toB |= static_cast<std::uint64_t>(rA < rB) << (first + p);
+    }
   }
 }
 
@@ -323,7 +385,8 @@ inline constexpr std::size_t RecallBlock = HWY_TARGET <= HWY_AVX3 ? 3 : 2;
 
 // The group each behaviour's recall echo goes to, probes side by side in the lanes; ties in
 // neither mask.
-inline void RecallDecisions(const RecallRun& run, std::uint64_t& toA, std::uint64_t& toB) {
+inline void RecallDecisions(const RecallRun& run, const PackedRun&, std::uint64_t& toA,
+                            std::uint64_t& toB) {
   RecallAll<RecallBlock>(run, 0, toA, toB);
 }
 
@@ -350,10 +413,10 @@ inline void BreakTies(const std::array<std::uint64_t, 4>& generator, std::uint64
 inline RecallCounts RecallLane(const KernelWorkspace& ws, std::size_t lane, RecallRun& recall) {
   PrepareRecall(ws, lane, recall);
   std::uint64_t toA = 0, toB = 0;
-  RecallDecisions(recall, toA, toB);
+  const PackedRun& run = ws.group[lane];
+  RecallDecisions(recall, run, toA, toB);
   toA &= AllStimuli;
   toB &= AllStimuli;
-  const PackedRun& run = ws.group[lane];
   if (const std::uint64_t ties = AllStimuli & ~(toA | toB); ties != 0)
     BreakTies(run.generator, ties, toA, toB);
   const std::uint64_t desirable = AllStimuli & ~run.undesirable;
