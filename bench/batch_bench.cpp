@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "kernel/lockstep_kernel.h"
-
 #include "run/batch_engine.h"
 #include "run/experiment.h"
 
@@ -54,11 +53,13 @@ class DiscardingConsumer final : public BatchConsumer {
 };
 
 // A whole batch of 100,000 runs on the given number of worker threads, results handed on in run
-// order. Wall-clock time, since the work is spread over threads.
+// order, through the lockstep kernel (second argument 1) or the plain path (0). Wall-clock time,
+// since the work is spread over threads.
 void BM_Batch(benchmark::State& state) {
   BatchPlan plan;
   plan.runs = 100000;
   plan.threads = static_cast<int>(state.range(0));
+  plan.lockstep = state.range(1) != 0;
   DiscardingConsumer consumer;
   const std::atomic<bool> stop{false};
   for (auto _ : state) {
@@ -68,7 +69,11 @@ void BM_Batch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(plan.runs));
   state.SetLabel("items/s = runs/s");
 }
-BENCHMARK(BM_Batch)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Batch)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->ArgNames({"threads", "lockstep"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillane

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
+#include "kernel/lockstep_kernel.h"
 #include "run/chunk_ring.h"
 #include "run/seeded_run.h"
 #include "run/text_log.h"
@@ -26,24 +29,52 @@ void FillRecords(const BatchPlan& plan, std::uint64_t first, Chunk& chunk, Model
   }
 }
 
-void FillChunk(const BatchPlan& plan, std::uint64_t chunkIndex, Chunk& chunk, ModelState& model) {
+// What a worker keeps from chunk to chunk, so that no chunk allocates: the plain path's model,
+// or the lockstep kernel and its results of a chunk.
+struct Worker {
+  ModelState model;
+  std::optional<kernel::LockstepKernel> lockstep;
+  std::vector<RunResults> results;
+
+  explicit Worker(const BatchPlan& plan) {
+    if (plan.lockstep && !plan.keepLogs) {
+      lockstep.emplace();
+      results.resize(plan.chunkRuns);
+    }
+  }
+};
+
+void FillLockstepRecords(const BatchPlan& plan, std::uint64_t first, Chunk& chunk, Worker& worker) {
+  const auto results = std::span(worker.results).first(chunk.records.size());
+  worker.lockstep->Run(SeedOfRun(plan, first), results);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    RunRecord& record = chunk.records[i];
+    record.run = first + i;
+    record.seed = SeedOfRun(plan, record.run);
+    record.results = results[i];
+  }
+}
+
+void FillChunk(const BatchPlan& plan, std::uint64_t chunkIndex, Chunk& chunk, Worker& worker) {
   const std::uint64_t first = chunkIndex * plan.chunkRuns;
   chunk.records.resize(std::min<std::uint64_t>(plan.chunkRuns, plan.runs - first));
   chunk.log.clear();
   chunk.logEnds.clear();
-  if (plan.keepLogs) {
+  if (worker.lockstep) {
+    FillLockstepRecords(plan, first, chunk, worker);
+  } else if (plan.keepLogs) {
     TextLog log(chunk.log);
-    FillRecords(plan, first, chunk, model, log);
+    FillRecords(plan, first, chunk, worker.model, log);
   } else {
     NullLog log;
-    FillRecords(plan, first, chunk, model, log);
+    FillRecords(plan, first, chunk, worker.model, log);
   }
 }
 
 void Work(const BatchPlan& plan, ChunkRing& ring) {
-  ModelState model;
+  Worker worker(plan);
   while (const auto chunk = ring.Claim()) {
-    FillChunk(plan, *chunk, ring.Slot(*chunk), model);
+    FillChunk(plan, *chunk, ring.Slot(*chunk), worker);
     ring.Publish(*chunk);
   }
 }

@@ -11,7 +11,10 @@ struct BatchPlan {
   std::uint64_t runs = 0;
   std::uint64_t firstSeed = 0;
   int threads = 1;
-  bool keepLogs = false;           // hand each run's log lines to the consumer
+  bool keepLogs = false;  // hand each run's log lines to the consumer
+  // Runs whose logs are not kept go through the lockstep kernel: the same results, several runs
+  // at a time. False keeps every run on the plain single-run path.
+  bool lockstep = true;
   std::uint32_t chunkRuns = 1024;  // runs a worker takes at a time
   int chunksPerThread = 2;         // chunks in flight per worker; bounds the memory of a batch
 };

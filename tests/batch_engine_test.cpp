@@ -104,6 +104,32 @@ TEST(RunBatch, WithoutLogsHandsOnEmptyLogsAndTheSameResults) {
   }
 }
 
+// Without logs the runs go through the lockstep kernel: the same records as the plain path, for
+// any number of threads and any chunk size.
+TEST(RunBatch, LockstepRunsAreThePlainRuns) {
+  BatchPlan plain = SmallPlan(1);
+  plain.keepLogs = false;
+  plain.lockstep = false;
+  KeepingConsumer expected;
+  RunPlan(plain, expected);
+  for (int threads : {1, 3}) {
+    for (std::uint32_t chunkRuns : {1u, 7u, 1024u}) {
+      BatchPlan plan = SmallPlan(threads);
+      plan.keepLogs = false;
+      plan.chunkRuns = chunkRuns;
+      KeepingConsumer lockstep;
+      RunPlan(plan, lockstep);
+      ASSERT_EQ(lockstep.records.size(), expected.records.size());
+      for (std::size_t i = 0; i < expected.records.size(); ++i) {
+        EXPECT_EQ(lockstep.records[i].run, expected.records[i].run);
+        EXPECT_EQ(lockstep.records[i].seed, expected.records[i].seed);
+        EXPECT_TRUE(SameResults(lockstep.records[i].results, expected.records[i].results))
+            << threads << " threads, chunks of " << chunkRuns << ", run " << i;
+      }
+    }
+  }
+}
+
 TEST(RunBatch, RefusalAndStopEndTheBatchAtThatRun) {
   struct Case {
     std::uint64_t refuseAt, stopAt;
