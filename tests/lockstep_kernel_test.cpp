@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "kernel/activation_tables.h"
 #include "run/seeded_run.h"
 
 // The lockstep kernel against the plain single-run path, bit for bit, on every instruction set
@@ -254,11 +256,123 @@ TEST_P(KernelOnEachTarget, CraftedTiesAndClampsMatchThePlainMeasures) {
   EXPECT_GT(spreadTies, 0);
 }
 
+// ---------------------------------------------------------------- other parameters
+
+std::vector<PackedRun> Drawn(const KernelParameters& p, std::uint64_t first, std::size_t count) {
+  LockstepKernel kernel(p);
+  std::vector<PackedRun> runs(count);
+  kernel.Draw(first, runs);
+  return runs;
+}
+
+std::vector<RunResults> Results(const KernelParameters& p, std::uint64_t first, std::size_t count) {
+  LockstepKernel kernel(p);
+  std::vector<RunResults> results(count);
+  kernel.Run(first, results);
+  return results;
+}
+
+TEST_P(KernelOnEachTarget, LossZeroLosesNothing) {
+  const KernelParameters p{.loss = 0};
+  for (const PackedRun& run : Drawn(p, 40, 50))
+    for (int k = 0; k < StimulusCount; ++k) ASSERT_EQ(run.kept[k], AllFeatures);
+  for (const RunResults& r : Results(p, 40, 50)) EXPECT_EQ(r.faded, 0);
+}
+
+// Every feature is lost, so every trace fades, both echoes are empty (z = 0), and every
+// attribution is a tie decided by the next draw after the run's forgetting draws.
+TEST_P(KernelOnEachTarget, LossOneFadesEverythingAndTiesEveryAttribution) {
+  const KernelParameters p{.loss = 1};
+  const auto results = Results(p, 900, 50);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    ModelState m;
+    RandomSource rng(900 + i);
+    DefaultValues(m, rng);
+    for (int draw = 0; draw < StimulusCount * FeatureCount; ++draw) rng.Random();
+    RecallCounts counts{};
+    for (int k = 1; k <= StimulusCount; ++k)
+      ++counts[rng.Random() < 0.5 ? GroupA : GroupB][ValenceCode(m.StimulusCategory[k])];
+    EXPECT_EQ(results[i].z, (std::array<double, 2>{0.0, 0.0})) << i;
+    EXPECT_EQ(results[i].faded, StimulusCount) << i;
+    EXPECT_EQ(results[i].counts, counts) << i;
+  }
+}
+
+// A trace is faded when it lost more features than the threshold: none can lose more than 26,
+// and with threshold 0 every trace that lost anything fades.
+TEST_P(KernelOnEachTarget, FadeCountsTracesThatLostMoreThanIt) {
+  const auto drawn = Drawn({}, 3, 60);
+  for (const int fade : {0, 8, 25, 26}) {
+    const auto results = Results({.fade = fade}, 3, 60);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      int faded = 0;
+      for (int k = 0; k < StimulusCount; ++k)
+        faded += FeatureCount - std::popcount(drawn[i].kept[k]) > fade;
+      ASSERT_EQ(results[i].faded, faded) << "fade " << fade << ", run " << i;
+    }
+  }
+  for (const RunResults& r : Results({.fade = FeatureCount}, 3, 60)) EXPECT_EQ(r.faded, 0);
+}
+
+// Without passes the categories stay in their blocks, and the stimuli draw their noise right
+// after the patterns, as the plain routines do when nothing is exchanged.
+TEST_P(KernelOnEachTarget, NoShufflePassesLeaveTheCategoriesInBlocks) {
+  const auto drawn = Drawn({.shufflePasses = 0}, 600, 40);
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    ModelState plain;
+    RandomSource rng(600 + i);
+    MakePrototypes(plain, rng);
+    int position = 1;
+    for (Category c = 1; c <= 4; ++c)
+      for (int n = 0; n < PresentedCounts[c]; ++n) plain.StimulusCategory[position++] = c;
+    MakeStimuli(plain, rng);
+    for (int k = 1; k <= StimulusCount; ++k) StoreTrace(plain, k);
+    for (int k = 1; k <= StimulusCount; ++k) ForgetTrace(plain, k, rng);
+    const ModelState unpacked = Unpack(drawn[i]);
+    ASSERT_EQ(unpacked.StimulusCategory, plain.StimulusCategory) << i;
+    ASSERT_EQ(unpacked.Stimuli, plain.Stimuli) << i;
+    ASSERT_EQ(unpacked.Memory, plain.Memory) << i;
+  }
+}
+
+TEST_P(KernelOnEachTarget, TheExponentChangesTheMeasures) {
+  const auto cube = Results({}, 1, 200);
+  for (const int exponent : {1, 15}) {
+    const auto other = Results({.exponent = exponent}, 1, 200);
+    int differ = 0;
+    for (std::size_t i = 0; i < cube.size(); ++i) differ += other[i].z != cube[i].z;
+    EXPECT_GT(differ, 100) << exponent;
+  }
+}
+
 std::string TargetName(const ::testing::TestParamInfo<KernelTarget>& info) {
   return info.param.name;
 }
 INSTANTIATE_TEST_SUITE_P(Targets, KernelOnEachTarget, ::testing::ValuesIn(AvailableKernelTargets()),
                          TargetName);
+
+// The exponent is a product of the similarity with itself, left to right.
+TEST(KernelParameters, ThePowerIsARepeatedProduct) {
+  for (int s = -FeatureCount; s <= FeatureCount; ++s) {
+    const double similarity = SimilarityRatio(s, FeatureCount);
+    EXPECT_EQ(Power(similarity, 1), similarity);
+    EXPECT_EQ(Power(similarity, 3), Cube(similarity));
+    for (int e = 5; e <= MaxExponent; e += 2)
+      EXPECT_EQ(Power(similarity, e), (Power(similarity, e - 2) * similarity) * similarity);
+  }
+}
+
+TEST(KernelParameters, OutOfRangeValuesAreRefused) {
+  const KernelParameters refused[] = {
+      {.loss = -0.1},        {.loss = 1.5},         {.loss = std::nan("")}, {.exponent = 0},
+      {.exponent = 2},       {.exponent = 17},      {.fade = -1},           {.fade = 27},
+      {.shufflePasses = -1}, {.shufflePasses = 101}};
+  for (const KernelParameters& p : refused) EXPECT_THROW(LockstepKernel{p}, std::invalid_argument);
+  for (const KernelParameters& p :
+       {KernelParameters{.loss = 0, .exponent = 1, .fade = 0, .shufflePasses = 0},
+        KernelParameters{.loss = 1, .exponent = 15, .fade = 26, .shufflePasses = 100}})
+    EXPECT_NO_THROW(LockstepKernel{p});
+}
 
 TEST(KernelTargets, IncludeThePortableOneAndTheBestComesFirst) {
   const auto targets = AvailableKernelTargets();

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
+#include "kernel/lockstep_kernel.h"
 #include "run/experiment.h"
 
 // Counts every allocation of this test program, to show that a whole run allocates nothing.
@@ -44,6 +46,16 @@ TEST(RunExperiment, AllocatesNothingOnTheHeap) {
   EXPECT_EQ(
       results.counts[1][1] + results.counts[1][2] + results.counts[2][1] + results.counts[2][2],
       39);
+}
+
+// After construction the lockstep kernel allocates nothing, however many blocks it runs.
+TEST(LockstepKernel, AllocatesNothingAfterConstruction) {
+  kernel::LockstepKernel lockstep;
+  std::vector<RunResults> results(1000);
+  const long before = allocations.load();
+  for (std::uint64_t seed : {1ull, 5000ull}) lockstep.Run(seed, results);
+  EXPECT_EQ(allocations.load(), before);
+  EXPECT_NE(results[0].z, results[1].z);
 }
 
 }  // namespace
