@@ -116,34 +116,37 @@ HWY_INLINE hn::Vec<D> WhereBelow(D d, hn::Vec<D> bits, hn::Vec<D> draw, hn::Vec<
 #endif
 }
 
-// Bit i of lane l is set when draw i of the lane's next `Count` gives a random sign of -1.
-template <int Count, class D, std::size_t N>
-HWY_INLINE Vectors<D, N> NegativeSigns(D d, LaneStreams<D, N>& streams) {
+// Bit i of each lane is set where set(bits, draw i of the lane's next `Count`, 1 << i) sets it.
+template <int Count, class D, std::size_t N, class Set>
+HWY_INLINE Vectors<D, N> CollectBits(D d, LaneStreams<D, N>& streams, Set set) {
   Vectors<D, N> bits;
   for (auto& b : bits) b = hn::Zero(d);
 #pragma GCC unroll 32
   for (int i = 0; i < Count; ++i) {
     const auto bit = hn::Set(d, std::uint64_t{1} << i);
     const auto draws = streams.Next();
-    for (std::size_t v = 0; v < N; ++v) bits[v] = WhereNegative(d, bits[v], draws[v], bit);
+    for (std::size_t v = 0; v < N; ++v) bits[v] = set(bits[v], draws[v], bit);
   }
   return bits;
 }
 
-// Bit i is set when draw i of the next `Count` is below the probability whose threshold is
+// Bit i is set where draw i of the next `Count` gives a random sign of -1.
+template <int Count, class D, std::size_t N>
+HWY_INLINE Vectors<D, N> NegativeSigns(D d, LaneStreams<D, N>& streams) {
+  return CollectBits<Count>(d, streams, [d](hn::Vec<D> bits, hn::Vec<D> draw, hn::Vec<D> bit) {
+    return WhereNegative(d, bits, draw, bit);
+  });
+}
+
+// Bit i is set where draw i of the next `Count` is below the probability whose threshold is
 // given: (next >> 11) < threshold, which for 1 <= threshold < 2^53 is next < threshold * 2^11.
 template <int Count, class D, std::size_t N>
 HWY_INLINE Vectors<D, N> DrawsBelow(D d, LaneStreams<D, N>& streams, std::uint64_t threshold) {
   const auto limit = hn::Set(d, threshold << 11);
-  Vectors<D, N> bits;
-  for (auto& b : bits) b = hn::Zero(d);
-#pragma GCC unroll 32
-  for (int i = 0; i < Count; ++i) {
-    const auto bit = hn::Set(d, std::uint64_t{1} << i);
-    const auto draws = streams.Next();
-    for (std::size_t v = 0; v < N; ++v) bits[v] = WhereBelow(d, bits[v], draws[v], limit, bit);
-  }
-  return bits;
+  return CollectBits<Count>(d, streams,
+                            [d, limit](hn::Vec<D> bits, hn::Vec<D> draw, hn::Vec<D> bit) {
+                              return WhereBelow(d, bits, draw, limit, bit);
+                            });
 }
 
 // The number of bits set. The portable target may run on processors without a bit-count
