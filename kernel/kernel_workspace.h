@@ -10,10 +10,9 @@
 
 namespace quillane::kernel {
 
-// Runs drawn side by side: two vectors of generators, whose steps the processor overlaps, of up
-// to eight 64-bit lanes (AVX-512); narrower targets use the first lanes.
-inline constexpr std::size_t GeneratorVectors = 2;
-inline constexpr std::size_t MaxLanes = 8 * GeneratorVectors;
+// Runs drawn side by side: a few vectors of generators, whose steps the processor overlaps, of
+// up to eight 64-bit lanes (AVX-512); narrower targets use the first lanes.
+inline constexpr std::size_t MaxLanes = 16;
 
 // One array per generator word, lane by lane.
 using LaneWords = std::array<std::array<std::uint64_t, MaxLanes>, 4>;

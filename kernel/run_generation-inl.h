@@ -24,6 +24,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 using D64 = hn::ScalableTag<std::uint64_t>;
 inline constexpr std::size_t Lanes = hn::MaxLanes(D64());
+// Vectors of generators drawn side by side: enough for the processor to overlap their steps.
+inline constexpr std::size_t GeneratorVectors = 2;
 inline constexpr std::size_t GroupRuns = GeneratorVectors * Lanes;  // runs drawn side by side
 static_assert(GroupRuns <= MaxLanes && RunSlots % Lanes == 0);
 using Streams = LaneStreams<D64, GeneratorVectors>;
