@@ -260,13 +260,15 @@ inline void RecallDecisions(const RecallRun& run, const PackedRun& packed, std::
   constexpr int NoiseShift = ValenceNoiseFirst - 1;
   constexpr FeatureBits PatternBits = ValencePatternBits << (ValenceFirst - 1);
   struct Trace {
-    std::array<const double*, 2> row;  // for a probe of the same valence, and of the other
+    std::array<const double*, 2> row;  // for a desirable probe, and for an undesirable one
     FeatureBits noise, noiseKept;
   };
   std::array<Trace, StimulusCount> traces;
   for (int k = 0; k < StimulusCount; ++k) {
     const RecallTrace& trace = run.traces[k];
-    traces[k].row = {trace.row, trace.row + CountBits(trace.valenceKept & PatternBits)};
+    const double* other = trace.row + CountBits(trace.valenceKept & PatternBits);
+    traces[k].row =
+        Bit(packed.undesirable, k) ? std::array{other, trace.row} : std::array{trace.row, other};
     traces[k].noise = trace.negative >> NoiseShift;
     traces[k].noiseKept = trace.valenceKept >> NoiseShift;
   }
@@ -279,13 +281,13 @@ inline void RecallDecisions(const RecallRun& run, const PackedRun& packed, std::
     alignas(16) double sums[Probes][GroupFeatureCount] = {};
     for (int p = 0; p < Probes; ++p) {
       noise[p] = run.probes[first + p] >> NoiseShift;
-      valence[p] = packed.undesirable >> (first + p);
+      valence[p] = Bit(packed.undesirable, first + p);
     }
     for (int k = 0; k < StimulusCount; ++k) {
       const Trace& trace = traces[k];
       const double* weight = run.traces[k].weight;
       for (int p = 0; p < Probes; ++p) {
-        const double* row = trace.row[((packed.undesirable >> k) ^ valence[p]) & 1];
+        const double* row = trace.row[valence[p]];
         const double activation = row[SevenBitCounts[(noise[p] ^ trace.noise) & trace.noiseKept]];
         for (int j = 0; j < GroupFeatureCount; ++j) sums[p][j] += activation * weight[j];
       }
