@@ -18,6 +18,8 @@ struct ActivationTables {
   static constexpr int ValenceHalf = FeatureCount - GroupHalf;             // features 13-26
   static constexpr int OtherThanGroup = FeatureCount - GroupFeatureCount;  // features 7-26
   static constexpr int RecallRowLength = 16;  // 0..14 disagreements, padded to whole vectors
+  // Distance between the rows of successive counts of kept group-half features.
+  static constexpr int RecallGroupStride = (ValenceHalf + 1) * RecallRowLength;
 
   static constexpr int EvaluationRowLength = 32;  // n = 0..20, padded for a shift
 

@@ -5,10 +5,6 @@
 namespace quillane::kernel {
 namespace {
 
-bool Bit(std::uint64_t bits, int index) {
-  return ((bits >> index) & 1) != 0;
-}
-
 // Bit f - 1 set where feature f of the pattern is -1; nothing when a feature is not +1 or -1.
 template <class Pattern>
 std::optional<FeatureBits> NegativeBits(const Pattern& pattern) {
@@ -56,10 +52,8 @@ std::optional<PackedRun> Pack(const ModelState& m, std::uint64_t tieSeed) {
     if (!stimulus) return std::nullopt;
     const FeatureBits groupPart = GroupCode(c) == GroupA ? *group : ~*group;
     const FeatureBits valencePart = ValenceCode(c) == Desirable ? *valence : ~*valence;
-    constexpr FeatureBits GroupFeatures = (1 << GroupFeatureCount) - 1;
-    constexpr FeatureBits ValenceFeatures = ((1 << ValenceFeatureCount) - 1) << (ValenceFirst - 1);
-    if (((*stimulus ^ groupPart) & GroupFeatures) != 0 ||
-        ((*stimulus ^ (valencePart << (ValenceFirst - 1))) & ValenceFeatures) != 0)
+    if (((*stimulus ^ groupPart) & GroupFeatureBits) != 0 ||
+        ((*stimulus ^ (valencePart << (ValenceFirst - 1))) & ValenceFeatureBits) != 0)
       return std::nullopt;
     FeatureBits kept = 0;
     for (int f = 1; f <= FeatureCount; ++f) {

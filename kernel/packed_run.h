@@ -14,6 +14,18 @@ inline constexpr int RunSlots = 40;
 // The features of one stimulus or trace, bit f - 1 for feature f.
 using FeatureBits = std::uint64_t;
 inline constexpr FeatureBits AllFeatures = (FeatureBits{1} << FeatureCount) - 1;
+inline constexpr FeatureBits GroupFeatureBits = (FeatureBits{1} << GroupFeatureCount) - 1;
+inline constexpr FeatureBits GroupHalfBits = (FeatureBits{1} << GroupNoiseLast) - 1;
+inline constexpr FeatureBits ValenceHalfBits = AllFeatures & ~GroupHalfBits;
+// A valence pattern's 7 features, and the same in a stimulus (features 13-19).
+inline constexpr FeatureBits ValencePatternBits = (FeatureBits{1} << ValenceFeatureCount) - 1;
+inline constexpr FeatureBits ValenceFeatureBits = ValencePatternBits << (ValenceFirst - 1);
+// The 39 stimuli or traces of a run, bit k - 1 for stimulus k.
+inline constexpr std::uint64_t AllStimuli = (std::uint64_t{1} << StimulusCount) - 1;
+
+constexpr bool Bit(std::uint64_t bits, int index) {
+  return ((bits >> index) & 1) != 0;
+}
 
 // One run after forgetting, in bit masks: bit f - 1 stands for feature f, bit k - 1 for stimulus
 // k. A stimulus holds only +1 and -1 and a trace is its stimulus with some features lost, so the

@@ -23,6 +23,7 @@ namespace quillane::kernel::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 using D64 = hn::ScalableTag<std::uint64_t>;
+using DF = hn::Rebind<double, D64>;  // the same lanes as doubles
 inline constexpr std::size_t Lanes = hn::MaxLanes(D64());
 // Vectors of generators drawn side by side: enough for the processor to overlap their steps.
 inline constexpr std::size_t GeneratorVectors = 2;
@@ -30,9 +31,6 @@ inline constexpr std::size_t GroupRuns = GeneratorVectors * Lanes;  // runs draw
 static_assert(GroupRuns <= MaxLanes && RunSlots % Lanes == 0);
 using Streams = LaneStreams<D64, GeneratorVectors>;
 using Planes = Vectors<D64, GeneratorVectors>;
-
-inline constexpr FeatureBits GroupFeatures = (FeatureBits{1} << GroupFeatureCount) - 1;
-inline constexpr FeatureBits ValencePatternBits = (FeatureBits{1} << ValenceFeatureCount) - 1;
 
 // Stimulus positions (bit k - 1 for position k) of the categories that satisfy `in`, with the
 // categories filled in blocks of the presented counts, as before the shuffle.
@@ -106,7 +104,7 @@ inline void StartSearch(KernelWorkspace& ws, std::uint64_t firstSeed, std::uint6
 // neither may be constant. Returns once a whole group of runs is ready or no lane searches.
 inline void SearchPatterns(KernelWorkspace& ws) {
   const D64 d;
-  const auto sixOnes = hn::Set(d, GroupFeatures);
+  const auto sixOnes = hn::Set(d, GroupFeatureBits);
   Streams streams;
   streams.Load(d, ws.searchGenerator);
   Planes active;
@@ -213,8 +211,8 @@ HWY_INLINE void DrawStimuli(D64 d, Streams& streams, KernelWorkspace& ws, const 
                             const Planes& undesirable) {
   constexpr int GroupNoise = GroupNoiseLast - GroupNoiseFirst + 1;
   constexpr int ValenceNoise = ValenceNoiseLast - ValenceNoiseFirst + 1;
-  const auto groupFlip = hn::Set(d, GroupFeatures);
-  const auto valenceFlip = hn::Set(d, ValencePatternBits << (ValenceFirst - 1));
+  const auto groupFlip = hn::Set(d, GroupFeatureBits);
+  const auto valenceFlip = hn::Set(d, ValenceFeatureBits);
   const auto groupNoiseBits = hn::Set(d, (FeatureBits{1} << GroupNoise) - 1);
   Planes groupNegative, valenceNegative;
   for (std::size_t v = 0; v < GeneratorVectors; ++v) {
