@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "app/batch_output.h"
+#include "app/kernel_choice.h"
 #include "app/summary_text.h"
 #include "output/interrupts.h"
 #include "output/output_file.h"
@@ -25,13 +27,14 @@ int DefaultThreads() {
   return hardware == 0 ? 1 : static_cast<int>(std::min<unsigned>(hardware, MaxThreads));
 }
 
-BatchPlan PlanOf(const SimOptions& options, std::uint64_t firstSeed) {
+BatchPlan PlanOf(const SimOptions& options, std::uint64_t firstSeed, const KernelChoice& kernel) {
   BatchPlan plan;
   plan.runs = *options.runs;
   plan.firstSeed = firstSeed;
   plan.points = options.points;
   plan.threads = options.threads.value_or(DefaultThreads());
   plan.keepLogs = options.logs;
+  plan.lockstep = kernel.lockstep;
   return plan;
 }
 
@@ -104,10 +107,16 @@ int Finish(OutputFiles& files, const std::string& report) {
 }  // namespace
 
 int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
+  const KernelChoice kernel = ReadKernelChoice(std::getenv(KernelVariable));
+  if (!kernel.error.empty()) {
+    std::fprintf(stderr, "quillane-sim: %s\n", kernel.error.c_str());
+    return ExitUsage;
+  }
+  ApplyKernelChoice(kernel);
   const std::atomic<bool>& stop = CatchInterrupts();
   OutputFiles files;
   if (const std::string error = files.Open(options); !error.empty()) return Failed(error);
-  const BatchPlan plan = PlanOf(options, firstSeed);
+  const BatchPlan plan = PlanOf(options, firstSeed, kernel);
   std::optional<ProgressBar> progress;
   if (!options.quiet && isatty(STDERR_FILENO)) progress.emplace(stderr, WorkItems(plan));
   const RunCsv csvRows(options.sweeps, plan.points);

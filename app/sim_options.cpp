@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <string>
 
+#include "app/kernel_choice.h"
 #include "sweep/sweep_grid.h"
 
 namespace quillane {
@@ -60,7 +62,15 @@ std::string SimUsage() {
          "Parameters (name, default, values, meaning):\n" +
          ParameterLines() + "Each group needs at least one behaviour, the four counts total " +
          std::to_string(MinStimuli) + " to " + std::to_string(MaxStimuli) +
-         ", and fade is at most\nthe number of features.\n";
+         ", and fade is at most\nthe number of features.\n"
+         "\n"
+         "Environment:\n"
+         "  " +
+         std::string(KernelVariable) +
+         "   batch runs of the standard sizes without --logs take the fast\n"
+         "                    lockstep path on the best instruction set the processor has;\n"
+         "                    'plain' takes the single-run path, a set's name (AVX3_DL, AVX3,\n"
+         "                    AVX2, SCALAR) that set. The results are the same on every path.\n";
 }
 
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {
