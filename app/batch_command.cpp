@@ -84,12 +84,9 @@ std::string Report(const SimOptions& options, const BatchPlan& plan,
   const std::uint64_t lastSeed = SeedOfRun(plan, plan.runs - 1);
   if (options.sweeps.empty())
     return SummaryText(*single, plan.points.front(), plan.firstSeed, lastSeed);
-  std::string text = "Sweep: " + std::to_string(plan.points.size()) + " points of " +
-                     std::to_string(plan.runs) + " runs, seeds " + std::to_string(plan.firstSeed) +
-                     " to " + std::to_string(lastSeed) + " at every point\n";
-  const std::string set = ChangedParametersText(options.parameters);
-  if (!set.empty()) text += "Parameters at every point: " + set + "\n";
-  return text + PointTable(options.sweeps).Header() + tableRows;
+  return SweepReportHead(options.sweeps, options.parameters, plan.points.size(), plan.runs,
+                         plan.firstSeed, lastSeed) +
+         tableRows;
 }
 
 // Draws the charts of the batch into the file of --plot and puts it in place.
