@@ -42,11 +42,11 @@ QString Number(double value) {
 QString MeasureTitle(SweepMeasure measure) {
   switch (measure) {
     case SweepMeasure::MeanZA:
-      return QStringLiteral("Overall evaluation: mean z of group A");
+      return QStringLiteral("Mean z of group A");
     case SweepMeasure::UndesirableToB:
-      return QStringLiteral("Share of the undesirable behaviours attributed to B");
+      return QStringLiteral("Undesirable behaviours given to B");
     case SweepMeasure::MeanPhi:
-      return QStringLiteral("Mean phi of recalled group x valence");
+      return QStringLiteral("Mean phi of group x valence");
   }
   return {};
 }

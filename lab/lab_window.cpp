@@ -116,10 +116,7 @@ QWidget* LabWindow::RightSide() {
   charts_ = new QCustomPlot(side);
   charts_->setMinimumHeight(360);
   layout->addWidget(charts_, 3);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(SummaryBox(), 3);
-  bottom->addWidget(WatchBox(), 1);
-  layout->addLayout(bottom, 2);
+  layout->addWidget(SummaryBox(), 2);
   return side;
 }
 
@@ -137,6 +134,7 @@ QWidget* LabWindow::SummaryBox() {
   exportPoints_ = new QPushButton(QStringLiteral("Export points CSV..."), box);
   exportCharts_ = new QPushButton(QStringLiteral("Export charts..."), box);
   for (QPushButton* b : {copy_, exportRuns_, exportPoints_, exportCharts_}) buttons->addWidget(b);
+  buttons->addWidget(WatchBox());
   buttons->addStretch();
   layout->addLayout(buttons);
   connect(copy_, &QPushButton::clicked, this,
