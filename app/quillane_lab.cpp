@@ -42,10 +42,10 @@ int main(int argc, char** argv) {
   if (options.version) return PrintText(quillane::VersionLine("quillane-lab"));
   const std::string noDisplay = quillane::WhyNoDisplay(quillane::DisplayFromEnvironment(options));
   if (!noDisplay.empty()) {
-    std::fputs(quillane::NoDisplayMessage(noDisplay).c_str(), stderr);
+    std::fputs(quillane::NoDisplayMessage(noDisplay, "quillane-lab").c_str(), stderr);
     return 1;
   }
-  std::optional<quillane::PlatformFailureGuard> platformGuard(std::in_place);
+  std::optional<quillane::PlatformFailureGuard> platformGuard(std::in_place, "quillane-lab");
   vcl::TApplication application(argc, argv);
   platformGuard.reset();
   application.Initialize();
