@@ -40,6 +40,7 @@ class LabWindow : public QMainWindow {
   LabForm* Form() const { return form_; }
   QPushButton* RunButton() const { return run_; }
   QPushButton* CancelButton() const { return cancel_; }
+  QPushButton* CopyButton() const { return copy_; }
   QPushButton* WatchButton() const { return watch_; }
   QComboBox* WatchChoice() const { return watchChoice_; }
   QSpinBox* WatchRun() const { return watchRun_; }

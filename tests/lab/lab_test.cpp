@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -90,6 +91,8 @@ TEST_F(Lab, ABatchGivesTheSummaryAndFilesOfTheHeadlessProgram) {
                        " --points-csv " + scratch.Path("sim_points.csv"));
   ASSERT_EQ(sim.status, 0) << sim.err;
   EXPECT_EQ(lab.Summary().toStdString(), sim.out);
+  QTest::mouseClick(lab.CopyButton(), Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), sim.out);
   ASSERT_TRUE(lab.ExportRunsCsv(QString::fromStdString(scratch.Path("lab.csv"))));
   ASSERT_TRUE(lab.ExportPointsCsv(QString::fromStdString(scratch.Path("lab_points.csv"))));
   EXPECT_EQ(Contents(scratch.Path("lab.csv")), Contents(scratch.Path("sim.csv")));
