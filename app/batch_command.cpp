@@ -18,6 +18,9 @@
 #include "run/batch_summary.h"
 #include "sweep/point_table.h"
 #include "sweep/points_csv.h"
+#if QUILLANE_CHARTS
+#include "charts/chart_file.h"
+#endif
 
 namespace quillane {
 namespace {
@@ -58,12 +61,14 @@ int Failed(const std::string& message) {
 struct OutputFiles {
   std::optional<OutputFile> csv;
   std::optional<OutputFile> points;
+  std::optional<OutputFile> plot;
   std::optional<OutputFile> out;
 
   // The error of the first file that could not be created, or "".
   std::string Open(const SimOptions& options) {
     if (options.csv && !csv.emplace(*options.csv).Ok()) return csv->Error();
     if (options.pointsCsv && !points.emplace(*options.pointsCsv).Ok()) return points->Error();
+    if (options.plot && !plot.emplace(*options.plot).Ok()) return plot->Error();
     if (options.csv != "-" && options.pointsCsv != "-" && !out.emplace("-").Ok())
       return out->Error();
     return {};
@@ -82,23 +87,37 @@ std::string Report(const SimOptions& options, const BatchPlan& plan,
   const std::uint64_t lastSeed = SeedOfRun(plan, plan.runs - 1);
   if (options.sweeps.empty())
     return SummaryText(*single, plan.points.front(), plan.firstSeed, lastSeed);
-  std::string text = "Sweep: " + std::to_string(plan.points.size()) + " points of " +
-                     std::to_string(plan.runs) + " runs, seeds " + std::to_string(plan.firstSeed) +
-                     " to " + std::to_string(lastSeed) + " at every point\n";
-  const std::string set = ChangedParametersText(options.parameters);
-  if (!set.empty()) text += "Parameters at every point: " + set + "\n";
-  return text + PointTable(options.sweeps).Header() + tableRows;
+  return SweepReportHead(options.sweeps, options.parameters, plan.points.size(), plan.runs,
+                         plan.firstSeed, lastSeed) +
+         tableRows;
+}
+
+// Draws the charts of the batch into the file of --plot and puts it in place.
+std::string WritePlot(OutputFile& file, const SimOptions& options,
+                      const std::vector<BatchStatistics>& points) {
+#if QUILLANE_CHARTS
+  return WriteChartFile(file, {options.sweeps, options.points, points},
+                        *ChartFormatOf(*options.plot));
+#else
+  (void)file, (void)options, (void)points;
+  return "--plot needs a quillane-sim built with Qt 6";
+#endif
 }
 
 // What is left to do once every run has been handed on: the report and the rest of the logs go
 // out, and only when that succeeded (and no signal came) are the files put in place, the last
-// step that can fail.
-int Finish(OutputFiles& files, const std::string& report) {
+// step that can fail; the picture of the charts first, as drawing it may fail.
+int Finish(OutputFiles& files, const std::string& report, const SimOptions& options,
+           const std::vector<BatchStatistics>& points) {
   if (files.out) {
     files.out->Write(report);
     if (!files.out->Commit()) return Failed(files.out->Error());
   }
   if (CaughtSignal() != 0) return Interrupted();
+  if (files.plot) {
+    if (const std::string error = WritePlot(*files.plot, options, points); !error.empty())
+      return Failed(error);
+  }
   for (auto* file : {&files.csv, &files.points})
     if (*file && !(*file)->Commit()) return Failed((*file)->Error());
   return ExitOk;
@@ -123,6 +142,7 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   const PointTable table(options.sweeps);
   std::optional<BatchStatistics> single;
   std::string tableRows;
+  std::vector<BatchStatistics> plotted;  // every point's, for the charts of --plot
   if (files.points && !files.points->Write(PointsCsvHeader(options.sweeps)))
     return Failed(files.points->Error());
   BatchSinks sinks{
@@ -131,6 +151,7 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
         const ModelParameters& design = plan.points[point];
         const BatchSummary summary = Summarise(stats, design);
         if (options.sweeps.empty()) single = stats;
+        if (files.plot) plotted.push_back(stats);
         if (!options.logs && !options.sweeps.empty())
           tableRows += table.Row(point, design, summary);
         return !files.points ||
@@ -141,7 +162,8 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   if (progress) progress->Clear();
   switch (end) {
     case BatchEnd::Completed:
-      return Finish(files, options.logs ? "" : Report(options, plan, single, tableRows));
+      return Finish(files, options.logs ? "" : Report(options, plan, single, tableRows), options,
+                    plotted);
     case BatchEnd::Stopped:
       return Interrupted();
     case BatchEnd::Refused:

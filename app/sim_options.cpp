@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/kernel_choice.h"
+#include "charts/chart_format.h"
 #include "sweep/sweep_grid.h"
 
 namespace quillane {
@@ -31,7 +32,7 @@ std::string SimUsage() {
   return "Usage: quillane-sim [--seed N] [--set NAME=VALUE ...]\n"
          "  or:  quillane-sim --runs N [--seed S] [--threads T] [--csv FILE] [--logs] [--quiet]\n"
          "                    [--set NAME=VALUE ...] [--sweep NAME=VALUES [--sweep NAME=VALUES]]\n"
-         "                    [--points-csv FILE]\n"
+         "                    [--points-csv FILE] [--plot FILE]\n"
          "Runs one experiment and prints its ten log lines. Without --seed the seed is taken\n"
          "from the clock and reported on stderr as 'seed: N'; the same seed always gives the\n"
          "same lines. With --runs, runs a batch, run i (0 .. N-1) with seed S + i (modulo\n"
@@ -56,6 +57,10 @@ std::string SimUsage() {
          " points; prints a table of the points\n"
          "  --points-csv FILE\n"
          "                    also write every statistic of each point to FILE\n"
+         "  --plot FILE       also draw the charts to FILE, a picture in the format its name\n"
+         "                    ends in: .png, .svg or .pdf; a batch draws the distribution of\n"
+         "                    z_A beside cued recall, a sweep each measure against its\n"
+         "                    parameters\n"
          "  --help            this text\n"
          "  --version         the program's name and version\n"
          "\n"
@@ -117,6 +122,14 @@ std::string ReadSweep(std::string_view text, SimOptions& o) {
   return {};
 }
 
+std::string ReadPlot(std::string_view file, SimOptions& o) {
+  if (!QUILLANE_CHARTS) return "--plot needs a quillane-sim built with Qt 6, which this one is not";
+  if (!ChartFormatOf(file))
+    return "--plot takes a file name ending in .png, .svg or .pdf, not '" + std::string(file) + "'";
+  o.plot = std::string(file);
+  return {};
+}
+
 // Reads the option at args[i], moving i past its value; returns the reason it is not understood.
 std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i, SimOptions& o) {
   const std::string_view arg = args[i];
@@ -138,11 +151,12 @@ std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i
   }
   const bool takesValue = arg == "--seed" || arg == "--runs" || arg == "--threads" ||
                           arg == "--csv" || arg == "--points-csv" || arg == "--set" ||
-                          arg == "--sweep";
+                          arg == "--sweep" || arg == "--plot";
   if (!takesValue) return "unknown option '" + std::string(arg) + "'";
   const auto value = ValueOf(args, i);
   if (!value) return std::string(arg) + " needs a value";
   if (arg == "--set") return ReadSet(*value, o);
+  if (arg == "--plot") return ReadPlot(*value, o);
   if (arg == "--sweep") return ReadSweep(*value, o);
   if (arg == "--csv" || arg == "--points-csv") {
     if (value->empty()) return std::string(arg) + " needs a file name";
@@ -167,8 +181,9 @@ std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i
 
 // What holds between the options once all are read; fills in the points.
 std::string CheckTogether(SimOptions& o) {
-  if (!o.runs && (o.threads || o.csv || o.logs || o.quiet || o.pointsCsv || !o.sweeps.empty()))
-    return "--threads, --csv, --logs, --quiet, --sweep and --points-csv need --runs";
+  if (!o.runs &&
+      (o.threads || o.csv || o.logs || o.quiet || o.pointsCsv || o.plot || !o.sweeps.empty()))
+    return "--threads, --csv, --logs, --quiet, --sweep, --points-csv and --plot need --runs";
   if ((o.logs ? 1 : 0) + (o.csv == "-" ? 1 : 0) + (o.pointsCsv == "-" ? 1 : 0) > 1)
     return "only one of --logs, --csv - and --points-csv - can have standard output";
   for (const Sweep& s : o.sweeps)

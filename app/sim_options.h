@@ -24,6 +24,7 @@ struct SimOptions {
   std::optional<int> threads;
   std::optional<std::string> csv;
   std::optional<std::string> pointsCsv;
+  std::optional<std::string> plot;  // a picture of the charts: .png, .svg or .pdf
   bool logs = false;
   bool quiet = false;
   std::vector<Sweep> sweeps;  // at most two
