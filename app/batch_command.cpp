@@ -2,12 +2,17 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/batch_output.h"
 #include "app/batch_report.h"
+#include "app/kernel_choice.h"
+#include "app/plot_file.h"
 #include "app/version.h"
 #include "output/interrupts.h"
 #include "run/batch_engine.h"
@@ -25,7 +30,7 @@ BatchDesign DesignOf(const SimOptions& options, std::uint64_t firstSeed) {
   return {options.parameters, options.sweeps, options.points, firstSeed, *options.runs};
 }
 
-BatchPlan PlanOf(const SimOptions& options, const BatchDesign& design) {
+BatchPlan PlanOf(const SimOptions& options, const BatchDesign& design, const KernelChoice& kernel) {
   BatchPlan plan;
   plan.runs = design.runs;
   plan.firstSeed = design.firstSeed;
@@ -33,6 +38,7 @@ BatchPlan PlanOf(const SimOptions& options, const BatchDesign& design) {
   if (options.shard) plan.part = ShardItems(design.WorkItems(), *options.shard);
   plan.threads = options.threads.value_or(DefaultThreads());
   plan.keepLogs = options.logs;
+  plan.lockstep = kernel.lockstep;
   return plan;
 }
 
@@ -48,13 +54,20 @@ std::string ShardText(Shard shard, ItemRange items, std::uint64_t total) {
 }  // namespace
 
 int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
+  const KernelChoice kernel = ReadKernelChoice(std::getenv(KernelVariable));
+  if (!kernel.error.empty()) {
+    std::fprintf(stderr, "quillane-sim: %s\n", kernel.error.c_str());
+    return ExitUsage;
+  }
+  ApplyKernelChoice(kernel);
   const std::atomic<bool>& stop = CatchInterrupts();
   const BatchDesign design = DesignOf(options, firstSeed);
-  const BatchPlan plan = PlanOf(options, design);
+  const BatchPlan plan = PlanOf(options, design, kernel);
   const ItemRange items = PlanItems(plan);
   CommandFiles files;
   OutputFile* csv = files.Open(options.csv);
   OutputFile* points = files.Open(options.pointsCsv);
+  OutputFile* plot = files.Open(options.plot, true);
   OutputFile* stateFile = files.Open(options.state);
   OutputFile* out = options.csv != "-" && options.pointsCsv != "-" && options.state != "-"
                         ? files.OpenStdout()
@@ -69,22 +82,27 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   std::optional<StateWriter> state;
   if (stateFile)
     state.emplace(*stateFile, design, shard, "quillane-sim " + std::string(VersionText()));
+  std::vector<BatchStatistics> plotted;  // every point's, for the charts of --plot
   if ((csv && !csv->Write(csvRows.Header())) || !report.Begin() || (state && !state->Begin()))
     return Failed(files.FailedWrite());
   BatchSinks sinks{&csvRows, csv, options.logs ? out : nullptr, progress ? &*progress : nullptr,
                    [&](std::uint64_t point, const BatchStatistics& stats) {
                      if (state && !state->Add(point, stats)) return false;
+                     if (plot) plotted.push_back(stats);
                      return options.shard.has_value() || report.Take(point, stats);
                    }};
   BatchOutput output(plan.runs, items, std::move(sinks));
   const BatchEnd end = RunBatch(plan, output, stop);
   if (progress) progress->Clear();
   switch (end) {
-    case BatchEnd::Completed:
+    case BatchEnd::Completed: {
       if (state && !state->End()) break;
-      if (options.logs) return files.Finish("");
-      return files.Finish(options.shard ? ShardText(shard, items, design.WorkItems())
-                                        : report.Text());
+      const std::string text = options.logs    ? ""
+                               : options.shard ? ShardText(shard, items, design.WorkItems())
+                                               : report.Text();
+      if (!plot) return files.Finish(text);
+      return files.Finish(text, [&] { return WritePlot(*plot, *options.plot, design, plotted); });
+    }
     case BatchEnd::Stopped:
       return Interrupted();
     case BatchEnd::Refused:

@@ -26,13 +26,9 @@ bool BatchReport::Take(std::uint64_t point, const BatchStatistics& stats) {
 std::string BatchReport::Text() const {
   if (design_.sweeps.empty())
     return SummaryText(*single_, design_.points.front(), design_.firstSeed, design_.LastSeed());
-  std::string text = "Sweep: " + std::to_string(design_.points.size()) + " points of " +
-                     std::to_string(design_.runs) + " runs, seeds " +
-                     std::to_string(design_.firstSeed) + " to " +
-                     std::to_string(design_.LastSeed()) + " at every point\n";
-  const std::string set = ChangedParametersText(design_.parameters);
-  if (!set.empty()) text += "Parameters at every point: " + set + "\n";
-  return text + table_.Header() + tableRows_;
+  return SweepReportHead(design_.sweeps, design_.parameters, design_.points.size(), design_.runs,
+                         design_.firstSeed, design_.LastSeed()) +
+         tableRows_;
 }
 
 }  // namespace quillane

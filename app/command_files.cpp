@@ -20,18 +20,18 @@ int Failed(const std::string& message) {
   return ExitFailure;
 }
 
-OutputFile* CommandFiles::Open(const std::optional<std::string>& target) {
+OutputFile* CommandFiles::Open(const std::optional<std::string>& target, bool placedByCommand) {
   if (!target) return nullptr;
-  return files_.emplace_back(std::make_unique<OutputFile>(*target)).get();
+  return files_.emplace_back(std::make_unique<OutputFile>(*target), placedByCommand).file.get();
 }
 
 OutputFile* CommandFiles::OpenStdout() {
-  out_ = files_.emplace_back(std::make_unique<OutputFile>("-")).get();
+  out_ = files_.emplace_back(std::make_unique<OutputFile>("-"), true).file.get();
   return out_;
 }
 
 std::string CommandFiles::Error() const {
-  for (const auto& file : files_)
+  for (const auto& [file, placed] : files_)
     if (!file->Ok()) return file->Error();
   return {};
 }
@@ -41,14 +41,17 @@ std::string CommandFiles::FailedWrite() const {
   return error.empty() ? "cannot write stdout" : error;
 }
 
-int CommandFiles::Finish(const std::string& report) {
+int CommandFiles::Finish(const std::string& report, const std::function<std::string()>& lastStep) {
   if (out_) {
     out_->Write(report);
     if (!out_->Commit()) return Failed(out_->Error());
   }
   if (CaughtSignal() != 0) return Interrupted();
-  for (const auto& file : files_)
-    if (file.get() != out_ && !file->Commit()) return Failed(file->Error());
+  if (lastStep) {
+    if (const std::string error = lastStep(); !error.empty()) return Failed(error);
+  }
+  for (const auto& [file, placed] : files_)
+    if (!placed && !file->Commit()) return Failed(file->Error());
   return ExitOk;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +28,8 @@ int Failed(const std::string& message);
 class CommandFiles {
  public:
   // Creates `target` when one is given; null when none is. Check Error() after the last Open.
-  OutputFile* Open(const std::optional<std::string>& target);
+  // Finish puts the file in place unless `placedByCommand`: the command does that itself.
+  OutputFile* Open(const std::optional<std::string>& target, bool placedByCommand = false);
   // Standard output, for the report or the logs.
   OutputFile* OpenStdout();
   // The error of the first file that could not be created, or "".
@@ -35,12 +37,17 @@ class CommandFiles {
   // The error of the first file that failed, for a write that failed somewhere.
   std::string FailedWrite() const;
   // What is left once all work is done: `report` goes to standard output, and only when that
-  // succeeded (and no signal came) are the files put in place, in the order opened, the last
-  // step that can fail. Returns the exit status.
-  int Finish(const std::string& report);
+  // succeeded (and no signal came) does `lastStep` run (it returns "" or the reason it failed)
+  // and are the files put in place, in the order opened, the last step that can fail. Returns the
+  // exit status.
+  int Finish(const std::string& report, const std::function<std::string()>& lastStep = {});
 
  private:
-  std::vector<std::unique_ptr<OutputFile>> files_;
+  struct Opened {
+    std::unique_ptr<OutputFile> file;
+    bool placedByCommand = false;
+  };
+  std::vector<Opened> files_;
   OutputFile* out_ = nullptr;
 };
 

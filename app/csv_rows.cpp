@@ -1,7 +1,11 @@
 #include "app/csv_rows.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "run/batch_statistics.h"
 
@@ -19,14 +23,26 @@ constexpr std::string_view SweepResultColumns =
     "run,seed,z_a,z_b,recalled_a_desirable,recalled_a_undesirable,recalled_b_desirable,"
     "recalled_b_undesirable,faded\n";
 
+// z_b, which is nearly always exactly -z_a: then its shortest form is z_a's with the sign
+// toggled, copied instead of found again. `a` is z_a's text, ended by its comma.
+char* SecondScore(char* at, std::string_view a, double zA, double zB) {
+  if (std::bit_cast<std::uint64_t>(zB) != std::bit_cast<std::uint64_t>(-zA)) return Field(at, zB);
+  if (a.front() == '-')
+    a.remove_prefix(1);
+  else
+    *at++ = '-';
+  return std::copy(a.begin(), a.end(), at);
+}
+
 }  // namespace
 
 std::size_t FormatCsvRow(const RunRecord& run, char* out) {
   char* at = out;
   at = Field(at, run.run);
   at = Field(at, run.seed);
+  char* const zA = at;
   at = Field(at, run.results.z[0]);
-  at = Field(at, run.results.z[1]);
+  at = SecondScore(at, std::string_view(zA, at), run.results.z[0], run.results.z[1]);
   for (const auto& [group, valence] : RecallCells)
     at = Field(at, run.results.counts[group][valence]);
   at = Field(at, run.results.faded);

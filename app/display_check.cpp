@@ -23,6 +23,7 @@ struct HeldMessage {
 
 QtMessageHandler passOn = nullptr;
 std::vector<HeldMessage> held;
+std::string_view guardedProgram = "quillane";
 
 bool AboutThePlatform(const QMessageLogContext& context) {
   return context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa");
@@ -31,7 +32,7 @@ bool AboutThePlatform(const QMessageLogContext& context) {
 void HoldPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
     const QString reason = held.empty() ? text.section(u'\n', 0, 0) : held.front().text;
-    std::fputs(NoDisplayMessage(reason.toStdString()).c_str(), stderr);
+    std::fputs(NoDisplayMessage(reason.toStdString(), guardedProgram).c_str(), stderr);
     std::_Exit(1);
   }
   if (AboutThePlatform(context))
@@ -63,13 +64,16 @@ std::string WhyNoDisplay(const DisplaySetting& setting) {
   return "the platform '" + setting.platform + "' needs an X display and DISPLAY is empty";
 }
 
-std::string NoDisplayMessage(std::string_view reason) {
-  return "quillane: cannot show the window: " + std::string(reason) +
+std::string NoDisplayMessage(std::string_view reason, std::string_view program) {
+  const std::string name(program);
+  return name + ": cannot show the window: " + std::string(reason) +
          "; run the experiment without a window with quillane-sim, or open the window on a "
-         "virtual display with xvfb-run quillane\n";
+         "virtual display with xvfb-run " +
+         name + "\n";
 }
 
-PlatformFailureGuard::PlatformFailureGuard() {
+PlatformFailureGuard::PlatformFailureGuard(std::string_view program) {
+  guardedProgram = program;
   held.clear();
   passOn = qInstallMessageHandler(HoldPlatformMessages);
 }

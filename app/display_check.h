@@ -23,15 +23,16 @@ DisplaySetting DisplayFromEnvironment(const WindowOptions& options);
 // named. Other platforms (wayland, offscreen, vnc) are left for Qt to open.
 std::string WhyNoDisplay(const DisplaySetting& setting);
 
-// The one line that says the window cannot be shown, why, and how to run without a display.
-std::string NoDisplayMessage(std::string_view reason);
+// The one line that says the window of the program cannot be shown, why, and how to run without
+// a display.
+std::string NoDisplayMessage(std::string_view reason, std::string_view program = "quillane");
 
 // While it lives, Qt failing to open its platform, which would abort the program, ends it with
 // NoDisplayMessage on stderr and status 1 instead. Qt's messages about the platform are held
 // back meanwhile, and passed on if the platform opens.
 class PlatformFailureGuard {
  public:
-  PlatformFailureGuard();
+  explicit PlatformFailureGuard(std::string_view program = "quillane");
   ~PlatformFailureGuard();
   PlatformFailureGuard(const PlatformFailureGuard&) = delete;
   PlatformFailureGuard& operator=(const PlatformFailureGuard&) = delete;

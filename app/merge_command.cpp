@@ -2,6 +2,8 @@
 
 #include "app/batch_report.h"
 #include "app/command_files.h"
+#include "app/plot_file.h"
+#include "app/sim_options.h"
 #include "output/interrupts.h"
 #include "shard/shard_merge.h"
 
@@ -21,6 +23,9 @@ std::string ReadMergeOption(const std::vector<std::string_view>& args, std::size
     if (i + 1 >= args.size()) return std::string(arg) + " needs a value";
     const std::string_view value = args[++i];
     if (value.empty()) return std::string(arg) + " needs a file name";
+    if (arg == "--plot") {
+      if (std::string error = PlotFileError(value); !error.empty()) return error;
+    }
     (arg == "--points-csv" ? o.pointsCsv
      : arg == "--state"    ? o.state
                            : o.plot) = std::string(value);
@@ -41,8 +46,6 @@ ParsedMerge ParseMergeOptions(const std::vector<std::string_view>& args) {
   if (o.states.empty()) return {{}, "merge needs the state files of the shards"};
   if (o.pointsCsv == "-" && o.state == "-")
     return {{}, "only one of --points-csv - and --state - can have standard output"};
-  // The chart is drawn by a part of the program this build does not have.
-  if (o.plot) return {{}, "--plot is not available in this build"};
   return parsed;
 }
 
@@ -50,6 +53,7 @@ int RunMergeCommand(const MergeOptions& options) {
   CatchInterrupts();
   CommandFiles files;
   OutputFile* points = files.Open(options.pointsCsv);
+  OutputFile* plot = files.Open(options.plot, true);
   OutputFile* stateFile = files.Open(options.state);
   if (options.pointsCsv != "-" && options.state != "-") files.OpenStdout();
   if (const std::string error = files.Error(); !error.empty()) return Failed(error);
@@ -70,7 +74,9 @@ int RunMergeCommand(const MergeOptions& options) {
       return Failed(files.FailedWrite());
   }
   if (state && !state->End()) return Failed(files.FailedWrite());
-  return files.Finish(report.Text());
+  if (!plot) return files.Finish(report.Text());
+  return files.Finish(report.Text(),
+                      [&] { return WritePlot(*plot, *options.plot, design, merge.Points()); });
 }
 
 }  // namespace quillane

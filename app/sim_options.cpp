@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <string>
 
+#include "app/kernel_choice.h"
+#include "charts/chart_format.h"
 #include "sweep/sweep_grid.h"
 
 namespace quillane {
@@ -29,8 +32,8 @@ std::string SimUsage() {
   return "Usage: quillane-sim [--seed N] [--set NAME=VALUE ...]\n"
          "  or:  quillane-sim --runs N [--seed S] [--threads T] [--csv FILE] [--logs] [--quiet]\n"
          "                    [--set NAME=VALUE ...] [--sweep NAME=VALUES [--sweep NAME=VALUES]]\n"
-         "                    [--points-csv FILE] [--shard K/M] [--state FILE]\n"
-         "  or:  quillane-sim merge STATE... [--points-csv FILE] [--state FILE] [--plot FILE]\n"
+         "                    [--points-csv FILE] [--plot FILE] [--shard K/M] [--state FILE]\n"
+         "  or:  quillane-sim merge STATE... [--points-csv FILE] [--plot FILE] [--state FILE]\n"
          "Runs one experiment and prints its ten log lines. Without --seed the seed is taken\n"
          "from the clock and reported on stderr as 'seed: N'; the same seed always gives the\n"
          "same lines. With --runs, runs a batch, run i (0 .. N-1) with seed S + i (modulo\n"
@@ -57,16 +60,34 @@ std::string SimUsage() {
          " points; prints a table of the points\n"
          "  --points-csv FILE\n"
          "                    also write every statistic of each point to FILE\n"
+         "  --plot FILE       also draw the charts to FILE, a picture in the format its name\n"
+         "                    ends in: .png, .svg or .pdf; a batch draws the distribution of\n"
+         "                    z_A beside cued recall, a sweep each measure against its\n"
+         "                    parameters\n"
          "  --shard K/M       run piece K (0 .. M-1) of M pieces of the batch; needs --state\n"
          "  --state FILE      also write the batch's exact statistics to FILE, for merge\n"
-         "  --plot FILE       (merge) draw the merged batch's chart; not in this build\n"
          "  --help            this text\n"
          "  --version         the program's name and version\n"
          "\n"
          "Parameters (name, default, values, meaning):\n" +
          ParameterLines() + "Each group needs at least one behaviour, the four counts total " +
          std::to_string(MinStimuli) + " to " + std::to_string(MaxStimuli) +
-         ", and fade is at most\nthe number of features.\n";
+         ", and fade is at most\nthe number of features.\n"
+         "\n"
+         "Environment:\n"
+         "  " +
+         std::string(KernelVariable) +
+         "   batch runs of the standard sizes without --logs take the fast\n"
+         "                    lockstep path on the best instruction set the processor has;\n"
+         "                    'plain' takes the single-run path, a set's name (AVX3_DL, AVX3,\n"
+         "                    AVX2, SCALAR) that set. The results are the same on every path.\n";
+}
+
+std::string PlotFileError(std::string_view file) {
+  if (!QUILLANE_CHARTS) return "--plot needs a quillane-sim built with Qt 6, which this one is not";
+  if (!ChartFormatOf(file))
+    return "--plot takes a file name ending in .png, .svg or .pdf, not '" + std::string(file) + "'";
+  return {};
 }
 
 std::optional<Shard> ParseShard(std::string_view text) {
@@ -122,6 +143,12 @@ std::string ReadSweep(std::string_view text, SimOptions& o) {
   return {};
 }
 
+std::string ReadPlot(std::string_view file, SimOptions& o) {
+  if (std::string error = PlotFileError(file); !error.empty()) return error;
+  o.plot = std::string(file);
+  return {};
+}
+
 // Reads the option at args[i], moving i past its value; returns the reason it is not understood.
 std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i, SimOptions& o) {
   const std::string_view arg = args[i];
@@ -143,11 +170,13 @@ std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i
   }
   const bool takesValue = arg == "--seed" || arg == "--runs" || arg == "--threads" ||
                           arg == "--csv" || arg == "--points-csv" || arg == "--set" ||
-                          arg == "--sweep" || arg == "--shard" || arg == "--state";
+                          arg == "--sweep" || arg == "--plot" || arg == "--shard" ||
+                          arg == "--state";
   if (!takesValue) return "unknown option '" + std::string(arg) + "'";
   const auto value = ValueOf(args, i);
   if (!value) return std::string(arg) + " needs a value";
   if (arg == "--set") return ReadSet(*value, o);
+  if (arg == "--plot") return ReadPlot(*value, o);
   if (arg == "--sweep") return ReadSweep(*value, o);
   if (arg == "--csv" || arg == "--points-csv" || arg == "--state") {
     if (value->empty()) return std::string(arg) + " needs a file name";
@@ -177,13 +206,13 @@ std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i
 
 // What holds between the options once all are read; fills in the points.
 std::string CheckTogether(SimOptions& o) {
-  if (!o.runs && (o.threads || o.csv || o.logs || o.quiet || o.pointsCsv || !o.sweeps.empty() ||
-                  o.shard || o.state))
-    return "--threads, --csv, --logs, --quiet, --sweep, --points-csv, --shard and --state need "
-           "--runs";
+  if (!o.runs && (o.threads || o.csv || o.logs || o.quiet || o.pointsCsv || o.plot ||
+                  !o.sweeps.empty() || o.shard || o.state))
+    return "--threads, --csv, --logs, --quiet, --sweep, --points-csv, --plot, --shard and --state "
+           "need --runs";
   if (o.shard && !o.state) return "--shard needs --state FILE for the shard's statistics";
-  if (o.shard && o.pointsCsv)
-    return "a shard has only part of the points' runs: give --points-csv to merge";
+  if (o.shard && (o.pointsCsv || o.plot))
+    return "a shard has only part of the points' runs: give --points-csv and --plot to merge";
   if ((o.logs ? 1 : 0) + (o.csv == "-" ? 1 : 0) + (o.pointsCsv == "-" ? 1 : 0) +
           (o.state == "-" ? 1 : 0) >
       1)

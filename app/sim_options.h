@@ -25,6 +25,7 @@ struct SimOptions {
   std::optional<int> threads;
   std::optional<std::string> csv;
   std::optional<std::string> pointsCsv;
+  std::optional<std::string> plot;  // a picture of the charts: .png, .svg or .pdf
   bool logs = false;
   bool quiet = false;
   std::vector<Sweep> sweeps;   // at most two
@@ -47,6 +48,8 @@ inline constexpr int MaxThreads = 256;
 ParsedOptions ParseSimOptions(const std::vector<std::string_view>& args);
 // A decimal number from 0 to 2^64 - 1, digits only.
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text);
+// Why `file` cannot be the picture of --plot, or "": the format comes from its name.
+std::string PlotFileError(std::string_view file);
 // K/M with 0 <= K < M, as --shard takes it.
 std::optional<Shard> ParseShard(std::string_view text);
 

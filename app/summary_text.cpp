@@ -5,6 +5,7 @@
 
 #include "model/parameter_table.h"
 #include "run/batch_summary.h"
+#include "sweep/point_table.h"
 
 namespace quillane {
 namespace {
@@ -80,6 +81,17 @@ std::string SummaryText(const BatchStatistics& stats, const ModelParameters& des
   Recall(text, s);
   Append(text, "Forgetting: mean faded traces %.4f of %d\n", s.faded.mean, s.stimuli);
   return text;
+}
+
+std::string SweepReportHead(const std::vector<Sweep>& sweeps, const ModelParameters& base,
+                            std::size_t points, std::uint64_t runs, std::uint64_t firstSeed,
+                            std::uint64_t lastSeed) {
+  std::string text = "Sweep: " + std::to_string(points) + " points of " + std::to_string(runs) +
+                     " runs, seeds " + std::to_string(firstSeed) + " to " +
+                     std::to_string(lastSeed) + " at every point\n";
+  const std::string set = ChangedParametersText(base);
+  if (!set.empty()) text += "Parameters at every point: " + set + "\n";
+  return text + PointTable(sweeps).Header();
 }
 
 }  // namespace quillane

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/model_parameters.h"
 #include "run/batch_statistics.h"
+#include "sweep/sweep_values.h"
 
 namespace quillane {
 
@@ -13,6 +15,11 @@ namespace quillane {
 std::string SummaryText(const BatchStatistics& stats, const ModelParameters& design,
                         std::uint64_t firstSeed, std::uint64_t lastSeed);
 
+// What the table of a sweep's points starts with: the sweep's size and seeds, the parameters set
+// at every point, and the table's header (PointTable); the rows follow.
+std::string SweepReportHead(const std::vector<Sweep>& sweeps, const ModelParameters& base,
+                            std::size_t points, std::uint64_t runs, std::uint64_t firstSeed,
+                            std::uint64_t lastSeed);
 // "loss=0.5, fade=4": the parameters that differ from their defaults, "" when none do.
 std::string ChangedParametersText(const ModelParameters& design);
 

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "kernel/lockstep_kernel.h"
 #include "run/batch_engine.h"
 #include "run/experiment.h"
 
@@ -34,7 +36,7 @@ struct NamedDesign {
 // designs of other sizes (run-time sizes).
 const std::vector<NamedDesign>& Designs() {
   static const std::vector<NamedDesign> designs = [] {
-    std::vector<NamedDesign> d(7, {"standard", {}});
+    std::vector<NamedDesign> d(8, {"standard", {}});
     d[1] = {"loss 0.6, exponent 5, fade 4", {}};
     d[1].design.loss = 0.6;
     d[1].design.exponent = 5;
@@ -58,6 +60,10 @@ const std::vector<NamedDesign>& Designs() {
     d[6].design.group_noise = 64;
     d[6].design.valence_features = 40;
     d[6].design.valence_noise = 24;
+    d[7] = {"loss 0.9, exponent 15, shuffle_passes 100", {}};
+    d[7].design.loss = 0.9;
+    d[7].design.exponent = 15;
+    d[7].design.shuffle_passes = 100;
     return d;
   }();
   return designs;
@@ -77,7 +83,25 @@ void BM_DesignRun(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.SetLabel(named.name);
 }
-BENCHMARK(BM_DesignRun)->DenseRange(0, 6);
+BENCHMARK(BM_DesignRun)->DenseRange(0, 7);
+
+// Blocks of 1024 runs of a design through the lockstep kernel on one thread, on the given
+// instruction set.
+void BM_Kernel(benchmark::State& state, const kernel::KernelTarget& target,
+               const ModelParameters& design) {
+  kernel::UseKernelTarget(target.id);
+  kernel::LockstepKernel lockstep(design);
+  std::vector<RunResults> block(1024);
+  std::uint64_t seed = 1;
+  for (auto _ : state) {
+    lockstep.Run(seed, block);
+    seed += block.size();
+    benchmark::DoNotOptimize(block.data());
+  }
+  kernel::UseKernelTarget(0);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(block.size()));
+  state.SetLabel("items/s = runs/s");
+}
 
 // Takes the runs and keeps nothing, so the batch is measured without any output.
 class DiscardingConsumer final : public BatchConsumer {
@@ -89,11 +113,13 @@ class DiscardingConsumer final : public BatchConsumer {
 };
 
 // A whole batch of 100,000 runs on the given number of worker threads, results handed on in run
-// order. Wall-clock time, since the work is spread over threads.
+// order, through the lockstep kernel (second argument 1) or the plain path (0). Wall-clock time,
+// since the work is spread over threads.
 void BM_Batch(benchmark::State& state) {
   BatchPlan plan;
   plan.runs = 100000;
   plan.threads = static_cast<int>(state.range(0));
+  plan.lockstep = state.range(1) != 0;
   DiscardingConsumer consumer;
   const std::atomic<bool> stop{false};
   for (auto _ : state) {
@@ -103,26 +129,61 @@ void BM_Batch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(plan.runs));
   state.SetLabel("items/s = runs/s");
 }
-BENCHMARK(BM_Batch)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Batch)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->ArgNames({"threads", "lockstep"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
-// A sweep of loss over 10 points of 10,000 runs each on two threads: the points follow one
-// another through the same workers, whose states change design between them.
+// A sweep of loss over `points` points of `runs` runs each on two threads, through the lockstep
+// kernel or the plain path: the points follow one another through the same workers, which change
+// design between them.
 void BM_Sweep(benchmark::State& state) {
   BatchPlan plan;
-  plan.runs = 10000;
+  plan.points.assign(static_cast<std::size_t>(state.range(0)), ModelParameters{});
+  plan.runs = static_cast<std::uint64_t>(state.range(1));
   plan.threads = 2;
-  plan.points.assign(10, ModelParameters{});
+  plan.lockstep = state.range(2) != 0;
   for (std::size_t p = 0; p < plan.points.size(); ++p)
-    plan.points[p].loss = 0.1 * static_cast<double>(p);
+    plan.points[p].loss = static_cast<double>(p) / static_cast<double>(plan.points.size());
   DiscardingConsumer consumer;
   const std::atomic<bool> stop{false};
   for (auto _ : state) RunBatch(plan, consumer, stop);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(WorkItems(plan)));
   state.SetLabel("items/s = runs/s");
 }
-BENCHMARK(BM_Sweep)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sweep)
+    ->ArgNames({"points", "runs", "lockstep"})
+    ->Args({10, 10000, 0})
+    ->Args({10, 10000, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+// The sweep of 100 points of 100,000 runs, once: ten million runs.
+BENCHMARK(BM_Sweep)
+    ->ArgNames({"points", "runs", "lockstep"})
+    ->Args({100, 100000, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillane
 
-BENCHMARK_MAIN();
+// BM_Kernel/<target> of the standard design on every instruction set the processor runs, and on
+// the best one the designs of the table that have the kernel's sizes.
+int main(int argc, char** argv) {
+  using namespace quillane;
+  const auto targets = kernel::AvailableKernelTargets();
+  for (const auto& target : targets)
+    benchmark::RegisterBenchmark(("BM_Kernel/" + target.name).c_str(), BM_Kernel, target,
+                                 ModelParameters{});
+  for (const NamedDesign& named : Designs())
+    if (named.design != ModelParameters{} && kernel::HasKernelSizes(named.design))
+      benchmark::RegisterBenchmark(("BM_Kernel/" + targets.front().name + "/" + named.name).c_str(),
+                                   BM_Kernel, targets.front(), named.design);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -33,6 +33,8 @@ class OutputFile final : public ByteSink {
   OutputFile& operator=(const OutputFile&) = delete;
 
   bool Ok() const { return error_.empty(); }
+  // The target as it was given.
+  const std::string& Target() const { return target_; }
   // Why the file could not be created or written, naming the file.
   const std::string& Error() const { return error_; }
 

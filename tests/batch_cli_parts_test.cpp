@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -93,6 +94,35 @@ TEST(FormatCsvRow, FieldsReadBackExactly) {
                   std::to_string(c[2][1]) + " " + std::to_string(c[2][2]));
     EXPECT_EQ(field[8], std::to_string(r.results.faded));
     EXPECT_TRUE(in.eof() || in.peek() == EOF);
+  }
+}
+
+// z_b's text is taken from z_a's when z_b is exactly -z_a; every pair reads as to_chars writes
+// each number, zeros, extremes and pairs that are not negations included.
+TEST(FormatCsvRow, WritesEachScoreInItsShortestForm) {
+  const double clamp = FisherZ(1.0);
+  const std::pair<double, double> pairs[] = {
+      {1.1461376509115742, -1.1461376509115742},
+      {-0.30952, 0.30952},
+      {0.0, 0.0},
+      {0.0, -0.0},
+      {-0.0, 0.0},
+      {clamp, -clamp},
+      {-clamp, clamp},
+      {4.9406564584124654e-324, -4.9406564584124654e-324},
+      {1e300, -1e300},
+      {0.5, -0.49999999999999994},
+      {0.25, 0.25},
+  };
+  for (const auto& [zA, zB] : pairs) {
+    RunRecord r;
+    r.results.z = {zA, zB};
+    char row[CsvRowCapacity];
+    const std::string text(row, FormatCsvRow(r, row));
+    char a[32], b[32];
+    const std::string expected = "0,0," + std::string(a, std::to_chars(a, a + 32, zA).ptr) + "," +
+                                 std::string(b, std::to_chars(b, b + 32, zB).ptr) + ",0,0,0,0,0\n";
+    EXPECT_EQ(text, expected) << zA << " " << zB;
   }
 }
 

@@ -9,10 +9,12 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "kernel/lockstep_kernel.h"
 #include "process.h"
-#include "scratch.h"
 #include "program_run.h"
+#include "scratch.h"
 
 namespace {
 
@@ -146,6 +148,43 @@ TEST_F(BatchCli, RunsOfASweepAreTheSingleRunsOfItsPoints) {
       singles +=
           Sim(std::string("--seed ") + seed + " --set b_desirable=18 --set loss=" + loss).out;
   EXPECT_EQ(batch.out, singles);
+}
+
+// The runs of a batch give the same bytes on every path QUILLANE_KERNEL can choose: the plain
+// path and the lockstep kernel on each instruction set this processor runs. A grid whose points
+// change every parameter the kernel reads, with seeds across 2^64 - 1 to 0, and a sweep with a
+// design of other sizes between designs of the kernel's; stretches of a point share chunks.
+TEST_F(BatchCli, EveryKernelChoiceWritesTheSameBytes) {
+  const std::string runs = "--runs 300 --seed 18446744073709551500 --quiet ";
+  const std::string sweeps[] = {
+      "--sweep loss=0,0.3,0.77,1 --sweep exponent=1,15 --set fade=0 --set shuffle_passes=1",
+      "--sweep b_desirable=9,18,9 --set fade=26 --set shuffle_passes=100"};
+  std::vector<std::string> choices = {"plain", ""};
+  for (const auto& target : quillane::kernel::AvailableKernelTargets())
+    choices.push_back(target.name);
+  for (const std::string& sweep : sweeps) {
+    std::string expected[3];
+    for (const std::string& choice : choices) {
+      const Result r =
+          Sim(runs + sweep + " --csv " + Path("runs.csv") + " --points-csv " + Path("points.csv"),
+              "QUILLANE_KERNEL=" + choice + " ");
+      ASSERT_EQ(r.status, 0) << choice << ": " << r.err;
+      const std::string got[3] = {r.out, Contents(Path("runs.csv")), Contents(Path("points.csv"))};
+      if (choice == "plain") std::copy(std::begin(got), std::end(got), expected);
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(got[i], expected[i]) << "QUILLANE_KERNEL=" << choice << ", " << sweep;
+    }
+  }
+}
+
+TEST_F(BatchCli, AnUnknownKernelChoiceIsAUsageError) {
+  const Result r = Sim("--runs 5 --seed 1 --csv " + Path("runs.csv"), "QUILLANE_KERNEL=fastest ");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("QUILLANE_KERNEL must be one of plain, "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(", not 'fastest'"), std::string::npos) << r.err;
+  EXPECT_EQ(FilesInDir(), 0);
 }
 
 TEST_F(BatchCli, TheSummaryOfADesignNamesItsParametersAndComparesItsCounts) {

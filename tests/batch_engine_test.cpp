@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "run/chunk_ring.h"
@@ -150,6 +151,47 @@ TEST(RunBatch, SweepsGiveTheSameRunsForAnyThreadsAndChunks) {
     ASSERT_EQ(other.records.size(), one.records.size());
     for (std::size_t i = 0; i < one.records.size(); ++i)
       EXPECT_TRUE(SameResults(other.records[i].results, one.records[i].results)) << i;
+  }
+}
+
+// Designs of the kernel's sizes with other parameters, and one of other sizes between them.
+BatchPlan LockstepPlan(int threads, std::uint32_t chunkRuns) {
+  BatchPlan plan = SmallPlan(threads);
+  plan.keepLogs = false;
+  plan.runs = 13;
+  plan.chunkRuns = chunkRuns;
+  plan.points.assign(5, ModelParameters{});
+  plan.points[1].loss = 0.77;
+  plan.points[1].exponent = 15;
+  plan.points[2].b_desirable = 18;
+  plan.points[3].fade = 0;
+  plan.points[3].shuffle_passes = 0;
+  plan.points[4].loss = 1;
+  plan.points[4].exponent = 1;
+  plan.points[4].shuffle_passes = 100;
+  return plan;
+}
+
+// Without logs the points of the kernel's sizes go through the lockstep kernel, whose parameters
+// follow the point: the same records as the plain path, for any number of threads and any chunk
+// size, chunks that span points included.
+TEST(RunBatch, LockstepRunsAreThePlainRuns) {
+  BatchPlan plain = LockstepPlan(1, 1024);
+  plain.lockstep = false;
+  KeepingConsumer expected;
+  RunPlan(plain, expected);
+  for (const auto& [threads, chunkRuns] : {std::pair{1, 1024u}, {1, 1u}, {3, 7u}, {2, 20u}}) {
+    KeepingConsumer lockstep;
+    RunPlan(LockstepPlan(threads, chunkRuns), lockstep);
+    ASSERT_EQ(lockstep.records.size(), expected.records.size());
+    for (std::size_t i = 0; i < expected.records.size(); ++i) {
+      const RunRecord& r = lockstep.records[i];
+      const RunRecord& e = expected.records[i];
+      EXPECT_EQ(std::tie(r.point, r.run, r.seed), std::tie(e.point, e.run, e.seed)) << i;
+      EXPECT_TRUE(SameResults(r.results, e.results))
+          << threads << " threads, chunks of " << chunkRuns << ", point " << e.point << ", run "
+          << e.run;
+    }
   }
 }
 

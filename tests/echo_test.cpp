@@ -70,6 +70,17 @@ TEST_F(EchoTest, SimilarityAndActivationCases) {
   }
 }
 
+// The power is a product of the similarity with itself, left to right: the cube is (s * s) * s.
+TEST(Power, IsARepeatedProductFromTheLeft) {
+  for (int s = -FeatureCount; s <= FeatureCount; ++s) {
+    const double similarity = SimilarityRatio(s, FeatureCount);
+    EXPECT_EQ(Power(similarity, 1), similarity);
+    EXPECT_EQ(Power(similarity, 3), (similarity * similarity) * similarity);
+    for (int e = 5; e <= 15; e += 2)
+      EXPECT_EQ(Power(similarity, e), (Power(similarity, e - 2) * similarity) * similarity);
+  }
+}
+
 TEST_F(EchoTest, LostFeatureAddsNothingToTheEcho) {
   std::vector<double> activations(StimulusCount + 1, 0.0);
   activations[1] = 0.75;

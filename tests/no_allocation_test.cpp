@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "kernel/lockstep_kernel.h"
 #include "run/experiment.h"
 
 // Counts every allocation of this test program, to show that a whole run allocates nothing.
@@ -74,6 +75,27 @@ TEST(RunExperiment, AStateMadeForTheLargestDesignRunsEverySmallerOneWithoutAlloc
           << design.StimulusCount() << " stimuli, " << design.FeatureCount() << " features";
     }
   }
+}
+
+// After construction the lockstep kernel allocates nothing, however many blocks it runs and
+// whatever designs of its sizes it takes between them.
+TEST(LockstepKernel, AllocatesNothingAfterConstruction) {
+  kernel::LockstepKernel lockstep;
+  std::vector<ModelParameters> designs(3);
+  designs[1].exponent = 15;
+  designs[1].loss = 0.9;
+  designs[2].shuffle_passes = 100;
+  designs[2].fade = 0;
+  std::vector<RunResults> results(1000);
+  const long before = allocations.load();
+  for (std::uint64_t seed : {1ull, 5000ull}) {
+    for (const ModelParameters& design : designs) {
+      lockstep.SetParameters(design);
+      lockstep.Run(seed, results);
+    }
+  }
+  EXPECT_EQ(allocations.load(), before);
+  EXPECT_NE(results[0].z, results[1].z);
 }
 
 }  // namespace

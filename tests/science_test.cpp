@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "counting_source.h"
 #include "run/batch_statistics.h"
 #include "run/seeded_run.h"
 
@@ -15,19 +16,6 @@ ModelParameters WithLoss(double loss) {
   d.loss = loss;
   return d;
 }
-
-// Counts the real draws of a seeded source.
-struct CountingSource {
-  explicit CountingSource(std::uint64_t seed) : source(seed) {}
-  RandomSource source;
-  int reals = 0;
-  void Randomize() { source.Randomize(); }
-  double Random() {
-    ++reals;
-    return source.Random();
-  }
-  std::int32_t Random(std::int32_t n) { return source.Random(n); }
-};
 
 TEST(Science, WithoutLossNoTraceFades) {
   ModelState model(WithLoss(0));

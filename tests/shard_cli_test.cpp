@@ -92,14 +92,25 @@ TEST_F(ShardCli, MergedShardsReportTheWholeBatch) {
   }
 }
 
-// The state merge writes is that of the whole batch run with --state, and merges again alone.
-TEST_F(ShardCli, MergedStateIsTheWholeBatchsState) {
+// The state merge writes is that of the whole batch run with --state, and merges again alone; the
+// charts drawn from the merged statistics are the whole batch's.
+TEST_F(ShardCli, MergedStateAndChartsAreTheWholeBatchs) {
   const std::string batch = "--runs 900 --seed 4 --sweep loss=0.1,0.2";
-  ASSERT_EQ(Sim(batch + " --quiet --state " + scratch.Path("whole.json")).status, 0);
+  // A build without Qt draws no charts.
+  const auto plotTo = [&](const char* name) {
+    return QUILLANE_CHARTS ? " --plot " + scratch.Path(name) : std::string();
+  };
+  ASSERT_EQ(
+      Sim(batch + " --quiet --state " + scratch.Path("whole.json") + plotTo("whole.svg")).status,
+      0);
   for (int k = 0; k < 4; ++k) RunShard(batch, k, 4, 2);
-  const ProgramResult merged = Sim("merge" + States(4) + " --state " + scratch.Path("m.json"));
+  const ProgramResult merged =
+      Sim("merge" + States(4) + " --state " + scratch.Path("m.json") + plotTo("m.svg"));
   ASSERT_EQ(merged.status, 0) << merged.err;
   EXPECT_EQ(Contents(scratch.Path("m.json")), Contents(scratch.Path("whole.json")));
+  if (QUILLANE_CHARTS) {
+    EXPECT_EQ(Contents(scratch.Path("m.svg")), Contents(scratch.Path("whole.svg")));
+  }
   EXPECT_EQ(Sim("merge " + scratch.Path("m.json")).out, merged.out);
 }
 
@@ -186,11 +197,13 @@ TEST_F(ShardCli, CommandLineMistakesAreUsageErrors) {
       {"--runs 10 --shard 1 --state s.json", "--shard takes K/M"},
       {"--runs 10 --shard 0/2", "--shard needs --state"},
       {"--shard 0/2 --state s.json", "need --runs"},
-      {"--runs 10 --shard 0/2 --state s.json --points-csv p.csv", "give --points-csv to merge"},
+      {"--runs 10 --shard 0/2 --state s.json --points-csv p.csv", "give --points-csv and --plot"},
       {"--runs 10 --state - --csv -", "can have standard output"},
       {"merge", "merge needs the state files"},
       {"merge s.json --frobnicate", "unknown option '--frobnicate'"},
-      {"merge s.json --plot chart.svg", "--plot is not available in this build"},
+      {"merge s.json --plot chart.txt", "--plot takes a file name ending in .png, .svg or .pdf"},
+      {"--runs 10 --shard 0/2 --state s.json --plot p.svg",
+       "give --points-csv and --plot to merge"},
   };
   for (const auto& [args, message] : cases) {
     const ProgramResult r = Sim(args);

@@ -17,10 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 using Result = testing::ProgramResult;
 
-// Runs `env ENVIRONMENT quillane ARGS` in the shell, stdout and stderr kept apart.
-Result RunWindowProgram(const std::string& environment, const std::string& args) {
+// Runs `env ENVIRONMENT quillane ARGS` (or another window program) in the shell, stdout and
+// stderr kept apart.
+Result RunWindowProgram(const std::string& environment, const std::string& args,
+                        const std::string& program = QUILLANE_PATH) {
   return testing::RunProgram(
-      "env " + environment + " " + QUILLANE_PATH + " " + args + " </dev/null",
+      "env " + environment + " " + program + " " + args + " </dev/null",
       fs::temp_directory_path() / ("quillane_window_cli_" + std::to_string(getpid()) + ".err"));
 }
 
@@ -73,6 +75,34 @@ TEST(WindowProgram, WithoutADisplayExitsOneWithOneLineNamingTheAlternatives) {
     EXPECT_NE(r.err.find("quillane-sim"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
   }
+}
+
+// The lab takes the window's display options, and names itself and its own way to a display.
+TEST(LabProgram, NamesItselfWithoutADisplayAndTakesNoScreenshot) {
+  struct Case {
+    const char* environment;
+    const char* args;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {kNoDisplay, "", 1, "quillane-lab: cannot show the window: no display is set"},
+      {"-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:987", "", 1,
+       "quillane-lab: cannot show the window"},
+      {kNoDisplay, "--screenshot x.png", 2, "quillane-lab: unknown option '--screenshot'"},
+      {kNoDisplay, "--bogus", 2, "quillane-lab: unknown option '--bogus'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = RunWindowProgram(c.environment, c.args, QUILLANE_LAB_PATH);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    if (c.status == 1) EXPECT_NE(r.err.find("xvfb-run quillane-lab\n"), std::string::npos) << r.err;
+  }
+  const Result version = RunWindowProgram(kNoDisplay, "--version", QUILLANE_LAB_PATH);
+  EXPECT_EQ(version.out, VersionLine("quillane-lab"));
 }
 
 TEST(WindowProgram, WritesAScreenshotOnTheOffscreenPlatformWithoutADisplay) {

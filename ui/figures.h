@@ -58,6 +58,11 @@ inline constexpr FigureGeometry SmallFigure = {
 // The big figure of the current stimulus, at the lower left of the work area.
 inline constexpr Anchor BigFigureAnchor = {50, 250};
 
+// Colours by group code (1 A, 2 B), for the evaluation bars.
+inline constexpr std::array<vcl::TColor, 3> GroupColors = {vcl::clWhite, vcl::clYellow,
+                                                           vcl::clGreen};
+// The presented counts beside the recall bars.
+inline constexpr vcl::TColor PresentedColor = vcl::clGray;
 // Colours by valence code (1 desirable, 2 undesirable), for figures, recall bars and the disc.
 inline constexpr std::array<vcl::TColor, 3> ValenceColors = {vcl::clWhite, vcl::clRed, vcl::clBlue};
 inline constexpr std::array<vcl::TColor, 3> FadedColors = {vcl::clWhite, vcl::clFuchsia,

@@ -105,6 +105,14 @@ void TForm1::PaintB1(vcl::TObject* Sender) {
 }
 
 void TForm1::BitBtn1Click(vcl::TObject* /*Sender*/) {
+  if (replay_) {
+    rng_ = RandomSource(*replay_);
+    replay_.reset();
+    replaying_ = true;
+  } else if (replaying_) {
+    rng_ = RandomSource();
+    replaying_ = false;
+  }
   WindowDrawing drawing(*painter_);
   MemoLog log(*Memo1);
   RunExperiment(model_, rng_, drawing, log);

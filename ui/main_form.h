@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "model/model_state.h"
@@ -54,6 +55,9 @@ class TForm1 : public vcl::TForm {
 
   // The seed of the last reseed: after a run, the seed that reproduces it.
   std::uint64_t LastSeed() const { return rng_.Seed(); }
+  // The next "Start" runs on this seed, and so replays the run of quillane-sim --seed N (and run
+  // N - S of a batch from seed S); the runs after it take their seeds from the clock again.
+  void ReplayOnNextStart(std::uint64_t seed) { replay_ = seed; }
 
   // New prototypes and a new stimulus set.
   void DefaultValues(vcl::TObject* Sender);
@@ -80,6 +84,8 @@ class TForm1 : public vcl::TForm {
 
   ModelState model_;
   RandomSource rng_;
+  std::optional<std::uint64_t> replay_;
+  bool replaying_ = false;  // rng_ holds the seed of a replayed run
   std::unique_ptr<FormPainter> painter_;
 };
 

@@ -68,7 +68,7 @@ void FormPainter::RecallFrame() {
   AxisLine(canvas, base);
   canvas.Pen.Color = vcl::clBlack;
   canvas.Pen.Width = 1;
-  canvas.Brush.Color = vcl::clGray;
+  canvas.Brush.Color = PresentedColor;
   for (int g = 1; g <= 2; ++g)
     for (int v = 1; v <= 2; ++v) {
       const int left = RecallBarLeft(15, g, v);
@@ -127,11 +127,10 @@ void FormPainter::StartWorkBox() {
 void FormPainter::DrawEvaluationBars(double zA, double zB) {
   vcl::TCanvas& canvas = boxes_.EvaluationBox;
   const double z[] = {zA, zB};
-  const vcl::TColor brush[] = {vcl::clYellow, vcl::clGreen};
   for (int g = 1; g <= 2; ++g) {
     canvas.Pen.Color = vcl::clBlack;
     canvas.Pen.Width = 2;
-    canvas.Brush.Color = brush[g - 1];
+    canvas.Brush.Color = GroupColors[g];
     const int left = 35 + 110 * (g - 1);
     canvas.Rectangle(left, EvaluationAxis, left + 40,
                      EvaluationAxis - EvaluationBarHeight(z[g - 1]));

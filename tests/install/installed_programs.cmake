@@ -55,7 +55,7 @@ endif()
 
 set(expected quillane-sim)
 if(WINDOW)
-  list(APPEND expected quillane)
+  list(APPEND expected quillane quillane-lab)
 endif()
 file(GLOB programs RELATIVE "${prefix}/bin" "${prefix}/bin/*")
 foreach(program IN LISTS expected)

@@ -29,6 +29,22 @@ TEST(StartButton, AClockSeededRunIsReproducedByItsSeed) {
   EXPECT_EQ(MemoLines(*form), HeadlessLog(form->LastSeed()));
 }
 
+// The hook the lab's "Watch run" uses: one Start on the given seed, then the clock's seeds again.
+TEST(StartButton, ReplaysTheGivenSeedOnceThenTakesTheClocksSeeds) {
+  auto form = vcl::NewForm<TForm1>();
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Handle()));
+  constexpr std::uint64_t replayed = 123456789;
+  form->ReplayOnNextStart(replayed);
+  form->BitBtn1->Click();
+  EXPECT_EQ(form->LastSeed(), replayed);
+  const auto first = HeadlessLog(replayed);
+  EXPECT_EQ(MemoLines(*form), first);
+  form->BitBtn1->Click();
+  EXPECT_NE(form->LastSeed(), replayed);
+  EXPECT_EQ(MemoLines(*form), Concatenated(first, HeadlessLog(form->LastSeed())));
+}
+
 TEST(StartButton, TwoClicksAppendTwentyLines) {
   auto form = ShownForm();
   QTest::mouseClick(form->BitBtn1->Handle(), Qt::LeftButton);

@@ -1,0 +1,116 @@
+#include "charts/chart_data.h"
+
+#include <algorithm>
+
+#include "model/constants.h"
+
+namespace quillane {
+namespace {
+
+// The summary of a point, or nothing before its first run.
+std::optional<BatchSummary> SummaryOf(const BatchStatistics& stats, const ModelParameters& design) {
+  if (stats.Runs() == 0) return std::nullopt;
+  return Summarise(stats, design);
+}
+
+// The share of the undesirable behaviours given to B: the mean count of B undesirable over the
+// number presented, its sd and interval scaled alike.
+std::optional<Estimate> UndesirableToBOf(const BatchSummary& s) {
+  if (!s.undesirableToB) return std::nullopt;
+  const double undesirable = s.presented[1] + s.presented[BUndesirableCell];
+  const Estimate& count = s.recall[BUndesirableCell];
+  Estimate share{*s.undesirableToB, std::nullopt, std::nullopt};
+  if (count.sd) share.sd = *count.sd / undesirable;
+  if (count.interval)
+    share.interval =
+        Interval{count.interval->low / undesirable, count.interval->high / undesirable};
+  return share;
+}
+
+}  // namespace
+
+ZDistribution ZDistributionOf(const BatchStatistics& stats) {
+  ZDistribution d;
+  d.runs = stats.Runs();
+  if (d.runs == 0) return d;
+  d.zA = Summarise(stats, ModelParameters{}).zA;
+  const auto& counts = stats.zAHistogram.counts;
+  const auto first = std::ranges::find_if(counts, [](std::uint64_t c) { return c != 0; });
+  const auto last =
+      std::find_if(counts.rbegin(), counts.rend(), [](std::uint64_t c) { return c != 0; }).base();
+  for (auto bin = first; bin != last; ++bin) {
+    const int index = static_cast<int>(bin - counts.begin());
+    d.bars.push_back(
+        {ZHistogram::BinLow(index), *bin, static_cast<double>(*bin) / static_cast<double>(d.runs)});
+  }
+  return d;
+}
+
+std::array<RecallBar, 4> RecallBarsOf(const BatchStatistics& stats, const ModelParameters& design) {
+  const std::optional<BatchSummary> summary = SummaryOf(stats, design);
+  std::array<RecallBar, 4> bars;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const auto [group, valence] = RecallCells[i];
+    bars[i] = {group, valence, PresentedCount(design, group, valence), std::nullopt};
+    if (summary) bars[i].recalled = summary->recall[i];
+  }
+  return bars;
+}
+
+std::string_view MeasureName(SweepMeasure measure) {
+  switch (measure) {
+    case SweepMeasure::MeanZA:
+      return "mean z_A";
+    case SweepMeasure::UndesirableToB:
+      return "share of undesirable to B";
+    case SweepMeasure::MeanPhi:
+      return "mean phi";
+  }
+  return {};
+}
+
+std::optional<Estimate> MeasureOf(SweepMeasure measure, const BatchStatistics& stats,
+                                  const ModelParameters& design) {
+  const std::optional<BatchSummary> s = SummaryOf(stats, design);
+  if (!s) return std::nullopt;
+  switch (measure) {
+    case SweepMeasure::MeanZA:
+      return s->zA;
+    case SweepMeasure::UndesirableToB:
+      return UndesirableToBOf(*s);
+    case SweepMeasure::MeanPhi:
+      return s->phi;
+  }
+  return std::nullopt;
+}
+
+std::vector<SweepPoint> SweepLineOf(SweepMeasure measure, const Sweep& sweep,
+                                    const std::vector<ModelParameters>& points,
+                                    const std::vector<BatchStatistics>& stats) {
+  std::vector<SweepPoint> line;
+  for (std::size_t p = 0; p < stats.size() && p < points.size(); ++p)
+    if (const auto y = MeasureOf(measure, stats[p], points[p]))
+      line.push_back({sweep.parameter->get(points[p]), *y});
+  return line;
+}
+
+ColourMap ColourMapOf(SweepMeasure measure, const std::vector<Sweep>& sweeps,
+                      const std::vector<ModelParameters>& points,
+                      const std::vector<BatchStatistics>& stats) {
+  ColourMap map;
+  map.columns = sweeps.at(0).values.size();
+  map.rows = sweeps.at(1).values.size();
+  map.cells.resize(map.columns * map.rows);
+  for (std::size_t p = 0; p < stats.size() && p < map.cells.size(); ++p) {
+    const auto value = MeasureOf(measure, stats[p], points[p]);
+    if (!value) continue;
+    map.cells[p] = value->mean;
+    if (!map.range)
+      map.range = {value->mean, value->mean};
+    else
+      map.range = {std::min((*map.range)[0], value->mean), std::max((*map.range)[1], value->mean)};
+  }
+  return map;
+}
+
+}  // namespace quillane

@@ -1,0 +1,112 @@
+#include "charts/chart_file.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <memory>
+#include <optional>
+
+namespace quillane {
+namespace {
+
+QtMessageHandler passOn = nullptr;
+
+// Qt's notes and warnings about the platform (such as XDG_RUNTIME_DIR not being set, as it is not
+// outside a desktop session) mean nothing to the user of a program without a window, whose
+// standard error holds its own lines; critical and fatal messages still go out.
+void OnlyGraveMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if ((type == QtCriticalMsg || type == QtFatalMsg) && passOn) passOn(type, context, text);
+}
+
+// A Qt application on the offscreen platform, for a program that draws charts without a window.
+class OffscreenApplication {
+ public:
+  OffscreenApplication() {
+    passOn = qInstallMessageHandler(OnlyGraveMessages);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = std::make_unique<QApplication>(argc_, argv_.data());
+  }
+  ~OffscreenApplication() {
+    app_.reset();
+    qInstallMessageHandler(passOn);
+  }
+  OffscreenApplication(const OffscreenApplication&) = delete;
+  OffscreenApplication& operator=(const OffscreenApplication&) = delete;
+
+ private:
+  int argc_ = 1;
+  char name_[9] = "quillane";
+  std::array<char*, 2> argv_ = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+// Draws the plot with a painter on a vector device (SVG, PDF) whose coordinates are pixels.
+bool PaintVector(QCustomPlot& plot, QPaintDevice& device, QSize size) {
+  QCPPainter painter;
+  if (!painter.begin(&device)) return false;
+  painter.setMode(QCPPainter::pmVectorized);
+  painter.setMode(QCPPainter::pmNoCaching);
+  plot.toPainter(&painter, size.width(), size.height());
+  return painter.end();
+}
+
+bool Encode(QCustomPlot& plot, QSize size, ChartFormat format, QBuffer& buffer) {
+  switch (format) {
+    case ChartFormat::Png:
+      return plot.toPixmap(size.width(), size.height()).save(&buffer, "PNG");
+    case ChartFormat::Svg: {
+      QSvgGenerator svg;
+      svg.setOutputDevice(&buffer);
+      svg.setSize(size);
+      svg.setViewBox(QRect(QPoint(0, 0), size));
+      svg.setTitle(QStringLiteral("Quillane charts"));
+      return PaintVector(plot, svg, size);
+    }
+    case ChartFormat::Pdf: {
+      // At 96 dots per inch a pixel of the picture is a dot of the page, 3/4 of a point.
+      constexpr int DotsPerInch = 96;
+      QPdfWriter pdf(&buffer);
+      pdf.setResolution(DotsPerInch);
+      pdf.setPageSize(QPageSize(QSizeF(size) * 72.0 / DotsPerInch, QPageSize::Point));
+      pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+      pdf.setCreator(QStringLiteral("Quillane"));
+      pdf.setTitle(QStringLiteral("Quillane charts"));
+      return PaintVector(plot, pdf, size);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
+                         std::span<const SweepMeasure> maps) {
+  std::optional<OffscreenApplication> offscreen;
+  if (QApplication::instance() == nullptr) offscreen.emplace();
+  QByteArray bytes;
+  {
+    QCustomPlot plot;
+    const QSize size = ChartPictureSize(subject, maps.size());
+    plot.resize(size);
+    DrawCharts(plot, subject, maps);
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, buffer)) return {};
+  }
+  return bytes.toStdString();
+}
+
+std::string WriteChartFile(OutputFile& file, const ChartSubject& subject, ChartFormat format,
+                           std::span<const SweepMeasure> maps) {
+  const std::string picture = ChartPicture(subject, format, maps);
+  if (picture.empty()) {
+    file.Discard();
+    return "cannot draw the charts for " + file.Target();
+  }
+  if (!file.Write(picture) || !file.Commit()) return file.Error();
+  return {};
+}
+
+}  // namespace quillane

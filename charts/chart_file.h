@@ -1,0 +1,25 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "charts/chart_data.h"
+#include "charts/chart_format.h"
+#include "charts/chart_plots.h"
+#include "output/output_file.h"
+
+namespace quillane {
+
+// The picture of the subject's charts (DrawCharts) in the format, in memory; empty when it cannot
+// be made. Needs no display: without a Qt application, one is made for the while on Qt's
+// offscreen platform.
+std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
+                         std::span<const SweepMeasure> maps = SweepMeasures);
+
+// Writes the picture of a batch or a sweep, made from the statistics of its points, to the file
+// (opened, not yet written) and puts it in place. "" on success, else the reason, naming the file;
+// then nothing is left under its name.
+std::string WriteChartFile(OutputFile& file, const ChartSubject& subject, ChartFormat format,
+                           std::span<const SweepMeasure> maps = SweepMeasures);
+
+}  // namespace quillane

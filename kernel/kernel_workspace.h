@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "kernel/activation_tables.h"
+#include "kernel/kernel_design.h"
+#include "kernel/packed_run.h"
+
+namespace quillane::kernel {
+
+// Runs drawn side by side: a few vectors of generators, whose steps the processor overlaps, of
+// up to eight 64-bit lanes (AVX-512); narrower targets use the first lanes.
+inline constexpr std::size_t MaxLanes = 16;
+
+// One array per generator word, lane by lane.
+using LaneWords = std::array<std::array<std::uint64_t, MaxLanes>, 4>;
+
+// A run whose patterns are drawn, waiting for a lockstep group to draw the rest of it.
+struct ReadyRun {
+  std::uint64_t index = 0;  // the run's place in the block
+  std::array<std::uint64_t, 4> generator{};
+  FeatureBits groupNegative = 0;
+  FeatureBits valenceNegative = 0;
+};
+
+// Everything a worker's lockstep runs work in, allocated once per worker.
+struct KernelWorkspace {
+  explicit KernelWorkspace(const ModelParameters& design);
+  // Takes another design of the kernel's sizes; the tables are filled again only for another
+  // exponent.
+  void SetParameters(const ModelParameters& design);
+
+  ModelParameters parameters;
+  std::uint64_t lossThreshold;  // a feature is lost when the integer behind its draw is below this
+  ActivationTables tables;
+
+  // The search for group patterns: a run per lane, replaced by the next run as soon as its
+  // patterns are accepted.
+  std::uint64_t firstSeed = 0;
+  std::uint64_t runCount = 0;
+  std::uint64_t nextRun = 0;
+  std::size_t searching = 0;  // lanes holding a run
+  alignas(64) LaneWords searchGenerator{};
+  alignas(64) std::array<std::uint64_t, MaxLanes> searchActive{};  // all ones for a lane in use
+  alignas(64) std::array<std::uint64_t, MaxLanes> searchPattern{};
+  std::array<std::uint64_t, MaxLanes> searchRun{};
+
+  // Runs whose patterns are accepted; a search step accepts at most one run per lane, and the
+  // search stops once a whole group is ready, so twice the lanes always suffice.
+  std::array<ReadyRun, 2 * MaxLanes> ready{};
+  std::size_t readyCount = 0;
+
+  // The lockstep group: its generators and patterns lane by lane, then its runs.
+  alignas(64) LaneWords groupGenerator{};
+  alignas(64) std::array<FeatureBits, MaxLanes> groupGroupNegative{};
+  alignas(64) std::array<FeatureBits, MaxLanes> groupValenceNegative{};
+  alignas(64) std::array<std::array<std::uint64_t, MaxLanes>, StimulusCount> groupNegative{};
+  alignas(64) std::array<std::array<std::uint64_t, MaxLanes>, StimulusCount> groupKept{};
+  alignas(64) std::array<std::uint64_t, MaxLanes> groupGroupB{};
+  alignas(64) std::array<std::uint64_t, MaxLanes> groupUndesirable{};
+  std::array<PackedRun, MaxLanes> group{};
+  std::array<std::uint64_t, MaxLanes> groupRun{};
+
+  // What the group's evaluation leaves: per lane the correlation, z and faded traces, and per
+  // trace and lane where recall finds its activations and the weights of its group features.
+  alignas(64) std::array<double, MaxLanes> groupCorrelation{};
+  std::array<std::array<double, 2>, MaxLanes> groupZ{};
+  alignas(64) std::array<std::int64_t, MaxLanes> groupFaded{};
+  alignas(64) std::array<std::array<std::uint64_t, MaxLanes>, StimulusCount> groupRow{};
+  alignas(64) std::array<std::array<std::uint64_t, MaxLanes>, StimulusCount> groupWeight{};
+};
+
+}  // namespace quillane::kernel

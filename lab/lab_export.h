@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "output/output_file.h"
+#include "run/batch_plan.h"
+#include "run/batch_statistics.h"
+#include "sweep/sweep_values.h"
+
+// The files of a batch the lab has run, in quillane-sim's formats. Each writes to the file
+// (opened, not yet written) and puts it in place; "" on success, else the reason naming the file,
+// and then nothing is left under its name.
+namespace quillane {
+
+// The per-run CSV of --csv: the batch is run again, as its seeds give the same runs.
+std::string WriteRunsCsv(OutputFile& file, const BatchPlan& plan, const std::vector<Sweep>& sweeps);
+
+// The per-point CSV of --points-csv, from the statistics of every point.
+std::string WritePointsCsv(OutputFile& file, const std::vector<Sweep>& sweeps,
+                           const std::vector<ModelParameters>& points,
+                           const std::vector<BatchStatistics>& stats);
+
+}  // namespace quillane

@@ -1,0 +1,193 @@
+#include "lab/lab_form.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <thread>
+
+namespace quillane {
+namespace {
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Std(const QLineEdit* field) {
+  return field->text().trimmed().toStdString();
+}
+
+// The reason quillane-sim refuses the arguments, or "".
+std::string Refusal(const std::vector<std::string>& args) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  return ParseSimOptions(views).error;
+}
+
+void Mark(QLineEdit* field, const std::string& error) {
+  field->setStyleSheet(error.empty() ? QString() : QStringLiteral("background: #ffd0d0;"));
+  field->setProperty("error", Text(error));
+}
+
+int HardwareThreads() {
+  return static_cast<int>(
+      std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(MaxThreads)));
+}
+
+}  // namespace
+
+LabForm::LabForm(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(ParametersBox());
+  layout->addWidget(BatchBox());
+  layout->addWidget(SweepsBox());
+  message_ = new QLabel(this);
+  message_->setWordWrap(true);
+  message_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  layout->addWidget(message_);
+  layout->addStretch();
+  Check();
+}
+
+QWidget* LabForm::ParametersBox() {
+  auto* box = new QGroupBox(QStringLiteral("Model parameters"), this);
+  auto* form = new QFormLayout(box);
+  for (std::size_t i = 0; i < ParameterTable.size(); ++i) {
+    const ParameterInfo& p = ParameterTable[i];
+    auto* field = new QLineEdit(box);
+    field->setObjectName(Text(p.name));
+    field->setToolTip(Text(RangeText(p) + ": " + std::string(p.help)));
+    connect(field, &QLineEdit::textChanged, this, &LabForm::Check);
+    parameters_[i] = field;
+    form->addRow(Text(p.name), field);
+  }
+  defaults_ = new QPushButton(QStringLiteral("Defaults"), box);
+  connect(defaults_, &QPushButton::clicked, this, &LabForm::SetDefaults);
+  form->addRow(QString(), defaults_);
+  SetDefaults();
+  return box;
+}
+
+QWidget* LabForm::BatchBox() {
+  auto* box = new QGroupBox(QStringLiteral("Batch"), this);
+  auto* form = new QFormLayout(box);
+  runs_ = new QLineEdit(QString::number(DefaultRuns), box);
+  seed_ = new QLineEdit(box);
+  seed_->setPlaceholderText(QStringLiteral("from the clock"));
+  seed_->setToolTip(QStringLiteral("run i takes seed S + i; empty: a seed from the clock"));
+  threads_ = new QLineEdit(QString::number(HardwareThreads()), box);
+  for (QLineEdit* field : {runs_, seed_, threads_})
+    connect(field, &QLineEdit::textChanged, this, &LabForm::Check);
+  form->addRow(QStringLiteral("runs"), runs_);
+  form->addRow(QStringLiteral("seed"), seed_);
+  form->addRow(QStringLiteral("threads"), threads_);
+  return box;
+}
+
+QWidget* LabForm::SweepsBox() {
+  auto* box = new QGroupBox(QStringLiteral("Sweep (optional)"), this);
+  auto* grid = new QGridLayout(box);
+  const QString heads[] = {QStringLiteral("parameter"), QStringLiteral("from"),
+                           QStringLiteral("to"), QStringLiteral("step")};
+  for (int c = 0; c < 4; ++c) grid->addWidget(new QLabel(heads[c], box), 0, c);
+  for (std::size_t i = 0; i < sweeps_.size(); ++i) {
+    SweepRow& row = sweeps_[i];
+    row.parameter = new QComboBox(box);
+    row.parameter->addItem(QString());
+    for (const ParameterInfo& p : ParameterTable) row.parameter->addItem(Text(p.name));
+    row.from = new QLineEdit(box);
+    row.to = new QLineEdit(box);
+    row.step = new QLineEdit(box);
+    const int r = static_cast<int>(i) + 1;
+    grid->addWidget(row.parameter, r, 0);
+    int c = 1;
+    for (QLineEdit* field : {row.from, row.to, row.step}) {
+      field->setMaximumWidth(70);
+      grid->addWidget(field, r, c++);
+      connect(field, &QLineEdit::textChanged, this, &LabForm::Check);
+    }
+    connect(row.parameter, &QComboBox::currentIndexChanged, this, &LabForm::Check);
+  }
+  return box;
+}
+
+QLineEdit* LabForm::ParameterField(std::string_view name) const {
+  for (std::size_t i = 0; i < ParameterTable.size(); ++i)
+    if (ParameterTable[i].name == name) return parameters_[i];
+  return nullptr;
+}
+
+void LabForm::SetDefaults() {
+  for (std::size_t i = 0; i < ParameterTable.size(); ++i) {
+    const ParameterInfo& p = ParameterTable[i];
+    parameters_[i]->setText(Text(FormatParameterValue(p, DefaultValue(p))));
+  }
+}
+
+std::string LabForm::SweepText(const SweepRow& row) const {
+  return row.parameter->currentText().toStdString() + "=" + Std(row.from) + ":" + Std(row.to) +
+         ":" + Std(row.step);
+}
+
+bool LabForm::Swept(const ParameterInfo& p) const {
+  return std::ranges::any_of(
+      sweeps_, [&](const SweepRow& row) { return row.parameter->currentText() == Text(p.name); });
+}
+
+std::vector<std::string> LabForm::Arguments() const {
+  std::vector<std::string> args = {"--runs", Std(runs_), "--threads", Std(threads_)};
+  if (!Std(seed_).empty()) args.insert(args.end(), {"--seed", Std(seed_)});
+  for (std::size_t i = 0; i < ParameterTable.size(); ++i)
+    if (!Swept(ParameterTable[i]))
+      args.insert(args.end(),
+                  {"--set", std::string(ParameterTable[i].name) + "=" + Std(parameters_[i])});
+  for (const SweepRow& row : sweeps_)
+    if (row.parameter->currentIndex() > 0) args.insert(args.end(), {"--sweep", SweepText(row)});
+  return args;
+}
+
+ParsedOptions LabForm::Options() const {
+  const std::vector<std::string> args = Arguments();
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  return ParseSimOptions(views);
+}
+
+void LabForm::Check() {
+  if (message_ == nullptr) return;  // still being built
+  std::string first;
+  const auto check = [&](QLineEdit* field, const std::vector<std::string>& args) {
+    const std::string error = field->isEnabled() ? Refusal(args) : std::string();
+    Mark(field, error);
+    if (first.empty()) first = error;
+  };
+  for (std::size_t i = 0; i < ParameterTable.size(); ++i) {
+    const ParameterInfo& p = ParameterTable[i];
+    parameters_[i]->setEnabled(!Swept(p));
+    check(parameters_[i], {"--set", std::string(p.name) + "=" + Std(parameters_[i])});
+  }
+  check(runs_, {"--runs", Std(runs_)});
+  if (!Std(seed_).empty())
+    check(seed_, {"--seed", Std(seed_)});
+  else
+    Mark(seed_, {});
+  check(threads_, {"--runs", "1", "--threads", Std(threads_)});
+  for (const SweepRow& row : sweeps_) {
+    const bool used = row.parameter->currentIndex() > 0;
+    const std::string error = used ? Refusal({"--runs", "1", "--sweep", SweepText(row)}) : "";
+    for (QLineEdit* field : {row.from, row.to, row.step}) Mark(field, error);
+    if (first.empty()) first = error;
+  }
+  if (first.empty()) first = Options().error;
+  message_->setText(Text(first));
+  emit Checked(first.empty());
+}
+
+QString LabForm::Message() const {
+  return message_->text();
+}
+
+}  // namespace quillane

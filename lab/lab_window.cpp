@@ -1,0 +1,340 @@
+#include "lab/lab_window.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <array>
+#include <cmath>
+
+#include "app/summary_text.h"
+#include "charts/chart_file.h"
+#include "charts/chart_plots.h"
+#include "lab/lab_export.h"
+#include "lab/lab_form.h"
+#include "model/random_source.h"
+#include "run/batch_summary.h"
+#include "sweep/point_table.h"
+#include "ui/main_form.h"
+
+namespace quillane {
+namespace {
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// "12 s", "3 min 20 s".
+QString Duration(double seconds) {
+  const auto whole = static_cast<long long>(std::ceil(seconds));
+  if (whole < 60) return QStringLiteral("%1 s").arg(whole);
+  return QStringLiteral("%1 min %2 s").arg(whole / 60).arg(whole % 60);
+}
+
+enum WatchPick { ByNumber, SmallestZ, LargestZ };
+
+}  // namespace
+
+LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(QStringLiteral("Quillane Lab"));
+  auto* splitter = new QSplitter(this);
+  splitter->addWidget(LeftSide());
+  splitter->addWidget(RightSide());
+  splitter->setStretchFactor(1, 1);
+  setCentralWidget(splitter);
+  resize(1280, 860);
+  timer_.setInterval(RefreshMs);
+  connect(&timer_, &QTimer::timeout, this, &LabWindow::Refresh);
+  SetRunning(false);
+}
+
+LabWindow::~LabWindow() = default;
+
+QWidget* LabWindow::LeftSide() {
+  auto* side = new QWidget(this);
+  auto* layout = new QVBoxLayout(side);
+  form_ = new LabForm(side);
+  auto* scroll = new QScrollArea(side);
+  scroll->setWidget(form_);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setMinimumWidth(form_->sizeHint().width() + 24);
+  layout->addWidget(scroll);
+  auto* buttons = new QHBoxLayout;
+  run_ = new QPushButton(QStringLiteral("Run"), side);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), side);
+  buttons->addWidget(run_);
+  buttons->addWidget(cancel_);
+  layout->addLayout(buttons);
+  connect(run_, &QPushButton::clicked, this, &LabWindow::Run);
+  connect(cancel_, &QPushButton::clicked, this, &LabWindow::Cancel);
+  connect(form_, &LabForm::Checked, this, [this](bool valid) {
+    formValid_ = valid;
+    SetRunning(Running());
+  });
+  form_->Check();
+  return side;
+}
+
+QWidget* LabWindow::RightSide() {
+  auto* side = new QWidget(this);
+  auto* layout = new QVBoxLayout(side);
+  auto* progressRow = new QHBoxLayout;
+  progressBar_ = new QProgressBar(side);
+  progressBar_->setRange(0, 1000);
+  progressBar_->setValue(0);
+  status_ = new QLabel(side);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  progressRow->addWidget(progressBar_, 1);
+  progressRow->addWidget(status_, 2);
+  layout->addLayout(progressRow);
+
+  auto* measureRow = new QHBoxLayout;
+  measure_ = new QComboBox(side);
+  for (SweepMeasure m : SweepMeasures) measure_->addItem(QString::fromUtf8(MeasureName(m).data()));
+  measureRow->addWidget(new QLabel(QStringLiteral("Colour map of two swept parameters:"), side));
+  measureRow->addWidget(measure_);
+  measureRow->addStretch();
+  layout->addLayout(measureRow);
+  connect(measure_, &QComboBox::currentIndexChanged, this, [this] { DrawCharts(); });
+
+  charts_ = new QCustomPlot(side);
+  charts_->setMinimumHeight(360);
+  layout->addWidget(charts_, 3);
+  layout->addWidget(SummaryBox(), 2);
+  return side;
+}
+
+QWidget* LabWindow::SummaryBox() {
+  auto* box = new QGroupBox(QStringLiteral("Summary"), this);
+  auto* layout = new QHBoxLayout(box);
+  summary_ = new QPlainTextEdit(box);
+  summary_->setReadOnly(true);
+  summary_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  summary_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  layout->addWidget(summary_, 1);
+  auto* buttons = new QVBoxLayout;
+  copy_ = new QPushButton(QStringLiteral("Copy"), box);
+  exportRuns_ = new QPushButton(QStringLiteral("Export runs CSV..."), box);
+  exportPoints_ = new QPushButton(QStringLiteral("Export points CSV..."), box);
+  exportCharts_ = new QPushButton(QStringLiteral("Export charts..."), box);
+  for (QPushButton* b : {copy_, exportRuns_, exportPoints_, exportCharts_}) buttons->addWidget(b);
+  buttons->addWidget(WatchBox());
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  connect(copy_, &QPushButton::clicked, this,
+          [this] { QApplication::clipboard()->setText(summary_->toPlainText()); });
+  const QString csv = QStringLiteral("CSV (*.csv)");
+  connect(exportRuns_, &QPushButton::clicked, this, [this, csv] {
+    const QString file = QFileDialog::getSaveFileName(this, exportRuns_->text(), {}, csv);
+    if (!file.isEmpty()) ExportRunsCsv(file);
+  });
+  connect(exportPoints_, &QPushButton::clicked, this, [this, csv] {
+    const QString file = QFileDialog::getSaveFileName(this, exportPoints_->text(), {}, csv);
+    if (!file.isEmpty()) ExportPointsCsv(file);
+  });
+  connect(exportCharts_, &QPushButton::clicked, this, [this] {
+    const QString file = QFileDialog::getSaveFileName(
+        this, exportCharts_->text(), {}, QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"));
+    if (!file.isEmpty()) ExportCharts(file);
+  });
+  return box;
+}
+
+QWidget* LabWindow::WatchBox() {
+  auto* box = new QGroupBox(QStringLiteral("Watch a run"), this);
+  auto* layout = new QVBoxLayout(box);
+  watchChoice_ = new QComboBox(box);
+  watchChoice_->addItems({QStringLiteral("run number"), QStringLiteral("smallest z_A"),
+                          QStringLiteral("largest z_A")});
+  watchRun_ = new QSpinBox(box);
+  watchRun_->setRange(0, 0);
+  watch_ = new QPushButton(QStringLiteral("Watch run ..."), box);
+  watch_->setToolTip(
+      QStringLiteral("Opens the animated window; its next Start replays the run's seed. For "
+                     "a batch of the default parameters."));
+  for (QWidget* w : std::initializer_list<QWidget*>{watchChoice_, watchRun_, watch_})
+    layout->addWidget(w);
+  layout->addStretch();
+  connect(watchChoice_, &QComboBox::currentIndexChanged, this, [this] { UpdateWatch(); });
+  connect(watch_, &QPushButton::clicked, this, &LabWindow::Watch);
+  return box;
+}
+
+QString LabWindow::Summary() const {
+  return summary_->toPlainText();
+}
+
+void LabWindow::SetRunning(bool running) {
+  form_->setEnabled(!running);
+  run_->setEnabled(!running && formValid_);
+  cancel_->setEnabled(running);
+  const bool done = !running && progress_.end == BatchEnd::Completed;
+  for (QPushButton* b : {copy_, exportRuns_, exportPoints_, exportCharts_})
+    if (b) b->setEnabled(done);
+  if (measure_) measure_->setEnabled(options_.sweeps.size() == 2);
+  if (watch_) UpdateWatch();
+}
+
+void LabWindow::Run() {
+  if (Running()) return;
+  ParsedOptions parsed = form_->Options();
+  if (!parsed.error.empty()) return;
+  options_ = std::move(parsed.options);
+  firstSeed_ = options_.seed ? *options_.seed : ClockSeed();
+  progress_ = {};
+  summary_->clear();
+  batch_ = std::make_unique<LabBatch>(PlanOfLastBatch());
+  SetRunning(true);
+  Refresh();
+  timer_.start();
+}
+
+void LabWindow::Cancel() {
+  if (batch_) batch_->Cancel();
+}
+
+void LabWindow::Refresh() {
+  if (!batch_) return;
+  batch_->Update(progress_);
+  ShowProgress();
+  DrawCharts();
+  if (progress_.end) Finished();
+}
+
+void LabWindow::ShowProgress() {
+  const auto& plan = batch_->Plan();
+  const double total = static_cast<double>(WorkItems(plan));
+  const double done = static_cast<double>(progress_.runsDone);
+  progressBar_->setValue(total > 0 ? static_cast<int>(1000 * done / total) : 0);
+  const double seconds = std::chrono::duration<double>(progress_.elapsed).count();
+  const double rate = seconds > 0 ? done / seconds : 0;
+  QString text = QStringLiteral("%1 of %2 runs").arg(progress_.runsDone).arg(WorkItems(plan));
+  if (rate > 0) text += QStringLiteral(", %1 runs/s").arg(static_cast<long long>(rate));
+  if (!progress_.end && rate > 0)
+    text += QStringLiteral(", %1 left").arg(Duration((total - done) / rate));
+  if (progress_.end == BatchEnd::Completed)
+    text += QStringLiteral(", done in %1").arg(Duration(seconds));
+  if (progress_.end == BatchEnd::Stopped) text += QStringLiteral(", cancelled");
+  status_->setText(text + QStringLiteral("; seed %1").arg(firstSeed_));
+}
+
+// The colour map shown of a sweep of two parameters: the measure chosen.
+std::span<const SweepMeasure> LabWindow::ShownMaps() const {
+  const auto chosen = static_cast<std::size_t>(std::max(0, measure_->currentIndex()));
+  return std::span<const SweepMeasure>(SweepMeasures).subspan(chosen, 1);
+}
+
+void LabWindow::DrawCharts() {
+  quillane::DrawCharts(*charts_, {options_.sweeps, options_.points, progress_.points}, ShownMaps());
+  charts_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void LabWindow::Finished() {
+  timer_.stop();
+  const BatchPlan plan = batch_->Plan();
+  batch_.reset();
+  if (progress_.end == BatchEnd::Completed) {
+    const std::uint64_t lastSeed = SeedOfRun(plan, plan.runs - 1);
+    std::string text;
+    if (options_.sweeps.empty()) {
+      text = SummaryText(progress_.points.front(), plan.points.front(), plan.firstSeed, lastSeed);
+    } else {
+      text = SweepReportHead(options_.sweeps, options_.parameters, plan.points.size(), plan.runs,
+                             plan.firstSeed, lastSeed);
+      const PointTable table(options_.sweeps);
+      for (std::size_t p = 0; p < plan.points.size(); ++p)
+        text += table.Row(p, plan.points[p], Summarise(progress_.points[p], plan.points[p]));
+    }
+    summary_->setPlainText(Text(text));
+  }
+  SetRunning(false);
+}
+
+// Only a batch of the standard design: the animated window runs nothing else.
+void LabWindow::UpdateWatch() {
+  const bool can = !Running() && progress_.end == BatchEnd::Completed && options_.sweeps.empty() &&
+                   ChangedParameters(options_.parameters).empty();
+  for (QWidget* w : std::initializer_list<QWidget*>{watchChoice_, watchRun_, watch_})
+    w->setEnabled(can);
+  if (!can) return;
+  watchRun_->setRange(0, static_cast<int>(std::min<std::uint64_t>(*options_.runs - 1, INT32_MAX)));
+  const auto pick = static_cast<WatchPick>(watchChoice_->currentIndex());
+  const std::optional<MarkedRun>& marked =
+      pick == SmallestZ ? progress_.smallest : progress_.largest;
+  watchRun_->setReadOnly(pick != ByNumber);
+  if (pick != ByNumber && marked) watchRun_->setValue(static_cast<int>(marked->run));
+}
+
+void LabWindow::Watch() {
+  UpdateWatch();
+  if (!watch_->isEnabled()) return;
+  const auto run = static_cast<std::uint64_t>(watchRun_->value());
+  watched_ = vcl::NewForm<ui::TForm1>();
+  watched_->ReplayOnNextStart(firstSeed_ + run);
+  watched_->Show();
+}
+
+BatchPlan LabWindow::PlanOfLastBatch() const {
+  BatchPlan plan;
+  plan.runs = *options_.runs;
+  plan.firstSeed = firstSeed_;
+  plan.points = options_.points;
+  plan.threads = options_.threads.value_or(1);
+  return plan;
+}
+
+bool LabWindow::Report(const QString& file, const std::string& error) {
+  if (error.empty()) return true;
+  QMessageBox::warning(this, QStringLiteral("Export"),
+                       QStringLiteral("Cannot write %1:\n%2").arg(file, Text(error)));
+  return false;
+}
+
+bool LabWindow::ExportRunsCsv(const QString& name) {
+  OutputFile file(name.toStdString());
+  if (!file.Ok()) return Report(name, file.Error());
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::string error = WriteRunsCsv(file, PlanOfLastBatch(), options_.sweeps);
+  QApplication::restoreOverrideCursor();
+  return Report(name, error);
+}
+
+bool LabWindow::ExportPointsCsv(const QString& name) {
+  OutputFile file(name.toStdString());
+  if (!file.Ok()) return Report(name, file.Error());
+  return Report(name, WritePointsCsv(file, options_.sweeps, options_.points, progress_.points));
+}
+
+bool LabWindow::ExportCharts(const QString& name) {
+  const std::optional<ChartFormat> format = ChartFormatOf(name.toStdString());
+  if (!format) return Report(name, "the name must end in .png, .svg or .pdf");
+  OutputFile file(name.toStdString());
+  if (!file.Ok()) return Report(name, file.Error());
+  return Report(name, WriteChartFile(file, {options_.sweeps, options_.points, progress_.points},
+                                     *format, ShownMaps()));
+}
+
+void LabWindow::closeEvent(QCloseEvent* event) {
+  timer_.stop();
+  batch_.reset();  // cancels and waits for the workers
+  if (watched_) watched_->Close();
+  event->accept();
+}
+
+}  // namespace quillane

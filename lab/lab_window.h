@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "app/sim_options.h"
+#include "charts/chart_data.h"
+#include "lab/lab_batch.h"
+
+class QComboBox;
+class QCustomPlot;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+
+namespace quillane {
+
+class LabForm;
+namespace ui {
+class TForm1;
+}
+
+// The lab: a batch or a sweep set up in the form runs on worker threads through the batch engine
+// while its charts fill in; its summary is quillane-sim's, and its files are quillane-sim's too.
+class LabWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // How often the charts and the progress are brought up to date while a batch runs.
+  static constexpr int RefreshMs = 200;
+
+  explicit LabWindow(QWidget* parent = nullptr);
+  ~LabWindow() override;
+
+  LabForm* Form() const { return form_; }
+  QPushButton* RunButton() const { return run_; }
+  QPushButton* CancelButton() const { return cancel_; }
+  QPushButton* CopyButton() const { return copy_; }
+  QPushButton* WatchButton() const { return watch_; }
+  QComboBox* WatchChoice() const { return watchChoice_; }
+  QSpinBox* WatchRun() const { return watchRun_; }
+  QComboBox* MapMeasure() const { return measure_; }
+  QCustomPlot* Charts() const { return charts_; }
+  QString Summary() const;
+  // The last batch: its options, the seed of its first run and what it gathered.
+  const SimOptions& Options() const { return options_; }
+  std::uint64_t FirstSeed() const { return firstSeed_; }
+  const LabProgress& Progress() const { return progress_; }
+  bool Running() const { return batch_ != nullptr; }
+  // The main window opened by "Watch run ...", if any.
+  ui::TForm1* Watched() const { return watched_.get(); }
+
+  // The exports of the last batch to the file; a failure is shown in a message box naming the
+  // file and the reason, and nothing is left under its name. True when written.
+  bool ExportRunsCsv(const QString& file);
+  bool ExportPointsCsv(const QString& file);
+  bool ExportCharts(const QString& file);
+
+ public slots:
+  void Run();
+  void Cancel();
+  void Watch();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* LeftSide();
+  QWidget* RightSide();
+  QWidget* SummaryBox();
+  QWidget* WatchBox();
+  void Refresh();
+  void Finished();
+  void DrawCharts();
+  void ShowProgress();
+  void SetRunning(bool running);
+  void UpdateWatch();
+  bool Report(const QString& file, const std::string& error);
+  BatchPlan PlanOfLastBatch() const;
+  std::span<const SweepMeasure> ShownMaps() const;
+
+  LabForm* form_ = nullptr;
+  QPushButton* run_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  QLabel* status_ = nullptr;
+  QCustomPlot* charts_ = nullptr;
+  QComboBox* measure_ = nullptr;
+  QPlainTextEdit* summary_ = nullptr;
+  QPushButton* copy_ = nullptr;
+  QPushButton* exportRuns_ = nullptr;
+  QPushButton* exportPoints_ = nullptr;
+  QPushButton* exportCharts_ = nullptr;
+  QComboBox* watchChoice_ = nullptr;
+  QSpinBox* watchRun_ = nullptr;
+  QPushButton* watch_ = nullptr;
+  QTimer timer_;
+
+  SimOptions options_;
+  std::uint64_t firstSeed_ = 0;
+  bool formValid_ = false;
+  LabProgress progress_;
+  std::unique_ptr<LabBatch> batch_;
+  std::unique_ptr<ui::TForm1> watched_;
+};
+
+}  // namespace quillane

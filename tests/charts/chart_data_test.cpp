@@ -1,0 +1,166 @@
+#include "charts/chart_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "model/constants.h"
+#include "model/parameter_table.h"
+#include "sweep/sweep_grid.h"
+
+namespace quillane {
+namespace {
+
+// t of Student's distribution at 0.975 for 1 and 3 degrees of freedom.
+constexpr double T1 = 12.706204736174698;
+constexpr double T3 = 3.182446305284263;
+
+RunResults Results(double zA, std::array<int, 4> cells = {18, 8, 9, 4}) {
+  RunResults run;
+  run.z = {zA, -zA};
+  for (std::size_t i = 0; i < RecallCells.size(); ++i)
+    run.counts[RecallCells[i][0]][RecallCells[i][1]] = cells[i];
+  return run;
+}
+
+BatchStatistics Batch(const std::vector<RunResults>& runs) {
+  BatchStatistics stats;
+  for (const RunResults& run : runs) stats.Add(run);
+  return stats;
+}
+
+TEST(ZDistribution, BarsSpanTheOccupiedBinsWithTheMeanAndItsInterval) {
+  const std::vector<double> z = {-0.25, 0.1, 0.125, 0.4};
+  std::vector<RunResults> runs;
+  for (double v : z) runs.push_back(Results(v));
+  const ZDistribution d = ZDistributionOf(Batch(runs));
+
+  struct Bin {
+    double low;
+    std::uint64_t runs;
+  };
+  const std::vector<Bin> expected = {{-0.25, 1}, {-0.125, 0}, {0, 1},
+                                     {0.125, 1}, {0.25, 0},   {0.375, 1}};
+  ASSERT_EQ(d.bars.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(d.bars[i].low, expected[i].low) << i;
+    EXPECT_EQ(d.bars[i].runs, expected[i].runs) << i;
+    EXPECT_EQ(d.bars[i].share, static_cast<double>(expected[i].runs) / 4) << i;
+  }
+  EXPECT_EQ(d.runs, 4u);
+  const double mean = (-0.25 + 0.1 + 0.125 + 0.4) / 4;
+  double squares = 0;
+  for (double v : z) squares += (v - mean) * (v - mean);
+  const double half = T3 * std::sqrt(squares / 3) / 2;
+  ASSERT_TRUE(d.zA && d.zA->interval);
+  EXPECT_DOUBLE_EQ(d.zA->mean, mean);
+  EXPECT_NEAR(d.zA->interval->low, mean - half, 1e-12);
+  EXPECT_NEAR(d.zA->interval->high, mean + half, 1e-12);
+}
+
+TEST(ZDistribution, NothingBeforeTheFirstRunAndNoIntervalOfOne) {
+  const ZDistribution none = ZDistributionOf(BatchStatistics{});
+  EXPECT_TRUE(none.bars.empty());
+  EXPECT_FALSE(none.zA);
+  const ZDistribution one = ZDistributionOf(Batch({Results(-1)}));
+  ASSERT_EQ(one.bars.size(), 1u);
+  EXPECT_EQ(one.bars[0].low, -1);
+  EXPECT_EQ(one.bars[0].share, 1);
+  ASSERT_TRUE(one.zA);
+  EXPECT_FALSE(one.zA->interval);
+}
+
+TEST(RecallBars, PresentedCountsBesideMeanRecallWithErrorBars) {
+  const std::vector<RunResults> runs = {Results(0, {20, 4, 6, 8}), Results(0, {22, 4, 7, 10})};
+  const auto bars = RecallBarsOf(Batch(runs), ModelParameters{});
+  struct Cell {
+    int group, valence, presented;
+    double mean, half;  // the half width of the interval: t(1) * sd / sqrt(2)
+  };
+  const double sd2 = std::sqrt(2.0), sdHalf = std::sqrt(0.5);
+  const Cell expected[] = {{GroupA, Desirable, 18, 21, T1 * sd2 / sd2},
+                           {GroupA, Undesirable, 8, 4, 0},
+                           {GroupB, Desirable, 9, 6.5, T1 * sdHalf / sd2},
+                           {GroupB, Undesirable, 4, 9, T1 * sd2 / sd2}};
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    EXPECT_EQ(bars[i].group, expected[i].group) << i;
+    EXPECT_EQ(bars[i].valence, expected[i].valence) << i;
+    EXPECT_EQ(bars[i].presented, expected[i].presented) << i;
+    ASSERT_TRUE(bars[i].recalled && bars[i].recalled->interval) << i;
+    EXPECT_DOUBLE_EQ(bars[i].recalled->mean, expected[i].mean) << i;
+    EXPECT_NEAR(bars[i].recalled->interval->low, expected[i].mean - expected[i].half, 1e-9) << i;
+    EXPECT_NEAR(bars[i].recalled->interval->high, expected[i].mean + expected[i].half, 1e-9) << i;
+  }
+  for (const RecallBar& bar : RecallBarsOf(BatchStatistics{}, ModelParameters{}))
+    EXPECT_FALSE(bar.recalled);
+}
+
+// B undesirable recalled 6 and 9 of the 12 undesirable behaviours presented.
+TEST(SweepLine, EachMeasureAgainstTheParameterWithItsBand) {
+  const Sweep loss{FindParameter("loss"), {0.1, 0.2, 0.3}};
+  const auto points = SweepPoints(ModelParameters{}, {loss});
+  const std::vector<RunResults> runs = {Results(1, {18, 8, 9, 6}), Results(3, {18, 8, 9, 9})};
+  // The second point has not run yet, the third is not there at all.
+  const std::vector<BatchStatistics> stats = {Batch(runs), BatchStatistics{}};
+  const double halfZ = T1 * std::sqrt(2.0) / std::sqrt(2.0);
+  const double halfB = T1 * std::sqrt(4.5) / std::sqrt(2.0);
+  struct Case {
+    SweepMeasure measure;
+    double mean, low, high;
+  };
+  const Case cases[] = {
+      {SweepMeasure::MeanZA, 2, 2 - halfZ, 2 + halfZ},
+      {SweepMeasure::UndesirableToB, 7.5 / 12, (7.5 - halfB) / 12, (7.5 + halfB) / 12},
+  };
+  for (const Case& c : cases) {
+    const auto line = SweepLineOf(c.measure, loss, points, stats);
+    ASSERT_EQ(line.size(), 1u) << MeasureName(c.measure);
+    EXPECT_EQ(line[0].x, 0.1);
+    EXPECT_NEAR(line[0].y.mean, c.mean, 1e-12) << MeasureName(c.measure);
+    ASSERT_TRUE(line[0].y.interval);
+    EXPECT_NEAR(line[0].y.interval->low, c.low, 1e-9) << MeasureName(c.measure);
+    EXPECT_NEAR(line[0].y.interval->high, c.high, 1e-9) << MeasureName(c.measure);
+  }
+  // The presented table 18 8 / 9 4 has phi 0; 18 8 / 9 6 and 18 8 / 9 9 a positive one.
+  const auto phi = SweepLineOf(SweepMeasure::MeanPhi, loss, points, stats);
+  ASSERT_EQ(phi.size(), 1u);
+  EXPECT_DOUBLE_EQ(phi[0].y.mean, (Phi(runs[0].counts) + Phi(runs[1].counts)) / 2);
+  EXPECT_GT(phi[0].y.mean, 0);
+}
+
+TEST(SweepLine, NoShareOfUndesirableWhereNoneArePresented) {
+  const Sweep undesirable{FindParameter("b_undesirable"), {0, 4}};
+  auto base = ModelParameters{};
+  base.a_undesirable = 0;
+  const auto points = SweepPoints(base, {undesirable});
+  const std::vector<BatchStatistics> stats = {Batch({Results(1, {18, 0, 9, 0})}),
+                                              Batch({Results(1, {18, 0, 9, 3})})};
+  const auto line = SweepLineOf(SweepMeasure::UndesirableToB, undesirable, points, stats);
+  ASSERT_EQ(line.size(), 1u);
+  EXPECT_EQ(line[0].x, 4);
+  EXPECT_DOUBLE_EQ(line[0].y.mean, 0.75);
+}
+
+// Two values of loss in columns, three of exponent in rows: point p is cell (p / 3, p % 3).
+TEST(ColourMap, CellsByPointWithTheRangeOfTheDefinedOnes) {
+  const std::vector<Sweep> sweeps = {{FindParameter("loss"), {0.1, 0.2}},
+                                     {FindParameter("exponent"), {1, 3, 5}}};
+  const auto points = SweepPoints(ModelParameters{}, sweeps);
+  std::vector<BatchStatistics> stats;
+  for (double z : {0.5, -1.5, 2.0, 0.25}) stats.push_back(Batch({Results(z), Results(z)}));
+  stats.push_back(BatchStatistics{});  // running, nothing in yet
+  const ColourMap map = ColourMapOf(SweepMeasure::MeanZA, sweeps, points, stats);
+  EXPECT_EQ(map.columns, 2u);
+  EXPECT_EQ(map.rows, 3u);
+  const std::vector<std::optional<double>> cells = {0.5,  -1.5,         2.0,
+                                                    0.25, std::nullopt, std::nullopt};
+  EXPECT_EQ(map.cells, cells);
+  ASSERT_TRUE(map.range);
+  EXPECT_EQ((*map.range)[0], -1.5);
+  EXPECT_EQ((*map.range)[1], 2.0);
+  EXPECT_FALSE(ColourMapOf(SweepMeasure::MeanZA, sweeps, points, {}).range);
+}
+
+}  // namespace
+}  // namespace quillane

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lab/lab_form.h"
+#include "lab/lab_window.h"
+#include "program_run.h"
+#include "scratch.h"
+#include "ui/main_form.h"
+
+namespace quillane {
+namespace {
+
+using testing::Contents;
+using testing::Scratch;
+
+// A batch of this many runs takes far longer than any test waits.
+constexpr const char* EndlessRuns = "100000000";
+
+class Lab : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lab));
+  }
+
+  testing::ProgramResult Sim(const std::string& args) const {
+    return testing::RunProgram(std::string(QUILLANE_SIM_PATH) + " " + args,
+                               scratch.Dir() / "stderr.txt");
+  }
+  void Set(QLineEdit* field, const char* text) { field->setText(QString::fromUtf8(text)); }
+  void SetBatch(const char* runs, const char* seed) {
+    Set(lab.Form()->RunsField(), runs);
+    Set(lab.Form()->SeedField(), seed);
+    Set(lab.Form()->ThreadsField(), "2");
+  }
+  void SetSweep(std::size_t row, const char* name, const char* from, const char* to,
+                const char* step) {
+    const LabForm::SweepRow& fields = lab.Form()->SweepFields(row);
+    fields.parameter->setCurrentText(QString::fromUtf8(name));
+    Set(fields.from, from);
+    Set(fields.to, to);
+    Set(fields.step, step);
+  }
+  // Clicks Run and waits for the batch to end.
+  void RunToEnd() {
+    ASSERT_TRUE(lab.RunButton()->isEnabled()) << lab.Form()->Message().toStdString();
+    QTest::mouseClick(lab.RunButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!lab.Running(), 60000);
+  }
+  // What a message box that the action opens says; the box is closed.
+  template <class Action>
+  std::string MessageOf(Action action) {
+    std::string text;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        text = box->text().toStdString();
+        box->close();
+      }
+    });
+    action();
+    return text;
+  }
+
+  Scratch scratch;
+  LabWindow lab;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(Lab, ABatchGivesTheSummaryAndFilesOfTheHeadlessProgram) {
+  SetBatch("2000", "4242");
+  RunToEnd();
+  const auto sim = Sim("--runs 2000 --seed 4242 --quiet --csv " + scratch.Path("sim.csv") +
+                       " --points-csv " + scratch.Path("sim_points.csv"));
+  ASSERT_EQ(sim.status, 0) << sim.err;
+  EXPECT_EQ(lab.Summary().toStdString(), sim.out);
+  QTest::mouseClick(lab.CopyButton(), Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), sim.out);
+  ASSERT_TRUE(lab.ExportRunsCsv(QString::fromStdString(scratch.Path("lab.csv"))));
+  ASSERT_TRUE(lab.ExportPointsCsv(QString::fromStdString(scratch.Path("lab_points.csv"))));
+  EXPECT_EQ(Contents(scratch.Path("lab.csv")), Contents(scratch.Path("sim.csv")));
+  EXPECT_EQ(Contents(scratch.Path("lab_points.csv")), Contents(scratch.Path("sim_points.csv")));
+  ASSERT_TRUE(lab.ExportCharts(QString::fromStdString(scratch.Path("lab.svg"))));
+  ASSERT_EQ(Sim("--runs 2000 --seed 4242 --quiet --plot " + scratch.Path("sim.svg")).status, 0);
+  EXPECT_EQ(Contents(scratch.Path("lab.svg")), Contents(scratch.Path("sim.svg")));
+}
+
+TEST_F(Lab, CancelStopsTheBatchAndTheNextRunWorks) {
+  SetBatch(EndlessRuns, "1");
+  QTest::mouseClick(lab.RunButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(lab.Progress().runsDone > 0, 10000);
+  EXPECT_FALSE(lab.RunButton()->isEnabled());
+  QTest::mouseClick(lab.CancelButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!lab.Running(), 2000);
+  EXPECT_EQ(lab.Progress().end, BatchEnd::Stopped);
+  EXPECT_EQ(lab.Summary(), QString());
+  EXPECT_FALSE(lab.CancelButton()->isEnabled());
+
+  SetBatch("300", "1");
+  RunToEnd();
+  EXPECT_EQ(lab.Progress().end, BatchEnd::Completed);
+  EXPECT_EQ(lab.Summary().toStdString(), Sim("--runs 300 --seed 1 --quiet").out);
+}
+
+TEST_F(Lab, ClosingTheWindowDuringABatchStopsIt) {
+  SetBatch(EndlessRuns, "1");
+  QTest::mouseClick(lab.RunButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(lab.Progress().runsDone > 0, 10000);
+  lab.close();
+  EXPECT_FALSE(lab.Running());
+}
+
+TEST_F(Lab, ASweepOfOneParameterDrawsEachMeasureAgainstIt) {
+  SetBatch("300", "3");
+  SetSweep(0, "loss", "0", "0.4", "0.2");
+  EXPECT_FALSE(lab.Form()->ParameterField("loss")->isEnabled());
+  RunToEnd();
+  EXPECT_EQ(lab.Summary().toStdString(),
+            Sim("--runs 300 --seed 3 --quiet --sweep loss=0:0.4:0.2").out);
+  const QList<QCPAxisRect*> charts = lab.Charts()->axisRects();
+  ASSERT_EQ(charts.size(), 3);
+  for (QCPAxisRect* chart : charts) {
+    EXPECT_EQ(chart->axis(QCPAxis::atBottom)->label(), QStringLiteral("loss"));
+    int points = 0;  // the line of the means has a point per value
+    for (QCPGraph* graph : chart->graphs())
+      if (graph->name() == QStringLiteral("mean")) points = graph->dataCount();
+    EXPECT_EQ(points, 3);
+  }
+}
+
+TEST_F(Lab, ASweepOfTwoParametersDrawsAColourMapOfTheChosenMeasure) {
+  SetBatch("100", "3");
+  SetSweep(0, "loss", "0", "0.4", "0.2");
+  SetSweep(1, "exponent", "1", "5", "2");
+  RunToEnd();
+  lab.MapMeasure()->setCurrentIndex(2);
+  const QList<QCPAxisRect*> charts = lab.Charts()->axisRects();
+  ASSERT_EQ(charts.size(), 1);
+  ASSERT_EQ(charts[0]->plottables().size(), 1);
+  auto* map = qobject_cast<QCPColorMap*>(charts[0]->plottables()[0]);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->data()->keySize(), 3);
+  EXPECT_EQ(map->data()->valueSize(), 3);
+  EXPECT_EQ(map->colorScale()->axis()->label(), QStringLiteral("mean phi"));
+}
+
+TEST_F(Lab, AnExportThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+  SetBatch("50", "1");
+  RunToEnd();
+  const QString missing = QString::fromStdString(scratch.Path("missing/folder/out"));
+  struct Case {
+    const char* what;
+    bool (LabWindow::*exporter)(const QString&);
+    QString name;
+  };
+  const Case cases[] = {
+      {"runs", &LabWindow::ExportRunsCsv, missing + ".csv"},
+      {"points", &LabWindow::ExportPointsCsv, missing + ".csv"},
+      {"charts", &LabWindow::ExportCharts, missing + ".png"},
+      {"charts", &LabWindow::ExportCharts, QString::fromStdString(scratch.Path("charts.gif"))}};
+  for (const Case& c : cases) {
+    bool written = true;
+    const std::string message = MessageOf([&] { written = (lab.*c.exporter)(c.name); });
+    EXPECT_FALSE(written) << c.what;
+    EXPECT_NE(message.find(c.name.toStdString()), std::string::npos) << message;
+    EXPECT_EQ(testing::Listing(scratch.Dir()), std::vector<std::string>{}) << c.what;
+  }
+}
+
+TEST_F(Lab, AnInvalidEntryShowsTheCommandLinesMessageAndHoldsRun) {
+  struct Case {
+    QLineEdit* field;
+    const char* text;
+    std::string simArgs;  // the same entry on quillane-sim's command line
+  };
+  LabForm& form = *lab.Form();
+  const Case cases[] = {
+      {form.ParameterField("loss"), "1.5", "--set loss=1.5"},
+      {form.ParameterField("exponent"), "4", "--set exponent=4"},
+      {form.RunsField(), "ten", "--runs ten"},
+      {form.SeedField(), "-1", "--seed -1"},
+      {form.ThreadsField(), "0", "--runs 1 --threads 0"},
+  };
+  for (const Case& c : cases) {
+    const QString kept = c.field->text();
+    c.field->setText(QString::fromUtf8(c.text));
+    const std::string err = Sim(c.simArgs).err;
+    ASSERT_EQ(err.rfind("quillane-sim: ", 0), 0u) << err;
+    const std::string message = err.substr(14, err.find(" (see --help)") - 14);
+    EXPECT_EQ(c.field->property("error").toString().toStdString(), message);
+    EXPECT_EQ(form.Message().toStdString(), message);
+    EXPECT_FALSE(lab.RunButton()->isEnabled()) << c.text;
+    c.field->setText(kept);
+    EXPECT_TRUE(lab.RunButton()->isEnabled()) << c.text;
+    EXPECT_EQ(c.field->property("error").toString(), QString());
+  }
+  // Valid on their own, not together: a design with more fade than features.
+  form.ParameterField("fade")->setText(QStringLiteral("200"));
+  EXPECT_EQ(form.Message().toStdString(),
+            Sim("--set fade=200").err.substr(14, Sim("--set fade=200").err.find(" (see") - 14));
+  EXPECT_FALSE(lab.RunButton()->isEnabled());
+  QTest::mouseClick(form.DefaultsButton(), Qt::LeftButton);
+  EXPECT_EQ(form.ParameterField("fade")->text(), QStringLiteral("8"));
+  EXPECT_TRUE(lab.RunButton()->isEnabled());
+}
+
+// The run with the largest z_A, found again in the batch's CSV: the first of the greatest.
+TEST_F(Lab, WatchRunOpensTheWindowThatReplaysTheChosenRun) {
+  SetBatch("200", "77");
+  RunToEnd();
+  ASSERT_TRUE(lab.ExportRunsCsv(QString::fromStdString(scratch.Path("runs.csv"))));
+  const std::vector<std::string> rows = Lines(Contents(scratch.Path("runs.csv")));
+  std::uint64_t largest = 0;
+  double most = -1e300;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    std::istringstream row(rows[i]);
+    std::string run, seed, zA;
+    std::getline(row, run, ',');
+    std::getline(row, seed, ',');
+    std::getline(row, zA, ',');
+    if (std::stod(zA) > most) {
+      most = std::stod(zA);
+      largest = std::stoull(run);
+    }
+  }
+  lab.WatchChoice()->setCurrentIndex(2);
+  EXPECT_EQ(lab.WatchRun()->value(), static_cast<int>(largest));
+  QTest::mouseClick(lab.WatchButton(), Qt::LeftButton);
+  ui::TForm1* watched = lab.Watched();
+  ASSERT_NE(watched, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(watched->Handle()));
+  watched->BitBtn1->Click();
+  std::vector<std::string> memo;
+  for (int i = 0; i < watched->Memo1->Lines.Count(); ++i) memo.push_back(watched->Memo1->Lines[i]);
+  EXPECT_EQ(memo, Lines(Sim("--seed " + std::to_string(77 + largest)).out));
+  EXPECT_EQ(memo.size(), 10u);
+}
+
+TEST_F(Lab, WatchRunIsOnlyForTheDefaultParameters) {
+  SetBatch("20", "1");
+  lab.Form()->ParameterField("loss")->setText(QStringLiteral("0.5"));
+  RunToEnd();
+  EXPECT_FALSE(lab.WatchButton()->isEnabled());
+}
+
+}  // namespace
+}  // namespace quillane
