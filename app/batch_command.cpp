@@ -83,7 +83,10 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   if (stateFile)
     state.emplace(*stateFile, design, shard, "quillane-sim " + std::string(VersionText()));
   std::vector<BatchStatistics> plotted;  // every point's, for the charts of --plot
-  if ((csv && !csv->Write(csvRows.Header())) || !report.Begin() || (state && !state->Begin()))
+  // A shard without runs still writes the CSV's header, which the runs write otherwise.
+  const bool noRuns = items.Size() == 0;
+  if ((csv && noRuns && !csv->Write(csvRows.Header())) || !report.Begin() ||
+      (state && !state->Begin()))
     return Failed(files.FailedWrite());
   BatchSinks sinks{&csvRows, csv, options.logs ? out : nullptr, progress ? &*progress : nullptr,
                    [&](std::uint64_t point, const BatchStatistics& stats) {

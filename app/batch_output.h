@@ -24,11 +24,14 @@ struct BatchSinks {
 };
 
 // Takes the runs of a batch (or of a shard: the work items `items`) in run order: gathers each
-// point's statistics, and writes the CSV rows and the log lines (each to its sink
-// when there is one) and the progress. A shard's first and last points may be partial.
+// point's statistics, and writes the CSV header before the first run, the CSV rows and the log
+// lines (each to its sink when there is one) and the progress. A shard's first and last points
+// may be partial.
 class BatchOutput final : public BatchConsumer {
  public:
   BatchOutput(std::uint64_t runsPerPoint, ItemRange items, BatchSinks sinks);
+  // The whole batch.
+  BatchOutput(std::uint64_t runsPerPoint, BatchSinks sinks);
   // False, which stops the batch, once a sink fails.
   bool Take(const RunRecord& run, std::string_view log) override;
 

@@ -150,8 +150,7 @@ TEST(BatchOutput, AFailingSinkStopsTheBatch) {
   plan.chunkRuns = 64;
   FailingSink csv(11);  // the header and ten rows
   const RunCsv rows({}, plan.points);
-  ASSERT_TRUE(csv.Write(rows.Header()));
-  BatchOutput output(plan.runs, PlanItems(plan), {&rows, &csv, nullptr, nullptr, nullptr});
+  BatchOutput output(plan.runs, {&rows, &csv, nullptr, nullptr, nullptr});
   std::atomic<bool> stop{false};
   EXPECT_EQ(RunBatch(plan, output, stop), BatchEnd::Refused);
   EXPECT_EQ(std::count(csv.text.begin(), csv.text.end(), '\n'), 11);
