@@ -99,7 +99,9 @@ TEST(LabProgram, NamesItselfWithoutADisplayAndTakesNoScreenshot) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(Lines(r.err), 1) << r.err;
     EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
-    if (c.status == 1) EXPECT_NE(r.err.find("xvfb-run quillane-lab\n"), std::string::npos) << r.err;
+    if (c.status == 1) {
+      EXPECT_NE(r.err.find("xvfb-run quillane-lab\n"), std::string::npos) << r.err;
+    }
   }
   const Result version = RunWindowProgram(kNoDisplay, "--version", QUILLANE_LAB_PATH);
   EXPECT_EQ(version.out, VersionLine("quillane-lab"));

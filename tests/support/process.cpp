@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace quillane::testing {
@@ -46,6 +48,21 @@ namespace {
     dup2(open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644), fd);
   execv(argv[0], argv);
   _exit(127);
+}
+
+// Whether the descriptor described by an fdinfo file was opened for writing. Until the program
+// is exec'd, the child holds the test's own descriptors, a FIFO's reading end among them; only a
+// descriptor opened for writing is the program's output.
+bool OpenForWriting(const std::filesystem::path& fdinfo) {
+  std::ifstream info(fdinfo);
+  std::string key;
+  while (info >> key) {
+    if (key != "flags:") continue;
+    int flags = 0;
+    info >> std::oct >> flags;
+    return (flags & O_ACCMODE) != O_RDONLY;
+  }
+  return false;
 }
 
 }  // namespace
@@ -89,13 +106,15 @@ void Process::CloseOut() {
 
 bool Process::WaitUntilWriting(const std::string& folder) const {
   namespace fs = std::filesystem;
-  const fs::path fds = "/proc/" + std::to_string(pid_) + "/fd";
+  const fs::path proc = "/proc/" + std::to_string(pid_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fds, error)) {
+    for (const auto& entry : fs::directory_iterator(proc / "fd", error)) {
       const std::string target = fs::read_symlink(entry.path(), error).string();
-      if (!error && target.starts_with(folder + "/")) return true;
+      if (!error && target.starts_with(folder + "/") &&
+          OpenForWriting(proc / "fdinfo" / entry.path().filename()))
+        return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
