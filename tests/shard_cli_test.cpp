@@ -192,6 +192,8 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
 }
 
 TEST_F(ShardCli, CommandLineMistakesAreUsageErrors) {
+  // A build without Qt refuses every --plot first.
+  const std::string noCharts = "--plot needs a quillane-sim built with Qt 6";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"--runs 10 --shard 3/3 --state s.json", "--shard takes K/M"},
       {"--runs 10 --shard 1 --state s.json", "--shard takes K/M"},
@@ -201,9 +203,10 @@ TEST_F(ShardCli, CommandLineMistakesAreUsageErrors) {
       {"--runs 10 --state - --csv -", "can have standard output"},
       {"merge", "merge needs the state files"},
       {"merge s.json --frobnicate", "unknown option '--frobnicate'"},
-      {"merge s.json --plot chart.txt", "--plot takes a file name ending in .png, .svg or .pdf"},
+      {"merge s.json --plot chart.txt",
+       QUILLANE_CHARTS ? "--plot takes a file name ending in .png, .svg or .pdf" : noCharts},
       {"--runs 10 --shard 0/2 --state s.json --plot p.svg",
-       "give --points-csv and --plot to merge"},
+       QUILLANE_CHARTS ? "give --points-csv and --plot to merge" : noCharts},
   };
   for (const auto& [args, message] : cases) {
     const ProgramResult r = Sim(args);
