@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/batch_command.h"
+#include "app/merge_command.h"
 #include "app/sim_options.h"
 #include "app/version.h"
 #include "model/random_source.h"
@@ -36,6 +37,16 @@ int RunOnce(std::uint64_t seed, const quillane::ModelParameters& design) {
   return quillane::ExitFailure;
 }
 
+int Merge(const std::vector<std::string_view>& args) {
+  const auto parsed = quillane::ParseMergeOptions(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "quillane-sim: %s (see --help)\n", parsed.error.c_str());
+    return quillane::ExitUsage;
+  }
+  if (parsed.options.help) return PrintText(quillane::SimUsage());
+  return quillane::RunMergeCommand(parsed.options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +55,7 @@ int main(int argc, char** argv) {
     return quillane::ExitFailure;
   }
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (!args.empty() && args.front() == "merge") return Merge({args.begin() + 1, args.end()});
   const auto parsed = quillane::ParseSimOptions(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "quillane-sim: %s (see --help)\n", parsed.error.c_str());

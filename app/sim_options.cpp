@@ -32,11 +32,14 @@ std::string SimUsage() {
   return "Usage: quillane-sim [--seed N] [--set NAME=VALUE ...]\n"
          "  or:  quillane-sim --runs N [--seed S] [--threads T] [--csv FILE] [--logs] [--quiet]\n"
          "                    [--set NAME=VALUE ...] [--sweep NAME=VALUES [--sweep NAME=VALUES]]\n"
-         "                    [--points-csv FILE] [--plot FILE]\n"
+         "                    [--points-csv FILE] [--plot FILE] [--shard K/M] [--state FILE]\n"
+         "  or:  quillane-sim merge STATE... [--points-csv FILE] [--plot FILE] [--state FILE]\n"
          "Runs one experiment and prints its ten log lines. Without --seed the seed is taken\n"
          "from the clock and reported on stderr as 'seed: N'; the same seed always gives the\n"
          "same lines. With --runs, runs a batch, run i (0 .. N-1) with seed S + i (modulo\n"
-         "2^64), and prints a summary of all runs.\n"
+         "2^64), and prints a summary of all runs. With --shard, runs one contiguous piece of\n"
+         "the batch's runs and writes its statistics to the state file; merge reads the states\n"
+         "of all pieces and reports exactly what the whole batch run at once would.\n"
          "\n"
          "Options:\n"
          "  --seed N          the seed of the run, or of the first run: 0 .. 18446744073709551615\n"
@@ -61,6 +64,8 @@ std::string SimUsage() {
          "                    ends in: .png, .svg or .pdf; a batch draws the distribution of\n"
          "                    z_A beside cued recall, a sweep each measure against its\n"
          "                    parameters\n"
+         "  --shard K/M       run piece K (0 .. M-1) of M pieces of the batch; needs --state\n"
+         "  --state FILE      also write the batch's exact statistics to FILE, for merge\n"
          "  --help            this text\n"
          "  --version         the program's name and version\n"
          "\n"
@@ -76,6 +81,22 @@ std::string SimUsage() {
          "                    lockstep path on the best instruction set the processor has;\n"
          "                    'plain' takes the single-run path, a set's name (AVX3_DL, AVX3,\n"
          "                    AVX2, SCALAR) that set. The results are the same on every path.\n";
+}
+
+std::string PlotFileError(std::string_view file) {
+  if (!QUILLANE_CHARTS) return "--plot needs a quillane-sim built with Qt 6, which this one is not";
+  if (!ChartFormatOf(file))
+    return "--plot takes a file name ending in .png, .svg or .pdf, not '" + std::string(file) + "'";
+  return {};
+}
+
+std::optional<Shard> ParseShard(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const auto index = ParseUnsigned(text.substr(0, slash));
+  const auto count = ParseUnsigned(text.substr(slash + 1));
+  if (!index || !count || *index >= *count) return std::nullopt;
+  return Shard{*index, *count};
 }
 
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {
@@ -123,9 +144,7 @@ std::string ReadSweep(std::string_view text, SimOptions& o) {
 }
 
 std::string ReadPlot(std::string_view file, SimOptions& o) {
-  if (!QUILLANE_CHARTS) return "--plot needs a quillane-sim built with Qt 6, which this one is not";
-  if (!ChartFormatOf(file))
-    return "--plot takes a file name ending in .png, .svg or .pdf, not '" + std::string(file) + "'";
+  if (std::string error = PlotFileError(file); !error.empty()) return error;
   o.plot = std::string(file);
   return {};
 }
@@ -151,16 +170,22 @@ std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i
   }
   const bool takesValue = arg == "--seed" || arg == "--runs" || arg == "--threads" ||
                           arg == "--csv" || arg == "--points-csv" || arg == "--set" ||
-                          arg == "--sweep" || arg == "--plot";
+                          arg == "--sweep" || arg == "--plot" || arg == "--shard" ||
+                          arg == "--state";
   if (!takesValue) return "unknown option '" + std::string(arg) + "'";
   const auto value = ValueOf(args, i);
   if (!value) return std::string(arg) + " needs a value";
   if (arg == "--set") return ReadSet(*value, o);
   if (arg == "--plot") return ReadPlot(*value, o);
   if (arg == "--sweep") return ReadSweep(*value, o);
-  if (arg == "--csv" || arg == "--points-csv") {
+  if (arg == "--csv" || arg == "--points-csv" || arg == "--state") {
     if (value->empty()) return std::string(arg) + " needs a file name";
-    (arg == "--csv" ? o.csv : o.pointsCsv) = std::string(*value);
+    (arg == "--csv" ? o.csv : arg == "--state" ? o.state : o.pointsCsv) = std::string(*value);
+    return {};
+  }
+  if (arg == "--shard") {
+    o.shard = ParseShard(*value);
+    if (!o.shard) return "--shard takes K/M, whole numbers with 0 <= K < M";
     return {};
   }
   const auto number = ParseUnsigned(*value);
@@ -181,11 +206,17 @@ std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i
 
 // What holds between the options once all are read; fills in the points.
 std::string CheckTogether(SimOptions& o) {
-  if (!o.runs &&
-      (o.threads || o.csv || o.logs || o.quiet || o.pointsCsv || o.plot || !o.sweeps.empty()))
-    return "--threads, --csv, --logs, --quiet, --sweep, --points-csv and --plot need --runs";
-  if ((o.logs ? 1 : 0) + (o.csv == "-" ? 1 : 0) + (o.pointsCsv == "-" ? 1 : 0) > 1)
-    return "only one of --logs, --csv - and --points-csv - can have standard output";
+  if (!o.runs && (o.threads || o.csv || o.logs || o.quiet || o.pointsCsv || o.plot ||
+                  !o.sweeps.empty() || o.shard || o.state))
+    return "--threads, --csv, --logs, --quiet, --sweep, --points-csv, --plot, --shard and --state "
+           "need --runs";
+  if (o.shard && !o.state) return "--shard needs --state FILE for the shard's statistics";
+  if (o.shard && (o.pointsCsv || o.plot))
+    return "a shard has only part of the points' runs: give --points-csv and --plot to merge";
+  if ((o.logs ? 1 : 0) + (o.csv == "-" ? 1 : 0) + (o.pointsCsv == "-" ? 1 : 0) +
+          (o.state == "-" ? 1 : 0) >
+      1)
+    return "only one of --logs, --csv -, --points-csv - and --state - can have standard output";
   for (const Sweep& s : o.sweeps)
     if (std::ranges::find(o.set, s.parameter) != o.set.end())
       return std::string(s.parameter->name) + " is both set and swept";

@@ -8,6 +8,7 @@
 
 #include "model/model_parameters.h"
 #include "model/parameter_table.h"
+#include "run/batch_shard.h"
 #include "sweep/sweep_values.h"
 
 namespace quillane {
@@ -27,7 +28,9 @@ struct SimOptions {
   std::optional<std::string> plot;  // a picture of the charts: .png, .svg or .pdf
   bool logs = false;
   bool quiet = false;
-  std::vector<Sweep> sweeps;  // at most two
+  std::vector<Sweep> sweeps;   // at most two
+  std::optional<Shard> shard;  // run only this piece of the batch
+  std::optional<std::string> state;
   // The designs the batch runs: the sweeps' points, or the design alone.
   std::vector<ModelParameters> points;
 };
@@ -41,11 +44,14 @@ struct ParsedOptions {
 // More workers than this gain nothing on any machine the program targets, and each holds chunks
 // of runs in memory.
 inline constexpr int MaxThreads = 256;
-inline constexpr std::size_t MaxSweeps = 2;
 
 ParsedOptions ParseSimOptions(const std::vector<std::string_view>& args);
 // A decimal number from 0 to 2^64 - 1, digits only.
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text);
+// Why `file` cannot be the picture of --plot, or "": the format comes from its name.
+std::string PlotFileError(std::string_view file);
+// K/M with 0 <= K < M, as --shard takes it.
+std::optional<Shard> ParseShard(std::string_view text);
 
 // The text of --help.
 std::string SimUsage();

@@ -93,8 +93,9 @@ void FillStretch(const BatchPlan& plan, const Stretch& stretch, Chunk& chunk, Wo
 
 // A chunk may end one point and begin the next: each point's stretch of it is run on its own.
 void FillChunk(const BatchPlan& plan, std::uint64_t chunkIndex, Chunk& chunk, Worker& worker) {
-  const std::uint64_t first = chunkIndex * plan.chunkRuns;
-  chunk.records.resize(std::min<std::uint64_t>(plan.chunkRuns, WorkItems(plan) - first));
+  const ItemRange items = PlanItems(plan);
+  const std::uint64_t first = items.begin + chunkIndex * plan.chunkRuns;
+  chunk.records.resize(std::min<std::uint64_t>(plan.chunkRuns, items.end - first));
   chunk.log.clear();
   chunk.logEnds.clear();
   for (std::size_t done = 0; done < chunk.records.size();) {
@@ -140,7 +141,7 @@ BatchEnd Consume(const BatchPlan& plan, std::uint64_t chunkCount, ChunkRing& rin
 }  // namespace
 
 BatchEnd RunBatch(const BatchPlan& plan, BatchConsumer& consumer, const std::atomic<bool>& stop) {
-  const std::uint64_t items = WorkItems(plan);
+  const std::uint64_t items = PlanItems(plan).Size();
   if (items == 0) return BatchEnd::Completed;
   const std::uint64_t chunkCount = (items - 1) / plan.chunkRuns + 1;
   const auto workers = static_cast<std::size_t>(

@@ -1,12 +1,23 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/model_parameters.h"
 #include "run/experiment.h"
 
 namespace quillane {
+
+// Work items [begin, end) of a batch.
+struct ItemRange {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+
+  std::uint64_t Size() const { return end - begin; }
+  bool operator==(const ItemRange&) const = default;
+};
 
 // What a batch runs: for every point (a design), runs 0 .. runs-1, run i with seed firstSeed + i
 // (modulo 2^64), so that every point meets the same seeds. The runs are taken point by point:
@@ -15,6 +26,7 @@ struct BatchPlan {
   std::uint64_t runs = 0;  // per point
   std::uint64_t firstSeed = 0;
   std::vector<ModelParameters> points = std::vector<ModelParameters>(1);  // the standard design
+  std::optional<ItemRange> part;  // the work items a shard runs; all of them when empty
   int threads = 1;
   bool keepLogs = false;  // hand each run's log lines to the consumer
   // Runs of the standard sizes whose logs are not kept go through the lockstep kernel: the same
@@ -25,13 +37,24 @@ struct BatchPlan {
 };
 
 // Unsigned arithmetic wraps, so the seeds of a batch that passes 2^64 - 1 continue from 0.
+constexpr std::uint64_t SeedOfRun(std::uint64_t firstSeed, std::uint64_t run) {
+  return firstSeed + run;
+}
 constexpr std::uint64_t SeedOfRun(const BatchPlan& plan, std::uint64_t run) {
-  return plan.firstSeed + run;
+  return SeedOfRun(plan.firstSeed, run);
 }
 
 // runs x points; the command line keeps it below 2^64.
+constexpr std::uint64_t WorkItems(std::uint64_t runsPerPoint, std::size_t points) {
+  return runsPerPoint * points;
+}
 inline std::uint64_t WorkItems(const BatchPlan& plan) {
-  return plan.runs * plan.points.size();
+  return WorkItems(plan.runs, plan.points.size());
+}
+
+// The work items the plan runs: its part, or all.
+inline ItemRange PlanItems(const BatchPlan& plan) {
+  return plan.part.value_or(ItemRange{0, WorkItems(plan)});
 }
 
 // One finished run of a batch.

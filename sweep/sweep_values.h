@@ -10,6 +10,8 @@ namespace quillane {
 
 // At most this many points in a sweep, all its parameters together.
 inline constexpr std::size_t MaxSweepPoints = 10000;
+// At most this many parameters swept together.
+inline constexpr std::size_t MaxSweeps = 2;
 
 // One swept parameter and its values, in the order given.
 struct Sweep {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "output/output_file.h"
+
+namespace quillane {
+
+// Exit statuses of the headless program.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFailure = 1;  // a file could not be created or written, or read
+inline constexpr int ExitUsage = 2;
+inline constexpr int ExitSignalBase = 128;  // plus the signal that interrupted the batch
+
+// A command ended by a signal exits with 128 + its number. A broken pipe ends it silently, as it
+// would end any other program.
+int Interrupted();
+// Prints "quillane-sim: message" and exits with failure; a write that failed because a signal
+// cut it short counts as the signal.
+int Failed(const std::string& message);
+
+// The files a command writes, created before any work so that one that cannot be written is
+// known at once, and put in place only after its report reached standard output.
+class CommandFiles {
+ public:
+  // Creates `target` when one is given; null when none is. Check Error() after the last Open.
+  // Finish puts the file in place unless `placedByCommand`: the command does that itself.
+  OutputFile* Open(const std::optional<std::string>& target, bool placedByCommand = false);
+  // Standard output, for the report or the logs.
+  OutputFile* OpenStdout();
+  // The error of the first file that could not be created, or "".
+  std::string Error() const;
+  // The error of the first file that failed, for a write that failed somewhere.
+  std::string FailedWrite() const;
+  // What is left once all work is done: `report` goes to standard output, and only when that
+  // succeeded (and no signal came) does `lastStep` run (it returns "" or the reason it failed)
+  // and are the files put in place, in the order opened, the last step that can fail. Returns the
+  // exit status.
+  int Finish(const std::string& report, const std::function<std::string()>& lastStep = {});
+
+ private:
+  struct Opened {
+    std::unique_ptr<OutputFile> file;
+    bool placedByCommand = false;
+  };
+  std::vector<Opened> files_;
+  OutputFile* out_ = nullptr;
+};
+
+}  // namespace quillane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "output/byte_sink.h"
+#include "run/batch_shard.h"
+#include "run/batch_statistics.h"
+#include "sweep/batch_design.h"
+
+namespace quillane {
+
+// The statistics of one point's runs in a shard.
+struct PointPart {
+  PointRuns runs;
+  BatchStatistics stats;
+};
+
+// What a shard of a batch (or a whole batch, shard 0 of 1) leaves to be merged: the batch it
+// belongs to, which shard it is, and the exact statistics of every point its work items reach.
+struct BatchState {
+  std::string program;  // the version of the program that ran it
+  BatchDesign design;
+  Shard shard;
+  std::vector<PointPart> points;  // in point order
+
+  ItemRange Items() const { return ShardItems(design.WorkItems(), shard); }
+};
+
+// Writes a state file (see state_json.h) as the points come, in point order, holding nothing but
+// the running checksum, so that memory does not grow with the points.
+class StateWriter {
+ public:
+  StateWriter(ByteSink& sink, const BatchDesign& design, Shard shard, std::string program);
+  // The batch and the shard; call first.
+  bool Begin();
+  // The statistics of the shard's runs of `point`.
+  bool Add(std::uint64_t point, const BatchStatistics& stats);
+  // The end of the document and its checksum.
+  bool End();
+
+ private:
+  bool Put(const std::string& text);
+
+  ByteSink& sink_;
+  const BatchDesign& design_;
+  Shard shard_;
+  std::string program_;
+  std::uint32_t crc_ = 0;
+  bool first_ = true;
+};
+
+// Writes a whole state at once.
+bool WriteState(ByteSink& sink, const BatchState& state);
+
+// A state file read and checked, or the one-line reason it cannot be used, naming the file.
+struct StateRead {
+  std::optional<BatchState> state;
+  std::string error;
+};
+StateRead ReadStateFile(const std::string& path);
+
+}  // namespace quillane
