@@ -30,9 +30,8 @@ std::string ParameterLines() {
 
 std::string SimUsage() {
   return "Usage: quillane-sim [--seed N] [--set NAME=VALUE ...]\n"
-         "  or:  quillane-sim --runs N [--seed S] [--threads T] [--csv FILE] [--logs] [--quiet]\n"
-         "                    [--set NAME=VALUE ...] [--sweep NAME=VALUES [--sweep NAME=VALUES]]\n"
-         "                    [--points-csv FILE] [--plot FILE] [--shard K/M] [--state FILE]\n"
+         "  or:  quillane-sim --runs N [--seed S] [BATCH OPTION ...]\n"
+         "  or:  quillane-sim --runs N --shard K/M --state FILE [--seed S] [BATCH OPTION ...]\n"
          "  or:  quillane-sim merge STATE... [--points-csv FILE] [--plot FILE] [--state FILE]\n"
          "Runs one experiment and prints its ten log lines. Without --seed the seed is taken\n"
          "from the clock and reported on stderr as 'seed: N'; the same seed always gives the\n"
@@ -40,6 +39,9 @@ std::string SimUsage() {
          "2^64), and prints a summary of all runs. With --shard, runs one contiguous piece of\n"
          "the batch's runs and writes its statistics to the state file; merge reads the states\n"
          "of all pieces and reports exactly what the whole batch run at once would.\n"
+         "\n"
+         "The batch options are --threads, --csv, --logs, --quiet, --set, --sweep,\n"
+         "--points-csv and --plot.\n"
          "\n"
          "Options:\n"
          "  --seed N          the seed of the run, or of the first run: 0 .. 18446744073709551615\n"
