@@ -53,7 +53,7 @@ const std::vector<NamedDesign>& Designs() {
     d[4].design.a_undesirable = 36;
     d[4].design.b_desirable = 27;
     d[4].design.b_undesirable = 12;
-    d[5] = {"noise 20 and 20 (54 features)", {}};
+    d[5] = {"noise 20 and 21 (54 features)", {}};
     d[5].design.group_noise = 20;
     d[5].design.valence_noise = 21;
     d[6] = {"140 features", {}};
