@@ -25,8 +25,9 @@ namespace hn = hwy::HWY_NAMESPACE;
 using D64 = hn::ScalableTag<std::uint64_t>;
 using DF = hn::Rebind<double, D64>;  // the same lanes as doubles
 inline constexpr std::size_t Lanes = hn::MaxLanes(D64());
-// Vectors of generators drawn side by side: enough for the processor to overlap their steps.
-inline constexpr std::size_t GeneratorVectors = 2;
+// Vectors of generators drawn side by side: enough for the processor to overlap their steps. On
+// the portable target a vector is one run, and three of them overlap best.
+inline constexpr std::size_t GeneratorVectors = HWY_TARGET == HWY_SCALAR ? 3 : 2;
 inline constexpr std::size_t GroupRuns = GeneratorVectors * Lanes;  // runs drawn side by side
 static_assert(GroupRuns <= MaxLanes && RunSlots % Lanes == 0);
 using Streams = LaneStreams<D64, GeneratorVectors>;
