@@ -1,7 +1,5 @@
 #include "lab/lab_export.h"
 
-#include <atomic>
-
 #include "app/batch_output.h"
 #include "app/csv_rows.h"
 #include "run/batch_summary.h"
@@ -15,19 +13,38 @@ std::string Commit(OutputFile& file) {
   return {};
 }
 
+// Hands the runs on to another consumer and counts them; refuses the next run once `stop` is
+// set, so that a stop takes effect at once and not only between chunks of runs.
+class Counted final : public BatchConsumer {
+ public:
+  Counted(BatchConsumer& consumer, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& taken)
+      : consumer_(consumer), stop_(stop), taken_(taken) {}
+  bool Take(const RunRecord& run, std::string_view log) override {
+    if (stop_ || !consumer_.Take(run, log)) return false;
+    taken_.fetch_add(1, std::memory_order_relaxed);
+    return true;
+  }
+
+ private:
+  BatchConsumer& consumer_;
+  const std::atomic<bool>& stop_;
+  std::atomic<std::uint64_t>& taken_;
+};
+
 }  // namespace
 
-std::string WriteRunsCsv(OutputFile& file, const BatchPlan& plan,
-                         const std::vector<Sweep>& sweeps) {
+std::string WriteRunsCsv(OutputFile& file, const BatchPlan& plan, const std::vector<Sweep>& sweeps,
+                         const std::atomic<bool>& stop, std::atomic<std::uint64_t>& written) {
   const RunCsv rows(sweeps, plan.points);
   BatchSinks sinks;
   sinks.csvRows = &rows;
   sinks.csv = &file;
   BatchOutput output(plan.runs, sinks);
-  const std::atomic<bool> stop = false;
-  if (RunBatch(plan, output, stop) != BatchEnd::Completed) {
+  Counted counted(output, stop, written);
+  if (RunBatch(plan, counted, stop) != BatchEnd::Completed) {
     const std::string error = file.Error();
     file.Discard();
+    if (error.empty() && stop) return "writing " + file.Target() + " was cancelled";
     return error.empty() ? "cannot write " + file.Target() : error;
   }
   return Commit(file);

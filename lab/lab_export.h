@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,11 @@
 // and then nothing is left under its name.
 namespace quillane {
 
-// The per-run CSV of --csv: the batch is run again, as its seeds give the same runs.
-std::string WriteRunsCsv(OutputFile& file, const BatchPlan& plan, const std::vector<Sweep>& sweeps);
+// The per-run CSV of --csv: the batch is run again, as its seeds give the same runs. `written`
+// counts the runs written so far (from another thread too); setting `stop` ends the batch, and
+// then the file is dropped and the reason says so.
+std::string WriteRunsCsv(OutputFile& file, const BatchPlan& plan, const std::vector<Sweep>& sweeps,
+                         const std::atomic<bool>& stop, std::atomic<std::uint64_t>& written);
 
 // The per-point CSV of --points-csv, from the statistics of every point.
 std::string WritePointsCsv(OutputFile& file, const std::vector<Sweep>& sweeps,

@@ -27,6 +27,7 @@
 #include "charts/chart_plots.h"
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
+#include "lab/work_with_progress.h"
 #include "model/random_source.h"
 #include "run/batch_summary.h"
 #include "sweep/point_table.h"
@@ -306,13 +307,18 @@ bool LabWindow::Report(const QString& file, const std::string& error) {
   return false;
 }
 
+// The batch is run again to write its rows, which takes as long as the batch did: on a thread of
+// its own, with a progress dialog that can cancel it.
 bool LabWindow::ExportRunsCsv(const QString& name) {
   OutputFile file(name.toStdString());
   if (!file.Ok()) return Report(name, file.Error());
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::string error = WriteRunsCsv(file, PlanOfLastBatch(), options_.sweeps);
-  QApplication::restoreOverrideCursor();
-  return Report(name, error);
+  const BatchPlan plan = PlanOfLastBatch();
+  const WorkEnd end = RunWithProgress(
+      this, QStringLiteral("Export"), QStringLiteral("Writing %1 ...").arg(name), WorkItems(plan),
+      [&](const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
+        return WriteRunsCsv(file, plan, options_.sweeps, stop, done);
+      });
+  return !end.cancelled && Report(name, end.error);
 }
 
 bool LabWindow::ExportPointsCsv(const QString& name) {

@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -13,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/lab_window.h"
 #include "program_run.h"
@@ -219,6 +225,86 @@ TEST_F(Lab, AnInvalidEntryShowsTheCommandLinesMessageAndHoldsRun) {
   QTest::mouseClick(form.DefaultsButton(), Qt::LeftButton);
   EXPECT_EQ(form.ParameterField("fade")->text(), QStringLiteral("8"));
   EXPECT_TRUE(lab.RunButton()->isEnabled());
+}
+
+// Reads what a FIFO's writer writes until it closes its end (or `seconds` pass); the bytes read.
+std::size_t DrainUntilClosed(int reader, int seconds) {
+  std::size_t total = 0;
+  char buffer[1 << 16];
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < seconds * 1000) {
+    const ssize_t n = read(reader, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n > 0)
+      total += static_cast<std::size_t>(n);
+    else
+      QTest::qWait(10);
+  }
+  return total;
+}
+
+// The rows are written on a thread of their own. Here a reader that takes nothing holds the
+// writer up: the window's events go on meanwhile, the progress dialog shows, and its Cancel ends
+// the export at the next run, without a message.
+TEST_F(Lab, ExportingTheRunsKeepsTheWindowGoingAndCanBeCancelled) {
+  SetBatch("5000", "9");
+  RunToEnd();
+  const std::string fifo = scratch.Path("runs.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  bool dialogShown = false, formDisabled = false;
+  std::size_t bytes = 0;
+  QTimer::singleShot(0, [&] {
+    QProgressDialog* dialog = nullptr;
+    QElapsedTimer timer;
+    timer.start();
+    while (!(dialog && dialog->isVisible()) && timer.elapsed() < 10000) {
+      QTest::qWait(20);
+      dialog = lab.findChild<QProgressDialog*>();
+    }
+    dialogShown = dialog && dialog->isVisible();
+    formDisabled = !lab.Form()->isEnabled() && !lab.RunButton()->isEnabled();
+    if (auto* cancel = dialog ? dialog->findChild<QPushButton*>() : nullptr)
+      QTest::mouseClick(cancel, Qt::LeftButton);
+    bytes = DrainUntilClosed(reader, 30);
+  });
+  std::string message;
+  QTimer boxes;
+  QObject::connect(&boxes, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      message = box->text().toStdString();
+      box->close();
+    }
+  });
+  boxes.start(50);
+  EXPECT_FALSE(lab.ExportRunsCsv(QString::fromStdString(fifo)));
+  close(reader);
+  EXPECT_TRUE(dialogShown);
+  EXPECT_TRUE(formDisabled);
+  EXPECT_EQ(message, "");
+  EXPECT_GT(bytes, 0u);
+  EXPECT_LT(bytes, Sim("--runs 5000 --seed 9 --quiet --csv -").out.size());
+  EXPECT_TRUE(lab.Form()->isEnabled());
+  EXPECT_TRUE(lab.RunButton()->isEnabled());
+}
+
+// A cancelled export of the rows leaves no file, and says so.
+TEST(LabExport, ACancelledRunsCsvLeavesNothing) {
+  Scratch scratch;
+  BatchPlan plan;
+  plan.runs = 100;
+  plan.firstSeed = 1;
+  plan.points = {ModelParameters{}};
+  OutputFile file(scratch.Path("runs.csv"));
+  ASSERT_TRUE(file.Ok()) << file.Error();
+  const std::atomic<bool> stop = true;
+  std::atomic<std::uint64_t> written = 0;
+  EXPECT_EQ(WriteRunsCsv(file, plan, {}, stop, written),
+            "writing " + scratch.Path("runs.csv") + " was cancelled");
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(testing::Listing(scratch.Dir()), std::vector<std::string>{});
 }
 
 // The run with the largest z_A, found again in the batch's CSV: the first of the greatest.
