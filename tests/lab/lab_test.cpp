@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -254,17 +255,23 @@ TEST_F(Lab, ExportingTheRunsKeepsTheWindowGoingAndCanBeCancelled) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
-  bool dialogShown = false, formDisabled = false;
+  const int capacity = fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  bool dialogShown = false, pipeFilled = false, formDisabled = false;
   std::size_t bytes = 0;
   QTimer::singleShot(0, [&] {
+    // Until the dialog shows and the writer is held up by a full pipe.
     QProgressDialog* dialog = nullptr;
+    int waiting = 0;
     QElapsedTimer timer;
     timer.start();
-    while (!(dialog && dialog->isVisible()) && timer.elapsed() < 10000) {
+    while (!(dialog && dialog->isVisible() && waiting >= capacity) && timer.elapsed() < 30000) {
       QTest::qWait(20);
       dialog = lab.findChild<QProgressDialog*>();
+      ioctl(reader, FIONREAD, &waiting);
     }
     dialogShown = dialog && dialog->isVisible();
+    pipeFilled = waiting >= capacity;
     formDisabled = !lab.Form()->isEnabled() && !lab.RunButton()->isEnabled();
     if (auto* cancel = dialog ? dialog->findChild<QPushButton*>() : nullptr)
       QTest::mouseClick(cancel, Qt::LeftButton);
@@ -282,9 +289,10 @@ TEST_F(Lab, ExportingTheRunsKeepsTheWindowGoingAndCanBeCancelled) {
   EXPECT_FALSE(lab.ExportRunsCsv(QString::fromStdString(fifo)));
   close(reader);
   EXPECT_TRUE(dialogShown);
+  EXPECT_TRUE(pipeFilled);
   EXPECT_TRUE(formDisabled);
   EXPECT_EQ(message, "");
-  EXPECT_GT(bytes, 0u);
+  EXPECT_GE(bytes, static_cast<std::size_t>(capacity));
   EXPECT_LT(bytes, Sim("--runs 5000 --seed 9 --quiet --csv -").out.size());
   EXPECT_TRUE(lab.Form()->isEnabled());
   EXPECT_TRUE(lab.RunButton()->isEnabled());
