@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_engine.h"
 #include "kernel/lockstep_kernel.h"
-#include "run/batch_engine.h"
 #include "run/experiment.h"
 
 namespace quillane {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/batch_statistics.h"
+#include "batch/batch_summary.h"
 #include "model/model_parameters.h"
-#include "run/batch_statistics.h"
-#include "run/batch_summary.h"
 #include "sweep/sweep_values.h"
 
 // What the charts of a batch or a sweep show, worked out from the statistics of its points alone:

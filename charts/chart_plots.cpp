@@ -6,10 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "charts/palette.h"
 #include "model/constants.h"
 #include "model/parameter_table.h"
-#include "ui/figures.h"
-#include "vcl/colors.h"
 
 namespace quillane {
 namespace {
@@ -20,11 +19,11 @@ constexpr int PanelHeight = 460;
 // Tick labels of a colour map's axis at most, so that they stay apart.
 constexpr std::size_t MaxValueLabels = 10;
 
-QColor Colour(vcl::TColor color) {
-  return vcl::ToQColor(color);
+QColor Colour(palette::Rgb color) {
+  return QColor(color.red, color.green, color.blue);
 }
 
-const QColor LineColour = Colour(vcl::clNavy);
+const QColor LineColour = Colour(palette::Line);
 
 QColor Translucent(QColor colour, int alpha) {
   colour.setAlpha(alpha);
@@ -143,8 +142,8 @@ void DrawZDistribution(QCPAxisRect* rect, const ZDistribution& d) {
   YAxis(rect)->setLabel(QStringLiteral("share of runs"));
   auto* bars = new QCPBars(XAxis(rect), YAxis(rect));
   bars->setWidth(HistogramBinWidth);
-  bars->setPen(QPen(Colour(vcl::clBlack), 0.5));
-  bars->setBrush(Colour(ui::GroupColors[GroupA]));
+  bars->setPen(QPen(Colour(palette::Black), 0.5));
+  bars->setBrush(Colour(palette::Groups[GroupA]));
   double low = 0, high = 0, top = 0;
   for (const HistogramBar& bar : d.bars) {
     bars->addData(bar.low + HistogramBinWidth / 2, bar.share);
@@ -156,7 +155,7 @@ void DrawZDistribution(QCPAxisRect* rect, const ZDistribution& d) {
   YAxis(rect)->setRange(0, top > 0 ? top * 1.45 : 1);  // room for the legend above the bars
 
   QCPLegend* legend = Legend(rect, Qt::AlignTop | Qt::AlignRight);
-  const QPen zeroPen(Colour(vcl::clBlack), 1.5, Qt::DashLine);
+  const QPen zeroPen(Colour(palette::Black), 1.5, Qt::DashLine);
   VerticalLine(rect, 0, zeroPen);
   LegendEntry(rect, legend, QStringLiteral("z = 0"), zeroPen);
   if (!d.zA) return;
@@ -184,7 +183,7 @@ QString CellName(const RecallBar& bar) {
 QCPBars* Bars(QCPAxisRect* rect, const QColor& colour, const QString& name, QCPLegend* legend) {
   auto* bars = new QCPBars(XAxis(rect), YAxis(rect));
   bars->setWidth(0.36);
-  bars->setPen(QPen(Colour(vcl::clBlack), 1));
+  bars->setPen(QPen(Colour(palette::Black), 1));
   bars->setBrush(colour);
   bars->setName(name);
   bars->addToLegend(legend);
@@ -197,17 +196,17 @@ void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells) {
   YAxis(rect)->setLabel(QStringLiteral("behaviours per run"));
   auto ticker = QSharedPointer<QCPAxisTickerText>::create();
   QCPLegend* legend = Legend(rect, Qt::AlignTop | Qt::AlignRight);
-  QCPBars* presented = Bars(rect, Colour(ui::PresentedColor), QStringLiteral("presented"), legend);
+  QCPBars* presented = Bars(rect, Colour(palette::Presented), QStringLiteral("presented"), legend);
   std::array<QCPBars*, 3> recalled{};
   std::array<QCPErrorBars*, 3> errors{};
   for (int v : {Desirable, Undesirable}) {
-    recalled[v] = Bars(rect, Colour(ui::ValenceColors[v]),
+    recalled[v] = Bars(rect, Colour(palette::Valences[v]),
                        v == Desirable ? QStringLiteral("recalled desirable (mean)")
                                       : QStringLiteral("recalled undesirable (mean)"),
                        legend);
     errors[v] = new QCPErrorBars(XAxis(rect), YAxis(rect));
     errors[v]->setDataPlottable(recalled[v]);
-    errors[v]->setPen(QPen(Colour(vcl::clBlack), 1.5));
+    errors[v]->setPen(QPen(Colour(palette::Black), 1.5));
   }
   errors[Desirable]->setName(QStringLiteral("95% CI of the mean"));
   errors[Desirable]->addToLegend(legend);
@@ -252,7 +251,7 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
   mean->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 6));
   mean->setName(QStringLiteral("mean"));
   mean->addToLegend(legend);
-  const QPen reference(Colour(vcl::clGray), 1.5, Qt::DashLine);
+  const QPen reference(Colour(palette::Gray), 1.5, Qt::DashLine);
   if (measure == SweepMeasure::UndesirableToB) {
     auto* presented = new QCPGraph(XAxis(rect), YAxis(rect));
     presented->setPen(reference);

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
+#include "batch/batch_statistics.h"
 #include "charts/chart_data.h"
 #include "model/model_parameters.h"
-#include "run/batch_statistics.h"
 #include "sweep/sweep_values.h"
 
 class QCustomPlot;

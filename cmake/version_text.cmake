@@ -17,7 +17,7 @@ if(GIT_EXECUTABLE AND EXISTS "${SOURCE_DIR}/.git")
 endif()
 file(CONFIGURE OUTPUT "${OUTPUT}" CONTENT [[
 // Written by cmake/version_text.cmake at build time.
-#include "app/version.h"
+#include "cli/version.h"
 
 namespace quillane {
 

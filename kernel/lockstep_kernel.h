@@ -8,7 +8,7 @@
 
 #include "kernel/kernel_design.h"
 #include "kernel/packed_run.h"
-#include "run/experiment.h"
+#include "run/run_results.h"
 
 namespace quillane::kernel {
 

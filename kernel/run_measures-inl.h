@@ -13,7 +13,7 @@
 #include "kernel/group_evaluation-inl.h"
 #include "kernel/kernel_workspace.h"
 #include "kernel/recall-inl.h"
-#include "run/experiment.h"
+#include "run/run_results.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace quillane::kernel::HWY_NAMESPACE {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "run/batch_engine.h"
-#include "run/batch_statistics.h"
+#include "batch/batch_engine.h"
+#include "batch/batch_statistics.h"
 
 namespace quillane {
 

@@ -1,9 +1,9 @@
 #include "lab/lab_export.h"
 
-#include "app/batch_output.h"
-#include "app/csv_rows.h"
-#include "run/batch_summary.h"
-#include "sweep/points_csv.h"
+#include "batch/batch_summary.h"
+#include "report/batch_output.h"
+#include "report/csv_rows.h"
+#include "report/points_csv.h"
 
 namespace quillane {
 namespace {

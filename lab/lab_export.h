@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_plan.h"
+#include "batch/batch_statistics.h"
 #include "output/output_file.h"
-#include "run/batch_plan.h"
-#include "run/batch_statistics.h"
 #include "sweep/sweep_values.h"
 
 // The files of a batch the lab has run, in quillane-sim's formats. Each writes to the file

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sim_options.h"
+#include "cli/sim_options.h"
 #include "model/parameter_table.h"
 
 class QComboBox;

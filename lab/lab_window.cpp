@@ -22,15 +22,15 @@
 #include <array>
 #include <cmath>
 
-#include "app/summary_text.h"
+#include "batch/batch_summary.h"
 #include "charts/chart_file.h"
 #include "charts/chart_plots.h"
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/work_with_progress.h"
 #include "model/random_source.h"
-#include "run/batch_summary.h"
-#include "sweep/point_table.h"
+#include "report/point_table.h"
+#include "report/summary_text.h"
 #include "ui/main_form.h"
 
 namespace quillane {

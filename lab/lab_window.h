@@ -6,8 +6,8 @@
 #include <optional>
 #include <span>
 
-#include "app/sim_options.h"
 #include "charts/chart_data.h"
+#include "cli/sim_options.h"
 #include "lab/lab_batch.h"
 
 class QComboBox;

@@ -12,16 +12,9 @@
 #include "run/drawing_calls.h"
 #include "run/log_format.h"
 #include "run/results_log.h"
+#include "run/run_results.h"
 
 namespace quillane {
-
-// What a run hands on besides its log: the two z scores (A first), the recall table and the
-// number of traces drawn faded.
-struct RunResults {
-  std::array<double, 2> z{};
-  RecallCounts counts{};
-  int faded = 0;
-};
 
 // Everything the phases of one run share. The drawing and the log are reached through their
 // interfaces unless a run names their types: a run with NullDrawing and NullLog then makes no

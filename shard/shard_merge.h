@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/batch_statistics.h"
+#include "batch/batch_statistics.h"
 #include "shard/state_file.h"
 
 namespace quillane {

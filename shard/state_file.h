@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_shard.h"
+#include "batch/batch_statistics.h"
 #include "output/byte_sink.h"
-#include "run/batch_shard.h"
-#include "run/batch_statistics.h"
 #include "sweep/batch_design.h"
 
 namespace quillane {

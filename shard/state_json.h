@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "run/batch_shard.h"
-#include "run/batch_statistics.h"
+#include "batch/batch_shard.h"
+#include "batch/batch_statistics.h"
 #include "sweep/batch_design.h"
 
 namespace quillane {

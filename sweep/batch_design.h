@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "batch/batch_plan.h"
 #include "model/model_parameters.h"
-#include "run/batch_plan.h"
 #include "sweep/sweep_values.h"
 
 namespace quillane {

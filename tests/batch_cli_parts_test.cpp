@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/batch_output.h"
-#include "app/csv_rows.h"
-#include "app/progress_bar.h"
-#include "app/sim_options.h"
+#include "cli/progress_bar.h"
+#include "cli/sim_options.h"
+#include "report/batch_output.h"
+#include "report/csv_rows.h"
 #include "run/seeded_run.h"
 
 namespace quillane {

@@ -1,4 +1,4 @@
-#include "run/batch_engine.h"
+#include "batch/batch_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "run/chunk_ring.h"
+#include "batch/chunk_ring.h"
 
 namespace quillane {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/batch_statistics.h"
+#include "batch/batch_statistics.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "batch/student_t.h"
 #include "run/seeded_run.h"
-#include "run/student_t.h"
 
 namespace quillane {
 namespace {

@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "run/batch_statistics.h"
-#include "run/exact_sum.h"
+#include "batch/batch_statistics.h"
+#include "batch/exact_sum.h"
+#include "batch/z_histogram.h"
 #include "run/seeded_run.h"
-#include "run/z_histogram.h"
 
 namespace quillane {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "batch/batch_statistics.h"
 #include "counting_source.h"
-#include "run/batch_statistics.h"
 #include "run/seeded_run.h"
 
 // What the model must do by its construction, whatever the seed: checks of the science, over

@@ -8,6 +8,7 @@
 
 #include "process.h"
 #include "program_run.h"
+#include "quillane/config.h"
 #include "scratch.h"
 #include "shard/state_json.h"
 
@@ -98,7 +99,7 @@ TEST_F(ShardCli, MergedStateAndChartsAreTheWholeBatchs) {
   const std::string batch = "--runs 900 --seed 4 --sweep loss=0.1,0.2";
   // A build without Qt draws no charts.
   const auto plotTo = [&](const char* name) {
-    return QUILLANE_CHARTS ? " --plot " + scratch.Path(name) : std::string();
+    return QUILLANE_HAS_CHARTS ? " --plot " + scratch.Path(name) : std::string();
   };
   ASSERT_EQ(
       Sim(batch + " --quiet --state " + scratch.Path("whole.json") + plotTo("whole.svg")).status,
@@ -108,7 +109,7 @@ TEST_F(ShardCli, MergedStateAndChartsAreTheWholeBatchs) {
       Sim("merge" + States(4) + " --state " + scratch.Path("m.json") + plotTo("m.svg"));
   ASSERT_EQ(merged.status, 0) << merged.err;
   EXPECT_EQ(Contents(scratch.Path("m.json")), Contents(scratch.Path("whole.json")));
-  if (QUILLANE_CHARTS) {
+  if (QUILLANE_HAS_CHARTS) {
     EXPECT_EQ(Contents(scratch.Path("m.svg")), Contents(scratch.Path("whole.svg")));
   }
   EXPECT_EQ(Sim("merge " + scratch.Path("m.json")).out, merged.out);
@@ -204,9 +205,9 @@ TEST_F(ShardCli, CommandLineMistakesAreUsageErrors) {
       {"merge", "merge needs the state files"},
       {"merge s.json --frobnicate", "unknown option '--frobnicate'"},
       {"merge s.json --plot chart.txt",
-       QUILLANE_CHARTS ? "--plot takes a file name ending in .png, .svg or .pdf" : noCharts},
+       QUILLANE_HAS_CHARTS ? "--plot takes a file name ending in .png, .svg or .pdf" : noCharts},
       {"--runs 10 --shard 0/2 --state s.json --plot p.svg",
-       QUILLANE_CHARTS ? "give --points-csv and --plot to merge" : noCharts},
+       QUILLANE_HAS_CHARTS ? "give --points-csv and --plot to merge" : noCharts},
   };
   for (const auto& [args, message] : cases) {
     const ProgramResult r = Sim(args);

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "batch/batch_shard.h"
 #include "output/output_file.h"
-#include "run/batch_shard.h"
 #include "scratch.h"
 #include "shard/state_file.h"
 

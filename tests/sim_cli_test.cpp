@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/sim_options.h"
-#include "app/version.h"
+#include "cli/sim_options.h"
+#include "cli/version.h"
 
 namespace quillane {
 namespace {

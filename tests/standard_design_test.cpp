@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/csv_rows.h"
+#include "report/csv_rows.h"
 #include "run/seeded_run.h"
 #include "run/text_log.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "run/batch_summary.h"
+#include "batch/batch_summary.h"
+#include "report/point_table.h"
+#include "report/points_csv.h"
 #include "run/seeded_run.h"
-#include "sweep/point_table.h"
-#include "sweep/points_csv.h"
 #include "sweep/sweep_grid.h"
 #include "sweep/sweep_values.h"
 

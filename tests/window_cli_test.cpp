@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/display_check.h"
-#include "app/version.h"
+#include "cli/display_check.h"
+#include "cli/version.h"
 #include "program_run.h"
 
 namespace quillane {

@@ -1,9 +1,9 @@
 #include "ui/exposure_animation.h"
 
 #include "model/constants.h"
-#include "run/grid_cell.h"
 #include "ui/figures.h"
 #include "ui/form_painter.h"
+#include "ui/grid_cell.h"
 
 namespace quillane::ui {
 

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "run/grid_cell.h"
+#include "charts/palette.h"
+#include "ui/grid_cell.h"
 #include "vcl/canvas.h"
 #include "vcl/colors.h"
 
@@ -58,15 +59,17 @@ inline constexpr FigureGeometry SmallFigure = {
 // The big figure of the current stimulus, at the lower left of the work area.
 inline constexpr Anchor BigFigureAnchor = {50, 250};
 
-// Colours by group code (1 A, 2 B), for the evaluation bars.
-inline constexpr std::array<vcl::TColor, 3> GroupColors = {vcl::clWhite, vcl::clYellow,
-                                                           vcl::clGreen};
-// The presented counts beside the recall bars.
-inline constexpr vcl::TColor PresentedColor = vcl::clGray;
-// Colours by valence code (1 desirable, 2 undesirable), for figures, recall bars and the disc.
-inline constexpr std::array<vcl::TColor, 3> ValenceColors = {vcl::clWhite, vcl::clRed, vcl::clBlue};
-inline constexpr std::array<vcl::TColor, 3> FadedColors = {vcl::clWhite, vcl::clFuchsia,
-                                                           vcl::clAqua};
+constexpr vcl::TColor ToTColor(palette::Rgb c) {
+  return vcl::RGB(c.red, c.green, c.blue);
+}
+constexpr std::array<vcl::TColor, 3> ToTColors(const std::array<palette::Rgb, 3>& c) {
+  return {ToTColor(c[0]), ToTColor(c[1]), ToTColor(c[2])};
+}
+
+inline constexpr std::array<vcl::TColor, 3> GroupColors = ToTColors(palette::Groups);
+inline constexpr vcl::TColor PresentedColor = ToTColor(palette::Presented);
+inline constexpr std::array<vcl::TColor, 3> ValenceColors = ToTColors(palette::Valences);
+inline constexpr std::array<vcl::TColor, 3> FadedColors = ToTColors(palette::Faded);
 
 // Pen and brush both in `color`, then the trunk and the arms of `group` in drawing order.
 void DrawFigure(vcl::TCanvas& canvas, const FigureGeometry& figure, Anchor anchor, int group,

@@ -7,10 +7,10 @@
 #include <QXmlStreamReader>
 #include <string>
 
+#include "batch/batch_engine.h"
 #include "model/constants.h"
 #include "model/parameter_table.h"
 #include "program_run.h"
-#include "run/batch_engine.h"
 #include "scratch.h"
 #include "sweep/sweep_grid.h"
 

@@ -5,7 +5,7 @@
 #include <QRect>
 #include <vector>
 
-#include "run/grid_cell.h"
+#include "ui/grid_cell.h"
 #include "vcl/colors.h"
 
 namespace quillane::ui::test {

@@ -1,4 +1,4 @@
-#include "run/grid_cell.h"
+#include "ui/grid_cell.h"
 
 #include <gtest/gtest.h>
 

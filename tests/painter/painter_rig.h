@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "model/model_state.h"
-#include "run/grid_cell.h"
 #include "ui/form_painter.h"
+#include "ui/grid_cell.h"
 #include "vcl/canvas.h"
 
 namespace quillane::ui::test {

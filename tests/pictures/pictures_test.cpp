@@ -15,10 +15,10 @@
 
 #include "app_icon.h"
 #include "button_glyphs.h"
-#include "run/grid_cell.h"
 #include "thought_bubble.h"
 #include "ui/exposure_animation.h"
 #include "ui/figures.h"
+#include "ui/grid_cell.h"
 #include "ui/main_form_description.h"
 
 namespace quillane::pictures {

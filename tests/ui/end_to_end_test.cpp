@@ -7,9 +7,9 @@
 
 #include "model/constants.h"
 #include "run/experiment.h"
-#include "run/grid_cell.h"
 #include "tests/recording_drawing.h"
 #include "ui/figures.h"
+#include "ui/grid_cell.h"
 #include "ui/panels.h"
 #include "window_fixture.h"
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <utility>
+
+// The one way the libraries report an error: a value or an error saying what went wrong, which
+// the caller must look at. The command line turns the kind into an exit status.
+namespace quillane {
+
+enum class ErrorKind {
+  Usage,        // what was asked for cannot be done as asked (a bad option, value or file name)
+  Failure,      // it was asked for rightly but could not be done (a file, a disk, a merge)
+  Interrupted,  // a signal or a cancel stopped it
+};
+
+struct Error {
+  ErrorKind kind = ErrorKind::Failure;
+  std::string message;
+};
+
+// A value of T, or the Error that kept it from being made. Result<> holds no value.
+template <class T = void>
+class [[nodiscard]] Result : public std::expected<T, Error> {
+ public:
+  using std::expected<T, Error>::expected;
+  Result(const std::expected<T, Error>& other) : std::expected<T, Error>(other) {}
+  Result(std::expected<T, Error>&& other) : std::expected<T, Error>(std::move(other)) {}
+};
+
+inline std::unexpected<Error> Failed(std::string message) {
+  return std::unexpected(Error{ErrorKind::Failure, std::move(message)});
+}
+inline std::unexpected<Error> UsageError(std::string message) {
+  return std::unexpected(Error{ErrorKind::Usage, std::move(message)});
+}
+inline std::unexpected<Error> InterruptedError(std::string message = "interrupted") {
+  return std::unexpected(Error{ErrorKind::Interrupted, std::move(message)});
+}
+
+}  // namespace quillane

@@ -1,0 +1,160 @@
+#include "batch/batch_engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "batch/chunk_ring.h"
+#include "kernel/lockstep_kernel.h"
+#include "run/seeded_run.h"
+#include "run/text_log.h"
+
+namespace quillane {
+namespace {
+
+constexpr std::chrono::milliseconds StopPollInterval(20);
+
+// Runs of this point go through the lockstep kernel: its design has the kernel's sizes and no
+// log is kept.
+bool TakesLockstep(const BatchPlan& plan, std::uint64_t point) {
+  return plan.lockstep && !plan.keepLogs && kernel::HasKernelSizes(plan.points[point]);
+}
+
+// What a worker keeps from chunk to chunk, so that no chunk allocates: the plain path's state,
+// made for the largest design of the plan, and, when some point takes it, the lockstep kernel
+// with room for the results of a chunk. Each takes a point's design as its first run comes up.
+struct Worker {
+  ModelState model;
+  std::optional<kernel::LockstepKernel> lockstep;
+  std::vector<RunResults> results;
+
+  explicit Worker(const BatchPlan& plan) : model(LargestDesign(plan.points)) {
+    for (std::uint64_t point = 0; point < plan.points.size(); ++point) {
+      if (TakesLockstep(plan, point)) {
+        lockstep.emplace(plan.points[point]);
+        results.resize(plan.chunkRuns);
+        return;
+      }
+    }
+  }
+};
+
+// Consecutive work items of one point, from run `firstRun` on.
+struct Stretch {
+  std::uint64_t point;
+  std::uint64_t firstRun;
+  std::span<RunRecord> records;
+};
+
+void Label(const BatchPlan& plan, const Stretch& stretch, std::size_t i) {
+  RunRecord& record = stretch.records[i];
+  record.point = stretch.point;
+  record.run = stretch.firstRun + i;
+  record.seed = SeedOfRun(plan, record.run);
+}
+
+template <class Log>
+void PlainRuns(const BatchPlan& plan, const Stretch& stretch, Chunk& chunk, ModelState& model,
+               Log& log) {
+  const ModelParameters& design = plan.points[stretch.point];
+  if (model.Parameters() != design) model.SetParameters(design);
+  for (std::size_t i = 0; i < stretch.records.size(); ++i) {
+    Label(plan, stretch, i);
+    stretch.records[i].results = RunWithSeed(model, stretch.records[i].seed, log);
+    if (plan.keepLogs) chunk.logEnds.push_back(chunk.log.size());
+  }
+}
+
+void LockstepRuns(const BatchPlan& plan, const Stretch& stretch, Worker& worker) {
+  const ModelParameters& design = plan.points[stretch.point];
+  if (worker.lockstep->Parameters() != design) worker.lockstep->SetParameters(design);
+  const auto results = std::span(worker.results).first(stretch.records.size());
+  worker.lockstep->Run(SeedOfRun(plan, stretch.firstRun), results);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    Label(plan, stretch, i);
+    stretch.records[i].results = results[i];
+  }
+}
+
+void FillStretch(const BatchPlan& plan, const Stretch& stretch, Chunk& chunk, Worker& worker) {
+  if (TakesLockstep(plan, stretch.point)) {
+    LockstepRuns(plan, stretch, worker);
+  } else if (plan.keepLogs) {
+    TextLog log(chunk.log);
+    PlainRuns(plan, stretch, chunk, worker.model, log);
+  } else {
+    NullLog log;
+    PlainRuns(plan, stretch, chunk, worker.model, log);
+  }
+}
+
+// A chunk may end one point and begin the next: each point's stretch of it is run on its own.
+void FillChunk(const BatchPlan& plan, std::uint64_t chunkIndex, Chunk& chunk, Worker& worker) {
+  const ItemRange items = PlanItems(plan);
+  const std::uint64_t first = items.begin + chunkIndex * plan.chunkRuns;
+  chunk.records.resize(std::min<std::uint64_t>(plan.chunkRuns, items.end - first));
+  chunk.log.clear();
+  chunk.logEnds.clear();
+  for (std::size_t done = 0; done < chunk.records.size();) {
+    const std::uint64_t item = first + done;
+    const std::uint64_t point = item / plan.runs;
+    const std::uint64_t run = item % plan.runs;
+    const auto length = static_cast<std::size_t>(
+        std::min<std::uint64_t>(chunk.records.size() - done, plan.runs - run));
+    FillStretch(plan, {point, run, std::span(chunk.records).subspan(done, length)}, chunk, worker);
+    done += length;
+  }
+}
+
+void Work(const BatchPlan& plan, ChunkRing& ring) {
+  Worker worker(plan);
+  while (const auto chunk = ring.Claim()) {
+    FillChunk(plan, *chunk, ring.Slot(*chunk), worker);
+    ring.Publish(*chunk);
+  }
+}
+
+BatchEnd Consume(const BatchPlan& plan, std::uint64_t chunkCount, ChunkRing& ring,
+                 BatchConsumer& consumer, const std::atomic<bool>& stop) {
+  for (std::uint64_t c = 0; c < chunkCount; ++c) {
+    while (!ring.WaitPublished(c, StopPollInterval))
+      if (stop.load()) return BatchEnd::Stopped;
+    if (stop.load()) return BatchEnd::Stopped;
+    const Chunk& chunk = ring.Slot(c);
+    std::size_t logStart = 0;
+    for (std::size_t i = 0; i < chunk.records.size(); ++i) {
+      std::string_view log;
+      if (plan.keepLogs) {
+        log = std::string_view(chunk.log).substr(logStart, chunk.logEnds[i] - logStart);
+        logStart = chunk.logEnds[i];
+      }
+      if (!consumer.Take(chunk.records[i], log)) return BatchEnd::Refused;
+    }
+    ring.Release(c);
+  }
+  return BatchEnd::Completed;
+}
+
+}  // namespace
+
+BatchEnd RunBatch(const BatchPlan& plan, BatchConsumer& consumer, const std::atomic<bool>& stop) {
+  const std::uint64_t items = PlanItems(plan).Size();
+  if (items == 0) return BatchEnd::Completed;
+  const std::uint64_t chunkCount = (items - 1) / plan.chunkRuns + 1;
+  const auto workers = static_cast<std::size_t>(
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(plan.threads, 1)), chunkCount));
+  ChunkRing ring(workers * static_cast<std::size_t>(std::max(plan.chunksPerThread, 1)), chunkCount);
+  std::vector<std::jthread> threads;
+  // Declared after the threads, so the ring is closed before they are joined, however this ends.
+  const struct CloseOnExit {
+    ChunkRing& ring;
+    ~CloseOnExit() { ring.Close(); }
+  } closer{ring};
+  for (std::size_t w = 0; w < workers; ++w) threads.emplace_back([&] { Work(plan, ring); });
+  return Consume(plan, chunkCount, ring, consumer, stop);
+}
+
+}  // namespace quillane

@@ -1,0 +1,97 @@
+#include "report/summary_text.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "batch/batch_summary.h"
+#include "model/parameter_table.h"
+#include "report/point_table.h"
+
+namespace quillane {
+namespace {
+
+// printf into a string; numbers come out with '.' because the program keeps the C locale.
+[[gnu::format(printf, 2, 3)]] void Append(std::string& text, const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  text += line;
+}
+
+constexpr const char* CellNames[] = {"A desirable", "A undesirable", "B desirable",
+                                     "B undesirable"};
+
+void Evaluation(std::string& text, const BatchSummary& s) {
+  // Group B's correlation is the exact negation of A's; the two logarithms of the Fisher
+  // transform are rounded apart, so the last bits of the two z scores may differ.
+  text += "Overall evaluation: z of group A (z of group B is its negation, up to rounding)\n";
+  if (s.zA.interval) {
+    Append(text, "  mean %.4f   sd (n-1) %.4f   95%% CI (Student t) %.4f to %.4f\n", s.zA.mean,
+           *s.zA.sd, s.zA.interval->low, s.zA.interval->high);
+  } else {
+    Append(text, "  mean %.4f   sd (n-1) n/a   95%% CI n/a (one run)\n", s.zA.mean);
+  }
+  Append(text, "  share of runs   z > 0: %.4f   z = 0: %.4f   z < 0: %.4f\n", s.zAPositive,
+         s.zAZero, s.zANegative);
+}
+
+void Recall(std::string& text, const BatchSummary& s) {
+  text += "Cued recall: behaviours attributed per run\n";
+  text += "                   presented      mean  sd (n-1)\n";
+  for (std::size_t i = 0; i < s.recall.size(); ++i) {
+    Append(text, "  %-16s %9d %9.4f", CellNames[i], s.presented[i], s.recall[i].mean);
+    if (s.recall[i].sd)
+      Append(text, " %9.4f\n", *s.recall[i].sd);
+    else
+      text += "       n/a\n";
+  }
+  const int toB = s.presented[BUndesirableCell];
+  const int undesirable = s.presented[1] + toB;
+  if (s.undesirableToB)
+    Append(text, "  share of undesirable attributed to B: %.4f (presented %d/%d = %.4f)\n",
+           *s.undesirableToB, toB, undesirable, *s.presentedUndesirableToB);
+  else
+    text += "  share of undesirable attributed to B: n/a (none presented)\n";
+  Append(text, "  mean phi of recalled group x valence: %.4f (presented table: %.4f)\n", s.phi.mean,
+         s.presentedPhi);
+}
+
+}  // namespace
+
+std::string ChangedParametersText(const ModelParameters& design) {
+  std::string text;
+  for (const ParameterInfo* p : ChangedParameters(design)) {
+    if (!text.empty()) text += ", ";
+    text += std::string(p->name) + "=" + FormatParameterValue(*p, p->get(design));
+  }
+  return text;
+}
+
+std::string SummaryText(const BatchStatistics& stats, const ModelParameters& design,
+                        std::uint64_t firstSeed, std::uint64_t lastSeed) {
+  const BatchSummary s = Summarise(stats, design);
+  std::string text;
+  Append(text, "Runs: %llu, seeds %llu to %llu\n", static_cast<unsigned long long>(s.runs),
+         static_cast<unsigned long long>(firstSeed), static_cast<unsigned long long>(lastSeed));
+  const std::string changed = ChangedParametersText(design);
+  if (!changed.empty()) text += "Parameters: " + changed + " (the others at their defaults)\n";
+  Evaluation(text, s);
+  Recall(text, s);
+  Append(text, "Forgetting: mean faded traces %.4f of %d\n", s.faded.mean, s.stimuli);
+  return text;
+}
+
+std::string SweepReportHead(const std::vector<Sweep>& sweeps, const ModelParameters& base,
+                            std::size_t points, std::uint64_t runs, std::uint64_t firstSeed,
+                            std::uint64_t lastSeed) {
+  std::string text = "Sweep: " + std::to_string(points) + " points of " + std::to_string(runs) +
+                     " runs, seeds " + std::to_string(firstSeed) + " to " +
+                     std::to_string(lastSeed) + " at every point\n";
+  const std::string set = ChangedParametersText(base);
+  if (!set.empty()) text += "Parameters at every point: " + set + "\n";
+  return text + PointTable(sweeps).Header();
+}
+
+}  // namespace quillane
