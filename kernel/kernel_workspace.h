@@ -7,12 +7,14 @@
 #include "kernel/activation_tables.h"
 #include "kernel/kernel_design.h"
 #include "kernel/packed_run.h"
+#include "kernel/sized_lanes.h"
 
 namespace quillane::kernel {
 
 // Runs drawn side by side: a few vectors of generators, whose steps the processor overlaps, of
 // up to eight 64-bit lanes (AVX-512); narrower targets use the first lanes.
 inline constexpr std::size_t MaxLanes = 16;
+static_assert(SizedLanes::Lanes == MaxLanes);
 
 // One array per generator word, lane by lane.
 using LaneWords = std::array<std::array<std::uint64_t, MaxLanes>, 4>;
@@ -28,11 +30,12 @@ struct ReadyRun {
 // Everything a worker's lockstep runs work in, allocated once per worker.
 struct KernelWorkspace {
   explicit KernelWorkspace(const ModelParameters& design);
-  // Takes another design of the kernel's sizes; the tables are filled again only for another
-  // exponent.
+  // Takes another design the kernel runs; the tables are filled again only for other sizes or
+  // another exponent, and the run-time layout's lanes grow only for more behaviours than before.
   void SetParameters(const ModelParameters& design);
 
   ModelParameters parameters;
+  bool compiledSizes;  // HasKernelSizes(parameters): the layout compiled for the standard sizes
   std::uint64_t lossThreshold;  // a feature is lost when the integer behind its draw is below this
   ActivationTables tables;
 
@@ -70,6 +73,9 @@ struct KernelWorkspace {
   alignas(64) std::array<std::int64_t, MaxLanes> groupFaded{};
   alignas(64) std::array<std::array<std::uint64_t, MaxLanes>, StimulusCount> groupRow{};
   alignas(64) std::array<std::array<std::uint64_t, MaxLanes>, StimulusCount> groupWeight{};
+
+  // The lanes of the layout for run-time sizes, which takes every other design.
+  SizedLanes sized;
 };
 
 }  // namespace quillane::kernel

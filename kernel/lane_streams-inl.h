@@ -149,6 +149,37 @@ HWY_INLINE Vectors<D, N> DrawsBelow(D d, LaneStreams<D, N>& streams, std::uint64
                             });
 }
 
+// CollectBits for a count known only at run time (at most 64).
+template <class D, std::size_t N, class Set>
+HWY_INLINE Vectors<D, N> CollectBitsN(D d, LaneStreams<D, N>& streams, int count, Set set) {
+  Vectors<D, N> bits;
+  for (auto& b : bits) b = hn::Zero(d);
+  auto bit = hn::Set(d, std::uint64_t{1});
+  for (int i = 0; i < count; ++i) {
+    const auto draws = streams.Next();
+    for (std::size_t v = 0; v < N; ++v) bits[v] = set(bits[v], draws[v], bit);
+    bit = hn::ShiftLeft<1>(bit);
+  }
+  return bits;
+}
+
+template <class D, std::size_t N>
+HWY_INLINE Vectors<D, N> NegativeSignsN(D d, LaneStreams<D, N>& streams, int count) {
+  return CollectBitsN(d, streams, count, [d](hn::Vec<D> bits, hn::Vec<D> draw, hn::Vec<D> bit) {
+    return WhereNegative(d, bits, draw, bit);
+  });
+}
+
+template <class D, std::size_t N>
+HWY_INLINE Vectors<D, N> DrawsBelowN(D d, LaneStreams<D, N>& streams, int count,
+                                     std::uint64_t threshold) {
+  const auto limit = hn::Set(d, threshold << 11);
+  return CollectBitsN(d, streams, count,
+                      [d, limit](hn::Vec<D> bits, hn::Vec<D> draw, hn::Vec<D> bit) {
+                        return WhereBelow(d, bits, draw, limit, bit);
+                      });
+}
+
 // The number of bits set. The portable target may run on processors without a bit-count
 // instruction, where the library call would cost more than these few steps.
 HWY_INLINE int CountBits(std::uint64_t x) {

@@ -14,6 +14,8 @@
 #include "hwy/highway.h"
 #include "kernel/run_generation-inl.h"
 #include "kernel/run_measures-inl.h"
+#include "kernel/sized_generation-inl.h"
+#include "kernel/sized_measures-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace quillane::kernel::HWY_NAMESPACE {
@@ -22,6 +24,15 @@ void RunBlock(KernelWorkspace& ws, std::uint64_t firstSeed, RunResults* out, std
   RecallRun recall;
   DrawRuns(ws, firstSeed, count, [&](std::size_t groupRuns) {
     MeasureGroup(ws, groupRuns, recall, [&](std::size_t lane, const RunResults& results) {
+      out[ws.groupRun[lane]] = results;
+    });
+  });
+}
+
+void SizedRunBlock(KernelWorkspace& ws, std::uint64_t firstSeed, RunResults* out,
+                   std::size_t count) {
+  DrawSizedRuns(ws, firstSeed, count, [&](std::size_t groupRuns) {
+    MeasureSizedGroup(ws, groupRuns, [&](std::size_t lane, const RunResults& results) {
       out[ws.groupRun[lane]] = results;
     });
   });
@@ -54,6 +65,7 @@ HWY_AFTER_NAMESPACE();
 namespace quillane::kernel {
 
 HWY_EXPORT(RunBlock);
+HWY_EXPORT(SizedRunBlock);
 HWY_EXPORT(DrawBlock);
 HWY_EXPORT(MeasureBlock);
 HWY_EXPORT(CompiledTarget);
@@ -63,19 +75,37 @@ namespace {
 void CheckDesign(const ModelParameters& design) {
   if (const std::string error = ValidateParameters(design); !error.empty())
     throw std::invalid_argument(error);
+  if (!FitsKernel(design))
+    throw std::invalid_argument("the lockstep kernel runs designs of at most " +
+                                std::to_string(MaxKernelFeatures) + " features");
+}
+
+// Draw and Measure work on packed runs, which have the standard sizes.
+void CheckPackedSizes(const ModelParameters& design) {
   if (!HasKernelSizes(design))
-    throw std::invalid_argument("the lockstep kernel runs only the standard counts and features");
+    throw std::logic_error("packed runs hold only designs of the standard sizes");
 }
 
 }  // namespace
 
 KernelWorkspace::KernelWorkspace(const ModelParameters& design)
-    : parameters(design), lossThreshold(DrawThreshold(design.loss)), tables(design.exponent) {}
+    : parameters(design),
+      compiledSizes(HasKernelSizes(design)),
+      lossThreshold(DrawThreshold(design.loss)),
+      tables(design.exponent) {
+  SetParameters(design);
+}
 
 void KernelWorkspace::SetParameters(const ModelParameters& design) {
   if (design.exponent != parameters.exponent) tables = ActivationTables(design.exponent);
   parameters = design;
+  compiledSizes = HasKernelSizes(design);
   lossThreshold = DrawThreshold(design.loss);
+  if (!compiledSizes) {
+    sized.sizes = DesignSizes(design);
+    sized.Reserve(design.StimulusCount());
+    sized.tables.Build(sized.sizes, design.exponent);
+  }
 }
 
 LockstepKernel::LockstepKernel(const ModelParameters& design) {
@@ -94,42 +124,55 @@ void LockstepKernel::SetParameters(const ModelParameters& design) {
   workspace_->SetParameters(design);
 }
 
+void LockstepKernel::Reserve(const ModelParameters& largest) {
+  workspace_->sized.Reserve(largest.StimulusCount());
+}
+
 void LockstepKernel::Run(std::uint64_t firstSeed, std::span<RunResults> out) {
-  HWY_DYNAMIC_DISPATCH(RunBlock)(*workspace_, firstSeed, out.data(), out.size());
+  if (workspace_->compiledSizes)
+    HWY_DYNAMIC_DISPATCH(RunBlock)(*workspace_, firstSeed, out.data(), out.size());
+  else
+    HWY_DYNAMIC_DISPATCH(SizedRunBlock)(*workspace_, firstSeed, out.data(), out.size());
 }
 
 void LockstepKernel::Draw(std::uint64_t firstSeed, std::span<PackedRun> out) {
+  CheckPackedSizes(workspace_->parameters);
   HWY_DYNAMIC_DISPATCH(DrawBlock)(*workspace_, firstSeed, out.data(), out.size());
 }
 
 void LockstepKernel::Measure(std::span<const PackedRun> runs, std::span<RunResults> out) {
-  HWY_DYNAMIC_DISPATCH(MeasureBlock)
-  (*workspace_, runs.data(), out.data(), std::min(runs.size(), out.size()));
+  if (runs.size() != out.size())
+    throw std::invalid_argument("Measure needs one result for each run: " +
+                                std::to_string(runs.size()) + " runs, " +
+                                std::to_string(out.size()) + " results");
+  CheckPackedSizes(workspace_->parameters);
+  HWY_DYNAMIC_DISPATCH(MeasureBlock)(*workspace_, runs.data(), out.data(), runs.size());
 }
 
 namespace {
 
-std::int64_t forcedTarget = 0;
-
-void SetTargets(std::int64_t targets) {
-  hwy::SetSupportedTargetsForTest(targets);
+// Every target but the one given (or none, for 0) is disabled, so dispatch takes that one.
+void EnableOnly(std::int64_t target) {
+  hwy::DisableTargets(target == 0 ? 0 : ~target);
   hwy::GetChosenTarget().Update(hwy::SupportedTargets());
 }
+
+std::int64_t forcedTarget = 0;
 
 }  // namespace
 
 std::vector<KernelTarget> AvailableKernelTargets() {
-  if (forcedTarget != 0) SetTargets(0);
+  if (forcedTarget != 0) EnableOnly(0);
   std::vector<KernelTarget> targets;
   for (const std::int64_t id : hwy::SupportedAndGeneratedTargets())
     targets.push_back({id, hwy::TargetName(id)});
-  if (forcedTarget != 0) SetTargets(forcedTarget);
+  if (forcedTarget != 0) EnableOnly(forcedTarget);
   return targets;
 }
 
 void UseKernelTarget(std::int64_t id) {
   forcedTarget = id;
-  SetTargets(id);
+  EnableOnly(id);
 }
 
 std::string ActiveKernelTarget() {

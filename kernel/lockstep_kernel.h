@@ -14,13 +14,14 @@ namespace quillane::kernel {
 
 struct KernelWorkspace;
 
-// Whole runs of a design of the kernel's sizes (HasKernelSizes), several at a time on the vector
-// lanes of the best target the processor has: run i of a block gives exactly what RunWithSeed
-// gives for seed first + i with this design. One kernel per thread; it allocates nothing after
-// construction, whatever designs it is given afterwards.
+// Whole runs of any design whose features fit a word (FitsKernel), several at a time on the
+// vector lanes of the best target the processor has: run i of a block gives exactly what
+// RunWithSeed gives for seed first + i with this design. The standard sizes run on a layout
+// compiled for them, every other design on one that reads its sizes at run time. One kernel per
+// thread; it allocates nothing after construction (or Reserve) for designs of no more behaviours.
 class LockstepKernel {
  public:
-  // Throws std::invalid_argument for a design the model cannot run or that has other sizes.
+  // Throws std::invalid_argument for a design the model cannot run or of more than 64 features.
   explicit LockstepKernel(const ModelParameters& design = {});
   ~LockstepKernel();
   LockstepKernel(const LockstepKernel&) = delete;
@@ -29,12 +30,16 @@ class LockstepKernel {
   const ModelParameters& Parameters() const;
   // The runs that follow take this design; throws as the constructor does.
   void SetParameters(const ModelParameters& design);
+  // Room for designs of up to this many behaviours, so that SetParameters allocates nothing.
+  void Reserve(const ModelParameters& largest);
 
   // out[i] = the results of the run with seed firstSeed + i (modulo 2^64).
   void Run(std::uint64_t firstSeed, std::span<RunResults> out);
-  // out[i] = the state of that run after forgetting, as the measures take it.
+  // out[i] = the state of that run after forgetting, as the measures take it. Packed runs have
+  // the standard sizes: Draw and Measure throw std::logic_error for a design of other sizes.
   void Draw(std::uint64_t firstSeed, std::span<PackedRun> out);
-  // out[i] = the measures of runs[i], their ties broken by runs[i]'s generator.
+  // out[i] = the measures of runs[i], their ties broken by runs[i]'s generator; throws
+  // std::invalid_argument unless both spans have the same size.
   void Measure(std::span<const PackedRun> runs, std::span<RunResults> out);
 
  private:

@@ -257,8 +257,9 @@ HWY_INLINE void Forget(D64 d, Streams& streams, KernelWorkspace& ws) {
   }
 }
 
-// Draws the first `count` ready runs side by side into ws.group, their places into ws.groupRun.
-inline void DrawGroup(KernelWorkspace& ws, std::size_t count) {
+// Puts the first `count` ready runs into the group's lanes (idle lanes after them) and takes them
+// off the ready list.
+inline void TakeReadyRuns(KernelWorkspace& ws, std::size_t count) {
   for (std::size_t lane = 0; lane < GroupRuns; ++lane) {
     const ReadyRun ready = lane < count ? ws.ready[lane] : ReadyRun{};
     for (int w = 0; w < 4; ++w) ws.groupGenerator[w][lane] = ready.generator[w];
@@ -269,7 +270,11 @@ inline void DrawGroup(KernelWorkspace& ws, std::size_t count) {
   std::copy(ws.ready.begin() + static_cast<std::ptrdiff_t>(count),
             ws.ready.begin() + static_cast<std::ptrdiff_t>(ws.readyCount), ws.ready.begin());
   ws.readyCount -= count;
+}
 
+// Draws the first `count` ready runs side by side into ws.group, their places into ws.groupRun.
+inline void DrawGroup(KernelWorkspace& ws, std::size_t count) {
+  TakeReadyRuns(ws, count);
   const D64 d;
   Streams streams;
   streams.Load(d, ws.groupGenerator);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "counting_source.h"
+#include "model/parameter_table.h"
 #include "run/seeded_run.h"
 
 // The lockstep kernel against the plain single-run path, bit for bit, on every instruction set
@@ -454,6 +455,167 @@ TEST_P(KernelOnEachTarget, TheExponentChangesTheMeasures) {
   }
 }
 
+// ---------------------------------------------------------------- designs of other sizes
+
+struct SizedDesign {
+  std::string name;
+  ModelParameters design;
+  std::size_t runs;  // per seed range: fewer for designs whose plain runs are slow
+};
+
+ModelParameters Sized(std::array<int, 4> counts, std::array<int, 4> blocks) {
+  ModelParameters d;
+  d.a_desirable = counts[0];
+  d.a_undesirable = counts[1];
+  d.b_desirable = counts[2];
+  d.b_undesirable = counts[3];
+  d.group_features = blocks[0];
+  d.group_noise = blocks[1];
+  d.valence_features = blocks[2];
+  d.valence_noise = blocks[3];
+  return d;
+}
+
+// Designs at the edges of the layout for run-time sizes: tiny and huge categories, the narrowest
+// and widest blocks, a whole word of features, and the parameters that reach the measures' guards
+// (valence_features 2 puts every evaluation echo on or against the pattern, so r = +-1 and the
+// clamp; loss 1 makes every attribution a tie).
+std::vector<SizedDesign> EdgeDesigns() {
+  constexpr std::array<int, 4> Counts = {18, 8, 9, 4}, Blocks = {6, 6, 7, 7};
+  std::vector<SizedDesign> designs = {
+      {"one behaviour in a category", Sized({18, 8, 9, 1}, Blocks), 200},
+      {"an empty category", Sized({18, 0, 9, 4}, Blocks), 200},
+      {"a group of 1", Sized({18, 8, 1, 0}, Blocks), 200},
+      {"two behaviours", Sized({1, 0, 0, 1}, Blocks), 400},
+      {"1,000 behaviours", Sized({500, 250, 150, 100}, Blocks), 6},
+      {"equal groups", Sized({18, 8, 18, 8}, Blocks), 100},
+      {"doubled", Sized({36, 16, 18, 8}, Blocks), 60},
+      {"large", Sized({60, 30, 30, 15}, Blocks), 30},
+      {"64 behaviours", Sized({20, 12, 20, 12}, Blocks), 60},
+      {"65 behaviours", Sized({20, 13, 20, 12}, Blocks), 60},
+      {"group_features 2", Sized(Counts, {2, 6, 7, 7}), 200},
+      {"group_features 16", Sized(Counts, {16, 6, 7, 7}), 3},
+      {"group_features 9", Sized(Counts, {9, 3, 7, 7}), 40},
+      {"valence_features 64 - the rest", Sized(Counts, {6, 6, 45, 7}), 100},
+      {"valence_features 2, no noise", Sized(Counts, {6, 6, 2, 0}), 200},
+      {"valence_noise 0", Sized(Counts, {6, 6, 7, 0}), 200},
+      {"group_noise 0", Sized(Counts, {6, 0, 7, 7}), 200},
+      {"noise blocks", Sized(Counts, {6, 12, 7, 20}), 100},
+      {"wide blocks", Sized(Counts, {8, 8, 24, 24}), 100},
+      {"a word of noise", Sized({30, 10, 12, 5}, {2, 30, 2, 30}), 60},
+  };
+  for (const int fade : {0, 26}) {
+    designs.push_back({"equal groups, fade " + std::to_string(fade), Sized({18, 8, 18, 8}, Blocks),
+                       100});
+    designs.back().design.fade = fade;
+  }
+  designs.push_back({"wide blocks, fade 64", Sized(Counts, {8, 8, 24, 24}), 60});
+  designs.back().design.fade = 64;
+  for (const double loss : {0.0, 1.0}) {
+    designs.push_back({"equal groups, loss " + std::to_string(loss), Sized({18, 8, 18, 8}, Blocks),
+                       100});
+    designs.back().design.loss = loss;
+  }
+  designs.push_back({"exponent 1, no passes", Sized({10, 3, 5, 2}, {3, 2, 4, 1}), 200});
+  designs.back().design.exponent = 1;
+  designs.back().design.shuffle_passes = 0;
+  designs.push_back({"exponent 15, 100 passes", Sized({7, 7, 7, 7}, {4, 9, 3, 11}), 100});
+  designs.back().design.exponent = 15;
+  designs.back().design.shuffle_passes = 100;
+  return designs;
+}
+
+// Designs drawn at random within the kernel's bounds, from a fixed seed.
+std::vector<SizedDesign> RandomDesigns() {
+  std::vector<SizedDesign> designs;
+  RandomSource rng(19);
+  while (designs.size() < 40) {
+    ModelParameters d;
+    d.a_desirable = rng.Random(40);
+    d.a_undesirable = rng.Random(25);
+    d.b_desirable = rng.Random(30);
+    d.b_undesirable = rng.Random(20);
+    d.group_features = 2 + rng.Random(7);
+    d.group_noise = rng.Random(20);
+    d.valence_features = 2 + rng.Random(30);
+    d.valence_noise = rng.Random(30);
+    d.loss = rng.Random();
+    d.exponent = 1 + 2 * rng.Random(8);
+    d.fade = rng.Random(d.FeatureCount() + 1);
+    d.shuffle_passes = rng.Random(13);
+    if (!ValidateParameters(d).empty() || !FitsKernel(d)) continue;
+    designs.push_back({"random design " + std::to_string(designs.size()), d, 40});
+  }
+  return designs;
+}
+
+// Seed ranges of a design: one from a seed spread over 2^64, one across 2^64 - 1 to 0.
+std::array<std::uint64_t, 2> SizedSeeds(std::size_t design, std::size_t runs) {
+  return {(design + 1) * 0x9E3779B97F4A7C15ULL, std::uint64_t{0} - runs / 2 - design};
+}
+
+std::string DescribeSizes(const ModelParameters& d) {
+  return std::to_string(d.a_desirable) + "/" + std::to_string(d.a_undesirable) + "/" +
+         std::to_string(d.b_desirable) + "/" + std::to_string(d.b_undesirable) + " blocks " +
+         std::to_string(d.group_features) + "/" + std::to_string(d.group_noise) + "/" +
+         std::to_string(d.valence_features) + "/" + std::to_string(d.valence_noise) + ", " +
+         Describe(d);
+}
+
+// The plain runs of each design's seed ranges, worked out once for all the targets.
+using PlainOfDesigns = std::vector<std::array<std::vector<RunResults>, 2>>;
+PlainOfDesigns PlainRunsOf(const std::vector<SizedDesign>& designs) {
+  PlainOfDesigns all(designs.size());
+  for (std::size_t i = 0; i < designs.size(); ++i) {
+    const auto seeds = SizedSeeds(i, designs[i].runs);
+    for (std::size_t r = 0; r < seeds.size(); ++r)
+      for (std::size_t run = 0; run < designs[i].runs; ++run)
+        all[i][r].push_back(PlainRun(designs[i].design, seeds[r] + run));
+  }
+  return all;
+}
+
+// One kernel takes each design in turn, as a batch worker does from point to point, and gives
+// the plain runs of each.
+void ExpectPlainRuns(const std::vector<SizedDesign>& designs, const PlainOfDesigns& plain) {
+  LockstepKernel kernel;
+  std::vector<RunResults> results;
+  for (std::size_t i = 0; i < designs.size(); ++i) {
+    kernel.SetParameters(designs[i].design);
+    const auto seeds = SizedSeeds(i, designs[i].runs);
+    for (std::size_t r = 0; r < seeds.size(); ++r) {
+      results.resize(designs[i].runs);
+      kernel.Run(seeds[r], results);
+      for (std::size_t run = 0; run < results.size(); ++run)
+        ASSERT_TRUE(Same(results[run], plain[i][r][run]))
+            << designs[i].name << " (" << DescribeSizes(designs[i].design) << "), seed "
+            << seeds[r] + run;
+    }
+  }
+}
+
+TEST_P(KernelOnEachTarget, DesignsAtTheEdgesGiveThePlainRuns) {
+  static const auto designs = EdgeDesigns();
+  static const auto plain = PlainRunsOf(designs);
+  ExpectPlainRuns(designs, plain);
+}
+
+TEST_P(KernelOnEachTarget, RandomDesignsGiveThePlainRuns) {
+  static const auto designs = RandomDesigns();
+  static const auto plain = PlainRunsOf(designs);
+  ExpectPlainRuns(designs, plain);
+}
+
+// The design of two valence features does reach the clamp of r = +-1 it is in the table for: its
+// evaluation echo lies on or against the pattern unless its two sums are equal.
+TEST(SizedDesigns, TwoValenceFeaturesReachTheClamp) {
+  ModelParameters d = Sized({18, 8, 9, 4}, {6, 6, 2, 0});
+  int clamps = 0;
+  for (std::uint64_t seed = 0; seed < 100; ++seed)
+    clamps += std::abs(PlainRun(d, seed).z[0]) == FisherZ(1.0);
+  EXPECT_GT(clamps, 50);
+}
+
 std::string TargetName(const ::testing::TestParamInfo<KernelTarget>& info) {
   return info.param.name;
 }
@@ -474,12 +636,11 @@ TEST(LockstepKernel, RefusesDesignsItCannotRun) {
   refused[7].fade = 27;
   refused[8].shuffle_passes = -1;
   refused[9].shuffle_passes = 101;
-  refused[10].b_desirable = 18;  // 48 behaviours
-  refused[11].a_desirable = 19;  // 39 behaviours, but not 18, 8, 9 and 4
-  refused[11].a_undesirable = 7;
-  refused[12].group_noise = 5;  // 26 features, but not in blocks of 6, 6, 7 and 7
-  refused[12].valence_noise = 8;
-  refused[13].valence_features = 8;
+  refused[10].group_noise = 45;  // 65 features: more than a word
+  refused[11].valence_features = 64;
+  refused[12].valence_noise = 64;
+  refused[13].b_desirable = 0;  // group B without a behaviour
+  refused[13].b_undesirable = 0;
   for (const ModelParameters& design : refused) {
     EXPECT_THROW(LockstepKernel{design}, std::invalid_argument) << Describe(design);
     LockstepKernel kernel;
@@ -489,12 +650,36 @@ TEST(LockstepKernel, RefusesDesignsItCannotRun) {
   ModelParameters low = With(0, 1, 0), high = With(1, 15, FeatureCount);
   low.shuffle_passes = 0;
   high.shuffle_passes = 100;
-  for (const ModelParameters& design : {low, high}) {
+  // Other sizes: other counts, the same features in other blocks, and exactly a word of features.
+  ModelParameters counts, blocks, word;
+  counts.b_desirable = 18;
+  blocks.group_noise = 5;
+  blocks.valence_noise = 8;
+  word.valence_features = 45;
+  for (const ModelParameters& design : {low, high, counts, blocks, word}) {
     EXPECT_NO_THROW(LockstepKernel{design}) << Describe(design);
     LockstepKernel kernel;
     EXPECT_NO_THROW(kernel.SetParameters(design));
     EXPECT_EQ(kernel.Parameters(), design);
   }
+}
+
+// Packed runs hold the standard sizes only, and Measure takes one result per run.
+TEST(LockstepKernel, PackedRunsNeedTheStandardSizesAndSpansOfOneSize) {
+  LockstepKernel kernel;
+  std::vector<PackedRun> drawn(3);
+  kernel.Draw(1, drawn);
+  for (const std::size_t results : {0u, 2u, 4u}) {
+    std::vector<RunResults> out(results);
+    EXPECT_THROW(kernel.Measure(drawn, out), std::invalid_argument) << results;
+  }
+  std::vector<RunResults> out(drawn.size());
+  EXPECT_NO_THROW(kernel.Measure(drawn, out));
+  ModelParameters other;
+  other.b_desirable = 18;
+  kernel.SetParameters(other);
+  EXPECT_THROW(kernel.Draw(1, drawn), std::logic_error);
+  EXPECT_THROW(kernel.Measure(drawn, out), std::logic_error);
 }
 
 TEST(KernelTargets, IncludeThePortableOneAndTheBestComesFirst) {
