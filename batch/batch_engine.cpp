@@ -17,28 +17,29 @@ namespace {
 
 constexpr std::chrono::milliseconds StopPollInterval(20);
 
-// Runs of this point go through the lockstep kernel: its design has the kernel's sizes and no
-// log is kept.
+// Runs of this point go through the lockstep kernel: its design fits the kernel, whatever its
+// counts and feature blocks, and no log is kept.
 bool TakesLockstep(const BatchPlan& plan, std::uint64_t point) {
-  return plan.lockstep && !plan.keepLogs && kernel::HasKernelSizes(plan.points[point]);
+  return plan.lockstep && !plan.keepLogs && kernel::FitsKernel(plan.points[point]);
 }
 
 // What a worker keeps from chunk to chunk, so that no chunk allocates: the plain path's state,
 // made for the largest design of the plan, and, when some point takes it, the lockstep kernel
-// with room for the results of a chunk. Each takes a point's design as its first run comes up.
+// with room for the largest design that does and for the results of a chunk. Each takes a
+// point's design as its first run comes up.
 struct Worker {
   ModelState model;
   std::optional<kernel::LockstepKernel> lockstep;
   std::vector<RunResults> results;
 
   explicit Worker(const BatchPlan& plan) : model(LargestDesign(plan.points)) {
-    for (std::uint64_t point = 0; point < plan.points.size(); ++point) {
-      if (TakesLockstep(plan, point)) {
-        lockstep.emplace(plan.points[point]);
-        results.resize(plan.chunkRuns);
-        return;
-      }
-    }
+    std::vector<ModelParameters> lockstepDesigns;
+    for (std::uint64_t point = 0; point < plan.points.size(); ++point)
+      if (TakesLockstep(plan, point)) lockstepDesigns.push_back(plan.points[point]);
+    if (lockstepDesigns.empty()) return;
+    lockstep.emplace(lockstepDesigns.front());
+    lockstep->Reserve(LargestDesign(lockstepDesigns));
+    results.resize(plan.chunkRuns);
   }
 };
 

@@ -29,8 +29,9 @@ struct BatchPlan {
   std::optional<ItemRange> part;  // the work items a shard runs; all of them when empty
   int threads = 1;
   bool keepLogs = false;  // hand each run's log lines to the consumer
-  // Runs of the standard sizes whose logs are not kept go through the lockstep kernel: the same
-  // results, several runs at a time. False keeps every run on the plain single-run path.
+  // Runs whose logs are not kept go through the lockstep kernel when their design's features fit
+  // it (kernel::FitsKernel): the same results, several runs at a time. False keeps every run on
+  // the plain single-run path.
   bool lockstep = true;
   std::uint32_t chunkRuns = 1024;  // work items a worker takes at a time
   int chunksPerThread = 2;         // chunks in flight per worker; bounds the memory of a batch

@@ -33,7 +33,7 @@ struct NamedDesign {
 };
 
 // Designs of the standard sizes with other values (they run with the sizes compiled in), and
-// designs of other sizes (run-time sizes).
+// designs of other sizes (run-time sizes; on the kernel, its layout for them).
 const std::vector<NamedDesign>& Designs() {
   static const std::vector<NamedDesign> designs = [] {
     std::vector<NamedDesign> d(8, {"standard", {}});
@@ -103,6 +103,37 @@ void BM_Kernel(benchmark::State& state, const kernel::KernelTarget& target,
   state.SetLabel("items/s = runs/s");
 }
 
+// The designs of the speed table in the README: the standard one, and designs of other counts and
+// feature blocks, which the kernel runs with its sizes read at run time.
+const std::vector<NamedDesign>& SpeedDesigns() {
+  static const std::vector<NamedDesign> designs = [] {
+    std::vector<NamedDesign> d(6, {"standard", {}});
+    d[1].name = "equal groups 18/8/18/8";
+    d[1].design.b_desirable = 18;
+    d[1].design.b_undesirable = 8;
+    d[2].name = "doubled 36/16/18/8";
+    d[2].design.a_desirable = 36;
+    d[2].design.a_undesirable = 16;
+    d[2].design.b_desirable = 18;
+    d[2].design.b_undesirable = 8;
+    d[3].name = "noise blocks 6/12/7/20";
+    d[3].design.group_noise = 12;
+    d[3].design.valence_noise = 20;
+    d[4].name = "large 60/30/30/15";
+    d[4].design.a_desirable = 60;
+    d[4].design.a_undesirable = 30;
+    d[4].design.b_desirable = 30;
+    d[4].design.b_undesirable = 15;
+    d[5].name = "wide blocks 8/8/24/24";
+    d[5].design.group_features = 8;
+    d[5].design.group_noise = 8;
+    d[5].design.valence_features = 24;
+    d[5].design.valence_noise = 24;
+    return d;
+  }();
+  return designs;
+}
+
 // Takes the runs and keeps nothing, so the batch is measured without any output.
 class DiscardingConsumer final : public BatchConsumer {
  public:
@@ -132,6 +163,30 @@ void BM_Batch(benchmark::State& state) {
 BENCHMARK(BM_Batch)
     ->ArgsProduct({{1, 2}, {0, 1}})
     ->ArgNames({"threads", "lockstep"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A batch of 20,000 runs of a design of the speed table on one or two threads, through the
+// lockstep kernel (third argument 1) or the plain path (0).
+void BM_DesignBatch(benchmark::State& state) {
+  const NamedDesign& named = SpeedDesigns()[static_cast<std::size_t>(state.range(0))];
+  BatchPlan plan;
+  plan.points = {named.design};
+  plan.runs = 20000;
+  plan.threads = static_cast<int>(state.range(1));
+  plan.lockstep = state.range(2) != 0;
+  DiscardingConsumer consumer;
+  const std::atomic<bool> stop{false};
+  for (auto _ : state) {
+    RunBatch(plan, consumer, stop);
+    plan.firstSeed += plan.runs;
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(plan.runs));
+  state.SetLabel(named.name);
+}
+BENCHMARK(BM_DesignBatch)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {1, 2}, {0, 1}})
+    ->ArgNames({"design", "threads", "lockstep"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -170,7 +225,7 @@ BENCHMARK(BM_Sweep)
 }  // namespace quillane
 
 // BM_Kernel/<target> of the standard design on every instruction set the processor runs, and on
-// the best one the designs of the table that have the kernel's sizes.
+// the best one the designs of the table that the kernel takes.
 int main(int argc, char** argv) {
   using namespace quillane;
   const auto targets = kernel::AvailableKernelTargets();
@@ -178,7 +233,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_Kernel/" + target.name).c_str(), BM_Kernel, target,
                                  ModelParameters{});
   for (const NamedDesign& named : Designs())
-    if (named.design != ModelParameters{} && kernel::HasKernelSizes(named.design))
+    if (named.design != ModelParameters{} && kernel::FitsKernel(named.design))
       benchmark::RegisterBenchmark(("BM_Kernel/" + targets.front().name + "/" + named.name).c_str(),
                                    BM_Kernel, targets.front(), named.design);
   benchmark::Initialize(&argc, argv);

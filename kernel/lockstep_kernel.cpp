@@ -103,7 +103,7 @@ void KernelWorkspace::SetParameters(const ModelParameters& design) {
   lossThreshold = DrawThreshold(design.loss);
   if (!compiledSizes) {
     sized.sizes = DesignSizes(design);
-    sized.Reserve(design.StimulusCount());
+    sized.Reserve(design);
     sized.tables.Build(sized.sizes, design.exponent);
   }
 }
@@ -125,7 +125,7 @@ void LockstepKernel::SetParameters(const ModelParameters& design) {
 }
 
 void LockstepKernel::Reserve(const ModelParameters& largest) {
-  workspace_->sized.Reserve(largest.StimulusCount());
+  workspace_->sized.Reserve(largest);
 }
 
 void LockstepKernel::Run(std::uint64_t firstSeed, std::span<RunResults> out) {

@@ -86,12 +86,70 @@ inline void SearchSizedPatterns(KernelWorkspace& ws) {
   }
 }
 
+// Positions (bit k for position k + 1) of the categories that satisfy `in`, filled in blocks of
+// the design's presented counts, for designs of at most 64 behaviours.
+template <class Predicate>
+std::uint64_t FilledPositionsOf(const ModelParameters& design, Predicate in) {
+  std::uint64_t positions = 0;
+  int first = 0;
+  for (Category c = 1; c <= 4; ++c) {
+    const int count = design.Presented(c);
+    if (in(c) && count > 0) positions |= LowMask(count) << first;
+    first += count;
+  }
+  return positions;
+}
+
+#if HWY_TARGET != HWY_SCALAR
+
+// The passes of exchanges on two bit planes of the categories, as ShuffleOrder makes them, for
+// designs of at most 64 behaviours; then each stimulus's group and valence as lane masks.
+HWY_INLINE void ShufflePlanes(D64 d, Streams& streams, KernelWorkspace& ws) {
+  SizedLanes& lanes = ws.sized;
+  const int n = lanes.sizes.stimuli;
+  Planes groupB, undesirable;
+  const std::uint64_t filledB =
+      FilledPositionsOf(ws.parameters, [](Category c) { return GroupCode(c) == GroupB; });
+  const std::uint64_t filledU =
+      FilledPositionsOf(ws.parameters, [](Category c) { return ValenceCode(c) == Undesirable; });
+  for (auto& plane : groupB) plane = hn::Set(d, filledB);
+  for (auto& plane : undesirable) plane = hn::Set(d, filledU);
+  const auto one = hn::Set(d, std::uint64_t{1});
+  for (int pass = 0; pass < ws.parameters.shuffle_passes; ++pass) {
+    for (int k = n; k >= 2; --k) {
+      const auto draws = streams.Next();
+      const auto atK = hn::Set(d, std::uint64_t{1} << (k - 1));
+      for (std::size_t v = 0; v < GeneratorVectors; ++v) {
+        const auto atPartner = hn::Shl(one, Partner(d, draws[v], k));
+        const auto both = hn::Or(atPartner, atK);
+        groupB[v] = Exchange(groupB[v], atPartner, atK, both);
+        undesirable[v] = Exchange(undesirable[v], atPartner, atK, both);
+      }
+    }
+  }
+  for (int k = 0; k < n; ++k) {
+    const auto at = hn::Set(d, std::uint64_t{1} << k);
+    const std::size_t row = static_cast<std::size_t>(k) * MaxLanes;
+    for (std::size_t v = 0; v < GeneratorVectors; ++v) {
+      hn::StoreU(hn::VecFromMask(d, hn::TestBit(groupB[v], at)), d,
+                 lanes.groupB.data() + row + v * Lanes);
+      hn::StoreU(hn::VecFromMask(d, hn::TestBit(undesirable[v], at)), d,
+                 lanes.undesirable.data() + row + v * Lanes);
+    }
+  }
+}
+
+#endif
+
 // The passes of exchanges over each lane's list of categories, filled in blocks of the presented
 // counts: position k (the last down to 2) with 1 + Random(k - 1). Then each stimulus's group and
-// valence as lane masks.
+// valence as lane masks. Up to 64 behaviours, vector targets exchange bits of two planes instead.
 HWY_INLINE void ShuffleSizedOrder(D64 d, Streams& streams, KernelWorkspace& ws) {
   SizedLanes& lanes = ws.sized;
   const int n = lanes.sizes.stimuli;
+#if HWY_TARGET != HWY_SCALAR
+  if (n <= 64) return ShufflePlanes(d, streams, ws);
+#endif
   const std::size_t stride = lanes.orderStride;
   for (std::size_t lane = 0; lane < GroupRuns; ++lane) {
     std::uint8_t* order = lanes.order.data() + lane * stride;

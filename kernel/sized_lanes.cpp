@@ -6,6 +6,14 @@
 
 namespace quillane::kernel {
 
+namespace {
+
+int RecallRowLength(int valenceHalf) {
+  return std::max(16, (valenceHalf + 1 + 7) / 8 * 8);
+}
+
+}  // namespace
+
 void SizedTables::Build(const DesignSizes& s, int exponent) {
   if (s.features == features_ && s.groupFeatures == groupFeatures_ && s.groupHalf == groupHalf_ &&
       exponent == exponent_)
@@ -21,7 +29,7 @@ void SizedTables::Build(const DesignSizes& s, int exponent) {
     for (int n = 0; n <= others; ++n)
       evaluation[static_cast<std::size_t>(g * evaluationRow + n)] =
           Power(SimilarityRatio(g, s.groupFeatures + n), exponent);
-  recallRow = std::max(16, (s.valenceHalf + 1 + 7) / 8 * 8);
+  recallRow = RecallRowLength(s.valenceHalf);
   recallGroupStride = (s.valenceHalf + 1) * recallRow;
   recall.assign(static_cast<std::size_t>((s.groupHalf + 1) * recallGroupStride), 0.0);
   for (int c = 0; c <= s.groupHalf; ++c)
@@ -31,8 +39,15 @@ void SizedTables::Build(const DesignSizes& s, int exponent) {
             Power(SimilarityRatio(p - 2 * d, s.valenceHalf + c), exponent);
 }
 
-void SizedLanes::Reserve(int stimuli) {
-  const auto n = static_cast<std::size_t>(stimuli);
+void SizedTables::Reserve(const DesignSizes& s) {
+  evaluation.reserve(static_cast<std::size_t>((s.groupFeatures + 1) * (s.features + 1)));
+  recall.reserve(static_cast<std::size_t>((s.groupHalf + 1) * (s.valenceHalf + 1) *
+                                          RecallRowLength(s.valenceHalf)));
+}
+
+void SizedLanes::Reserve(const ModelParameters& largest) {
+  tables.Reserve(DesignSizes(largest));
+  const auto n = static_cast<std::size_t>(largest.StimulusCount());
   if (n <= orderStride) return;
   orderStride = n;
   order.assign(Lanes * n, 0);

@@ -25,6 +25,8 @@ struct SizedTables {
 
   // Builds them for the sizes and exponent unless they are built for them already.
   void Build(const DesignSizes& sizes, int exponent);
+  // Room for the tables of every design no larger in any size than this one.
+  void Reserve(const DesignSizes& largest);
 
  private:
   int features_ = -1, groupFeatures_ = -1, groupHalf_ = -1, exponent_ = 0;
@@ -35,8 +37,9 @@ struct SizedTables {
 struct SizedLanes {
   static constexpr std::size_t Lanes = 16;  // MaxLanes of kernel_workspace.h
 
-  // Room for a design of `stimuli` behaviours; allocates only when it is more than ever before.
-  void Reserve(int stimuli);
+  // Room for every design no larger in any size than this one; allocates only for more than
+  // ever before.
+  void Reserve(const ModelParameters& largest);
 
   DesignSizes sizes;
   SizedTables tables;

@@ -152,13 +152,18 @@ TEST_F(BatchCli, RunsOfASweepAreTheSingleRunsOfItsPoints) {
 
 // The runs of a batch give the same bytes on every path QUILLANE_KERNEL can choose: the plain
 // path and the lockstep kernel on each instruction set this processor runs. A grid whose points
-// change every parameter the kernel reads, with seeds across 2^64 - 1 to 0, and a sweep with a
-// design of other sizes between designs of the kernel's; stretches of a point share chunks.
+// change every parameter the kernel reads, with seeds across 2^64 - 1 to 0, a sweep with a
+// design of other sizes between designs of the standard ones, sweeps over the counts and the
+// feature blocks (one point of more features than the kernel takes); stretches of a point share
+// chunks.
 TEST_F(BatchCli, EveryKernelChoiceWritesTheSameBytes) {
   const std::string runs = "--runs 300 --seed 18446744073709551500 --quiet ";
   const std::string sweeps[] = {
       "--sweep loss=0,0.3,0.77,1 --sweep exponent=1,15 --set fade=0 --set shuffle_passes=1",
-      "--sweep b_desirable=9,18,9 --set fade=26 --set shuffle_passes=100"};
+      "--sweep b_desirable=9,18,9 --set fade=26 --set shuffle_passes=100",
+      "--sweep b_desirable=1,18,36 --sweep b_undesirable=0,8,20 --set a_desirable=40",
+      "--sweep group_features=2,8 --sweep valence_noise=0,20,50 --set group_noise=12 "
+      "--set valence_features=3"};
   std::vector<std::string> choices = {"plain", ""};
   for (const auto& target : quillane::kernel::AvailableKernelTargets())
     choices.push_back(target.name);

@@ -154,13 +154,25 @@ TEST(RunBatch, SweepsGiveTheSameRunsForAnyThreadsAndChunks) {
   }
 }
 
-// Designs of the kernel's sizes with other parameters, and one of other sizes between them.
+// Designs of the standard sizes with other parameters, designs of other counts and feature
+// blocks between them (the kernel switches its sizes point to point), and one of more features
+// than the kernel takes, which runs on the plain path.
 BatchPlan LockstepPlan(int threads, std::uint32_t chunkRuns) {
   BatchPlan plan = SmallPlan(threads);
   plan.keepLogs = false;
   plan.runs = 13;
   plan.chunkRuns = chunkRuns;
-  plan.points.assign(5, ModelParameters{});
+  plan.points.assign(8, ModelParameters{});
+  plan.points[5].a_desirable = 60;
+  plan.points[5].a_undesirable = 30;
+  plan.points[5].b_desirable = 30;
+  plan.points[5].b_undesirable = 15;
+  plan.points[6].group_noise = 12;
+  plan.points[6].valence_noise = 50;
+  plan.points[7].group_features = 8;
+  plan.points[7].group_noise = 8;
+  plan.points[7].valence_features = 24;
+  plan.points[7].valence_noise = 24;
   plan.points[1].loss = 0.77;
   plan.points[1].exponent = 15;
   plan.points[2].b_desirable = 18;
@@ -172,8 +184,8 @@ BatchPlan LockstepPlan(int threads, std::uint32_t chunkRuns) {
   return plan;
 }
 
-// Without logs the points of the kernel's sizes go through the lockstep kernel, whose parameters
-// follow the point: the same records as the plain path, for any number of threads and any chunk
+// Without logs the points the kernel takes go through it, its sizes and parameters following the
+// point: the same records as the plain path, for any number of threads and any chunk
 // size, chunks that span points included.
 TEST(RunBatch, LockstepRunsAreThePlainRuns) {
   BatchPlan plain = LockstepPlan(1, 1024);

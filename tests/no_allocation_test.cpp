@@ -77,15 +77,24 @@ TEST(RunExperiment, AStateMadeForTheLargestDesignRunsEverySmallerOneWithoutAlloc
   }
 }
 
-// After construction the lockstep kernel allocates nothing, however many blocks it runs and
-// whatever designs of its sizes it takes between them.
+// After construction and Reserve for the largest design the lockstep kernel allocates nothing,
+// however many blocks it runs and whatever designs it takes between them, of the standard sizes
+// or others.
 TEST(LockstepKernel, AllocatesNothingAfterConstruction) {
   kernel::LockstepKernel lockstep;
-  std::vector<ModelParameters> designs(3);
+  std::vector<ModelParameters> designs(6);
   designs[1].exponent = 15;
   designs[1].loss = 0.9;
   designs[2].shuffle_passes = 100;
   designs[2].fade = 0;
+  designs[3].a_desirable = 300;
+  designs[3].b_desirable = 100;
+  designs[4].group_noise = 12;
+  designs[4].valence_noise = 20;
+  designs[5].group_features = 8;
+  designs[5].valence_features = 24;
+  designs[5].b_desirable = 18;
+  lockstep.Reserve(LargestDesign(designs));
   std::vector<RunResults> results(1000);
   const long before = allocations.load();
   for (std::uint64_t seed : {1ull, 5000ull}) {
