@@ -142,9 +142,9 @@ void LockstepKernel::Draw(std::uint64_t firstSeed, std::span<PackedRun> out) {
 
 void LockstepKernel::Measure(std::span<const PackedRun> runs, std::span<RunResults> out) {
   if (runs.size() != out.size())
-    throw std::invalid_argument("Measure needs one result for each run: " +
-                                std::to_string(runs.size()) + " runs, " +
-                                std::to_string(out.size()) + " results");
+    throw std::invalid_argument(
+        "Measure needs one result for each run: " + std::to_string(runs.size()) + " runs, " +
+        std::to_string(out.size()) + " results");
   CheckPackedSizes(workspace_->parameters);
   HWY_DYNAMIC_DISPATCH(MeasureBlock)(*workspace_, runs.data(), out.data(), runs.size());
 }

@@ -56,7 +56,8 @@ void SizedLanes::Reserve(const ModelParameters& largest) {
   // Probes in blocks of up to three vectors of up to sixteen lanes.
   probes.assign((n + 3 * Lanes - 1) / (3 * Lanes) * (3 * Lanes) + 3 * Lanes, 0);
   valenceKept.assign(n, 0);
-  for (auto* pointers : {&traceRow, &traceWeightLow, &traceWeightHigh}) pointers->assign(n, nullptr);
+  for (auto* pointers : {&traceRow, &traceWeightLow, &traceWeightHigh})
+    pointers->assign(n, nullptr);
 }
 
 }  // namespace quillane::kernel

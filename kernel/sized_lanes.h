@@ -45,9 +45,10 @@ struct SizedLanes {
   SizedTables tables;
   std::vector<std::uint8_t> order;  // lane l's categories at l * orderStride + k (from 0)
   std::size_t orderStride = 0;
-  std::vector<std::uint64_t> groupB, undesirable;  // all ones for a stimulus of group B / undesirable
-  std::vector<std::uint64_t> negative, kept;       // feature bits of stimulus and trace
-  std::vector<std::uint64_t> row;                  // where the trace's recall activations start
+  std::vector<std::uint64_t> groupB,
+      undesirable;                            // all ones for a stimulus of group B / undesirable
+  std::vector<std::uint64_t> negative, kept;  // feature bits of stimulus and trace
+  std::vector<std::uint64_t> row;             // where the trace's recall activations start
   std::vector<std::uint64_t> weightLow, weightHigh;  // its group features' weights, 8 at a time
   // One run's probes, padded with zeros to whole blocks of vectors.
   std::vector<std::uint64_t> probes;

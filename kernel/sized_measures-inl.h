@@ -127,7 +127,7 @@ inline void EvaluateSizedGroup(KernelWorkspace& ws, std::size_t count) {
 
 // The group pattern of one run as recall's correlations use it.
 struct SizedRecall {
-  int features = 0;                 // group_features
+  int features = 0;                  // group_features
   std::array<double, 16> pattern{};  // GroupPattern[1] as +1 and -1
   double meanPattern = 0, centredPattern = 0, rootPattern = 0;
 };

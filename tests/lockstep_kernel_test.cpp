@@ -505,15 +505,15 @@ std::vector<SizedDesign> EdgeDesigns() {
       {"a word of noise", Sized({30, 10, 12, 5}, {2, 30, 2, 30}), 60},
   };
   for (const int fade : {0, 26}) {
-    designs.push_back({"equal groups, fade " + std::to_string(fade), Sized({18, 8, 18, 8}, Blocks),
-                       100});
+    designs.push_back(
+        {"equal groups, fade " + std::to_string(fade), Sized({18, 8, 18, 8}, Blocks), 100});
     designs.back().design.fade = fade;
   }
   designs.push_back({"wide blocks, fade 64", Sized(Counts, {8, 8, 24, 24}), 60});
   designs.back().design.fade = 64;
   for (const double loss : {0.0, 1.0}) {
-    designs.push_back({"equal groups, loss " + std::to_string(loss), Sized({18, 8, 18, 8}, Blocks),
-                       100});
+    designs.push_back(
+        {"equal groups, loss " + std::to_string(loss), Sized({18, 8, 18, 8}, Blocks), 100});
     designs.back().design.loss = loss;
   }
   designs.push_back({"exponent 1, no passes", Sized({10, 3, 5, 2}, {3, 2, 4, 1}), 200});
