@@ -69,6 +69,20 @@ const std::vector<NamedDesign>& Designs() {
   return designs;
 }
 
+// One whole experiment of the design per iteration on the plain path, from a state made for it.
+void BM_PlainRuns(benchmark::State& state, const ModelParameters& design) {
+  ModelState model(design);
+  NullDrawing drawing;
+  NullLog log;
+  std::uint64_t seed = 1;
+  for (auto _ : state) {
+    RandomSource rng(seed++);
+    benchmark::DoNotOptimize(RunExperiment(model, rng, drawing, log));
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("items/s = runs/s");
+}
+
 // One whole experiment of a design per iteration, from a state made for that design.
 void BM_DesignRun(benchmark::State& state) {
   const NamedDesign& named = Designs()[static_cast<std::size_t>(state.range(0))];
@@ -236,6 +250,14 @@ int main(int argc, char** argv) {
     if (named.design != ModelParameters{} && kernel::FitsKernel(named.design))
       benchmark::RegisterBenchmark(("BM_Kernel/" + targets.front().name + "/" + named.name).c_str(),
                                    BM_Kernel, targets.front(), named.design);
+  // The speed table's designs on one thread, by CPU time: the kernel on the best target against
+  // the plain path.
+  for (const NamedDesign& named : SpeedDesigns()) {
+    benchmark::RegisterBenchmark((std::string("BM_Speed/kernel/") + named.name).c_str(), BM_Kernel,
+                                 targets.front(), named.design);
+    benchmark::RegisterBenchmark((std::string("BM_Speed/plain/") + named.name).c_str(),
+                                 BM_PlainRuns, named.design);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

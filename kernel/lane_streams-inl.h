@@ -155,6 +155,7 @@ HWY_INLINE Vectors<D, N> CollectBitsN(D d, LaneStreams<D, N>& streams, int count
   Vectors<D, N> bits;
   for (auto& b : bits) b = hn::Zero(d);
   auto bit = hn::Set(d, std::uint64_t{1});
+#pragma GCC unroll 4
   for (int i = 0; i < count; ++i) {
     const auto draws = streams.Next();
     for (std::size_t v = 0; v < N; ++v) bits[v] = set(bits[v], draws[v], bit);

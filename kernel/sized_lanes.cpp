@@ -8,8 +8,9 @@ namespace quillane::kernel {
 
 namespace {
 
+// 16, 32 or 64, so that AVX-512 looks a row up in registers.
 int RecallRowLength(int valenceHalf) {
-  return std::max(16, (valenceHalf + 1 + 7) / 8 * 8);
+  return valenceHalf < 16 ? 16 : valenceHalf < 32 ? 32 : 64;
 }
 
 }  // namespace

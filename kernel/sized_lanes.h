@@ -20,7 +20,7 @@ struct SizedTables {
   // c * recallGroupStride + p * recallRow + d; 0 where d > p.
   std::vector<double> recall;
   int evaluationRow = 0;
-  int recallRow = 0;  // at least 16 and a whole number of vectors, so rows load whole
+  int recallRow = 0;  // 16, 32 or 64: at least the valence half + 1, whole rows of registers
   int recallGroupStride = 0;
 
   // Builds them for the sizes and exponent unless they are built for them already.

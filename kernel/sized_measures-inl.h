@@ -158,18 +158,28 @@ inline void PrepareSizedRecall(KernelWorkspace& ws, std::size_t lane, SizedRecal
   out.rootPattern = std::sqrt(out.centredPattern);
 }
 
-// row[d] in every lane; Narrow: rows of 16, which AVX-512 looks up in registers (the table's rows
-// need not be aligned).
-template <bool Narrow>
+// row[d] in every lane, for rows of `Row` activations (16, 32 or 64). AVX-512 looks them up in
+// registers, 16 at a time, and chooses between the lookups by the index's higher bits (the
+// table's rows need not be aligned); other targets gather.
+template <int Row>
 HWY_INLINE hn::Vec<DF> LookUpSized(const double* row, hn::Vec<D64> d) {
 #if HWY_TARGET <= HWY_AVX3
-  if constexpr (Narrow) {
-    const DF df;
-    return hn::Vec<DF>{
-        _mm512_permutex2var_pd(hn::LoadU(df, row).raw, d.raw, hn::LoadU(df, row + 8).raw)};
-  }
-#endif
+  const DF df;
+  const auto sixteen = [&](int first) {
+    return hn::Vec<DF>{_mm512_permutex2var_pd(hn::LoadU(df, row + first).raw, d.raw,
+                                              hn::LoadU(df, row + first + 8).raw)};
+  };
+  const auto above = [&](std::uint64_t bit) {
+    return hn::RebindMask(df, hn::TestBit(d, hn::Set(D64(), bit)));
+  };
+  auto value = sixteen(0);
+  if constexpr (Row >= 32) value = hn::IfThenElse(above(16), sixteen(16), value);
+  if constexpr (Row >= 64)
+    value = hn::IfThenElse(above(32), hn::IfThenElse(above(16), sixteen(48), sixteen(32)), value);
+  return value;
+#else
   return hn::GatherIndex(DF(), row, hn::BitCast(hn::RebindToSigned<D64>(), d));
+#endif
 }
 
 // PatternCorrelation of each lane's echo row (the first run.features sums) with the group
@@ -196,7 +206,7 @@ HWY_INLINE hn::Vec<DF> SizedRowCorrelation(const SizedRecall& run, const hn::Vec
 // Probes firstVector * Lanes onwards, Block vectors of them, against every trace: Width sums (at
 // least group_features; the weights beyond them are 0 and their sums unused), and the group each
 // row goes to (ties in neither mask), into the bit words toA and toB.
-template <std::size_t Block, int Width, bool Narrow>
+template <std::size_t Block, int Width, int Row>
 HWY_INLINE void RecallSizedVectors(const SizedLanes& lanes, const SizedRecall& run,
                                    std::size_t firstVector, std::uint64_t* toA,
                                    std::uint64_t* toB) {
@@ -217,7 +227,7 @@ HWY_INLINE void RecallSizedVectors(const SizedLanes& lanes, const SizedRecall& r
     const double* high = lanes.traceWeightHigh[k];
     for (std::size_t b = 0; b < Block; ++b) {
       const auto disagree = CountLaneBits(hn::And(hn::Xor(probe[b], sign), kept));
-      const auto activation = LookUpSized<Narrow>(row, disagree);
+      const auto activation = LookUpSized<Row>(row, disagree);
       for (int j = 0; j < Width; ++j)
         sums[b][j] = hn::MulAdd(activation, hn::Set(df, j < 8 ? low[j] : high[j - 8]), sums[b][j]);
     }
@@ -234,15 +244,15 @@ HWY_INLINE void RecallSizedVectors(const SizedLanes& lanes, const SizedRecall& r
   }
 }
 
-template <std::size_t Block, int Width, bool Narrow>
+template <std::size_t Block, int Width, int Row>
 HWY_INLINE void RecallSizedAll(const SizedLanes& lanes, const SizedRecall& run,
                                std::size_t firstVector, std::size_t vectors, std::uint64_t* toA,
                                std::uint64_t* toB) {
   for (; firstVector + Block <= vectors; firstVector += Block)
-    RecallSizedVectors<Block, Width, Narrow>(lanes, run, firstVector, toA, toB);
+    RecallSizedVectors<Block, Width, Row>(lanes, run, firstVector, toA, toB);
   if constexpr (Block > 1)
     if (firstVector < vectors)
-      RecallSizedAll<Block - 1, Width, Narrow>(lanes, run, firstVector, vectors, toA, toB);
+      RecallSizedAll<Block - 1, Width, Row>(lanes, run, firstVector, vectors, toA, toB);
 }
 
 // Vectors of probes summed together: as many as keep their Width sums in registers.
@@ -270,14 +280,18 @@ inline RecallCounts SizedRecallLane(KernelWorkspace& ws, std::size_t lane, Sized
   const int n = lanes.sizes.stimuli;
   StimulusWords toA{}, toB{};
   const std::size_t vectors = (static_cast<std::size_t>(n) + Lanes - 1) / Lanes;
-  constexpr bool CanPermute = HWY_TARGET <= HWY_AVX3;
   WithRecallWidth(lanes.sizes.groupFeatures, [&](auto width) {
     constexpr int Width = decltype(width)::value;
     constexpr std::size_t Block = SizedRecallBlock<Width>;
-    if (CanPermute && lanes.tables.recallRow == 16)
-      RecallSizedAll<Block, Width, CanPermute>(lanes, recall, 0, vectors, toA.data(), toB.data());
+#if HWY_TARGET <= HWY_AVX3
+    const int row = lanes.tables.recallRow;
+    if (row == 16)
+      RecallSizedAll<Block, Width, 16>(lanes, recall, 0, vectors, toA.data(), toB.data());
+    else if (row == 32)
+      RecallSizedAll<Block, Width, 32>(lanes, recall, 0, vectors, toA.data(), toB.data());
     else
-      RecallSizedAll<Block, Width, false>(lanes, recall, 0, vectors, toA.data(), toB.data());
+#endif
+      RecallSizedAll<Block, Width, 64>(lanes, recall, 0, vectors, toA.data(), toB.data());
   });
   using D1 = hn::CappedTag<std::uint64_t, 1>;
   LaneStreams<D1, 1> tieStream;
