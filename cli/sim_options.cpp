@@ -132,22 +132,22 @@ std::string ReadSet(std::string_view text, SimOptions& o) {
   const ParameterInfo* p = FindParameter(name);
   if (!p) return "--set: unknown parameter '" + std::string(name) + "'";
   if (std::ranges::find(o.set, p) != o.set.end()) return std::string(name) + " is set twice";
-  const ParsedValue value = ParseParameterValue(*p, text.substr(equals + 1));
-  if (!value.error.empty()) return value.error;
-  p->set(o.parameters, value.value);
+  const Result<double> value = ParseParameterValue(*p, text.substr(equals + 1));
+  if (!value) return value.error().message;
+  p->set(o.parameters, *value);
   o.set.push_back(p);
   return {};
 }
 
 std::string ReadSweep(std::string_view text, SimOptions& o) {
-  ParsedSweep parsed = ParseSweep(text);
-  if (!parsed.error.empty()) return parsed.error;
+  Result<Sweep> parsed = ParseSweep(text);
+  if (!parsed) return parsed.error().message;
   if (o.sweeps.size() == MaxSweeps)
     return "at most " + std::to_string(MaxSweeps) + " parameters can be swept";
   for (const Sweep& s : o.sweeps)
-    if (s.parameter == parsed.sweep.parameter)
+    if (s.parameter == parsed->parameter)
       return std::string(s.parameter->name) + " is swept twice";
-  o.sweeps.push_back(std::move(parsed.sweep));
+  o.sweeps.push_back(std::move(*parsed));
   return {};
 }
 
@@ -235,7 +235,8 @@ std::string CheckTogether(SimOptions& o) {
   if (o.runs && *o.runs > UINT64_MAX / count)
     return "--runs times the number of points must be below 2^64";
   o.points = SweepPoints(o.parameters, o.sweeps);
-  return ValidatePoints(o.points);
+  const Result<> valid = ValidatePoints(o.points);
+  return valid ? "" : valid.error().message;
 }
 
 }  // namespace
