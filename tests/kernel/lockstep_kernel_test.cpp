@@ -543,7 +543,7 @@ std::vector<SizedDesign> RandomDesigns() {
     d.exponent = 1 + 2 * rng.Random(8);
     d.fade = rng.Random(d.FeatureCount() + 1);
     d.shuffle_passes = rng.Random(13);
-    if (!ValidateParameters(d).empty() || !FitsKernel(d)) continue;
+    if (!ValidateParameters(d) || !FitsKernel(d)) continue;
     designs.push_back({"random design " + std::to_string(designs.size()), d, 40});
   }
   return designs;
