@@ -11,26 +11,45 @@
 namespace quillane {
 namespace {
 
-// The whole file, or the reason it cannot be read.
+// The whole file, or the reason it cannot be read. Reads at most MaxStateBytes + 1 bytes, so
+// that an endless source (/dev/zero, a FIFO that never ends) or a huge file costs no more.
 bool ReadAll(const std::string& path, std::string& text, std::string& error) {
   const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
-    error = std::strerror(errno);
+    error = "cannot read: " + std::string(std::strerror(errno));
     return false;
   }
   char buffer[1 << 16];
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
+  while (text.size() <= MaxStateBytes &&
+         (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+    text.append(buffer, n);
   if (std::ferror(file.get())) {
-    error = std::strerror(errno);
+    error = "cannot read: " + std::string(std::strerror(errno));
+    return false;
+  }
+  if (text.size() > MaxStateBytes) {
+    error = "not a state file: larger than " + std::to_string(MaxStateBytes >> 20) +
+            " MiB, more than any state holds";
     return false;
   }
   return true;
 }
 
+// Objects and arrays are nested far less deep in a state; the bound keeps the parsed document
+// shallow enough for the recursive dump of the checksum and of error messages.
+constexpr int MaxNesting = 32;
+
 Json Parse(const std::string& text) {
+  const Json::parser_callback_t bounded = [](int depth, Json::parse_event_t event, Json&) {
+    if (depth >= MaxNesting && (event == Json::parse_event_t::object_start ||
+                                event == Json::parse_event_t::array_start))
+      throw StateError("not a state file: nested more than " + std::to_string(MaxNesting) +
+                       " deep");
+    return true;
+  };
   try {
-    return Json::parse(text);
+    return Json::parse(text, bounded);
   } catch (const Json::parse_error& e) {
     if (e.byte >= text.size()) throw StateError("not a state file: its JSON ends early");
     throw StateError("not a state file: not JSON at byte " + std::to_string(e.byte));
@@ -137,7 +156,7 @@ bool WriteState(ByteSink& sink, const BatchState& state) {
 
 StateRead ReadStateFile(const std::string& path) {
   std::string text, error;
-  if (!ReadAll(path, text, error)) return {std::nullopt, path + ": cannot read: " + error};
+  if (!ReadAll(path, text, error)) return {std::nullopt, path + ": " + error};
   try {
     Json doc = Parse(text);
     text = std::string();  // the document holds it now

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,6 +55,11 @@ class StateWriter {
 
 // Writes a whole state at once.
 bool WriteState(ByteSink& sink, const BatchState& state);
+
+// The largest state file read. The largest real state, of a sweep of 10,000 points, is about
+// 10 MB (8.3 MB at 300 runs a point, the numbers growing a little longer with more runs); a larger
+// file is refused before it is parsed, which bounds the memory merge takes for any file.
+inline constexpr std::size_t MaxStateBytes = std::size_t{32} << 20;
 
 // A state file read and checked, or the one-line reason it cannot be used, naming the file.
 struct StateRead {

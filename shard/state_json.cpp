@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "model/parameter_table.h"
+#include "shard/state_invariants.h"
 #include "sweep/sweep_grid.h"
 
 namespace quillane {
@@ -16,8 +17,7 @@ namespace {
 // The recall cells' names, in the order of RecallCells.
 constexpr std::array<std::string_view, 4> RecallNames = {"a_desirable", "a_undesirable",
                                                          "b_desirable", "b_undesirable"};
-// z and phi are held below these magnitudes; z because the exact sum takes z^2 < 2^12.
-constexpr double LargestZ = 64;
+// phi is held below this magnitude, z below MaxStateZ.
 constexpr double LargestPhi = 1;
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
@@ -102,28 +102,6 @@ ZHistogram ReadHistogram(const Json& j, const std::string& where) {
   for (std::size_t i = 0; i < counts.size(); ++i)
     histogram.counts[first + i] = Whole(counts[i], Item(where + ".counts", i));
   return histogram;
-}
-
-// The counts that must add up to the runs: the signs of z_A, and the histogram on either side of
-// 0 (every negative z lies below the bin that starts at 0).
-void CheckCounts(const BatchStatistics& s, std::uint64_t runs, const std::string& where) {
-  const auto sum = [runs](std::initializer_list<std::uint64_t> parts) {
-    std::uint64_t total = 0;
-    for (const std::uint64_t part : parts)
-      if (__builtin_add_overflow(total, part, &total) || total > runs) return runs + 1;
-    return total;
-  };
-  if (sum({s.zAPositive, s.zAZero, s.zANegative}) != runs)
-    Fail(where, "z_a_positive, z_a_zero and z_a_negative do not add up to the runs");
-  const auto& bins = s.zAHistogram.counts;
-  const auto zeroBin = static_cast<std::size_t>(ZHistogram::BinOf(0.0));
-  std::uint64_t below = 0, above = 0;
-  for (std::size_t i = 0; i < bins.size(); ++i) {
-    std::uint64_t& side = i < zeroBin ? below : above;
-    side = sum({side, bins[i]});
-  }
-  if (below != s.zANegative || sum({below, above}) != runs)
-    Fail(where + ".z_a_histogram", "its counts do not match the runs and signs of z_a");
 }
 
 Json SweepJson(const Sweep& sweep) {
@@ -255,7 +233,7 @@ BatchStatistics ReadPoint(const Json& j, const PointRuns& expected, const BatchD
   const std::uint64_t runs = expected.Runs();
   const double stimuli = design.points[expected.point].StimulusCount();
   BatchStatistics s;
-  s.zA = ReadMoments<ExactSum>(j["z_a"], runs, LargestZ, where + ".z_a");
+  s.zA = ReadMoments<ExactSum>(j["z_a"], runs, MaxStateZ, where + ".z_a");
   s.zAPositive = Whole(j["z_a_positive"], where + ".z_a_positive");
   s.zAZero = Whole(j["z_a_zero"], where + ".z_a_zero");
   s.zANegative = Whole(j["z_a_negative"], where + ".z_a_negative");
@@ -269,7 +247,7 @@ BatchStatistics ReadPoint(const Json& j, const PointRuns& expected, const BatchD
   }
   s.phi = ReadMoments<ExactSum>(j["phi"], runs, LargestPhi, where + ".phi");
   s.faded = ReadMoments<WholeSum>(j["faded"], runs, stimuli, where + ".faded");
-  CheckCounts(s, runs, where);
+  CheckInvariants(s, runs, design.points[expected.point], where);
   return s;
 }
 
