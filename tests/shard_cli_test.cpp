@@ -10,6 +10,7 @@
 #include "program_run.h"
 #include "quillane/config.h"
 #include "scratch.h"
+#include "shard/state_file.h"
 #include "shard/state_json.h"
 
 namespace {
@@ -143,6 +144,20 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
   unsignedEdit.replace(unsignedEdit.find("\"first_seed\":1"), 14, "\"first_seed\":7");
   std::string otherVersion = good;
   otherVersion.replace(otherVersion.find("\"format_version\":1"), 18, "\"format_version\":2");
+  // 80,000 arrays, one in the other, where the version should be.
+  std::string nested = good;
+  nested.replace(nested.find("\"format_version\":1"), 18,
+                 "\"format_version\":" + std::string(80000, '[') + std::string(80000, ']'));
+  // Statistics of point 0 (20 runs, every z_A in one bin above 0) made to contradict each other.
+  const auto word = [&](const std::string& pointer) {
+    return doc[quillane::Json::json_pointer(pointer)].get<std::uint64_t>();
+  };
+  const std::string stats = "/statistics/0/";
+  const quillane::Json allBelow = {{"first_bin", 0}, {"counts", {20}}};
+  quillane::Json allNegative = doc;
+  allNegative[quillane::Json::json_pointer(stats + "z_a_histogram")] = allBelow;
+  allNegative[quillane::Json::json_pointer(stats + "z_a_positive")] = 0;
+  allNegative[quillane::Json::json_pointer(stats + "z_a_negative")] = 20;
 
   struct Case {
     std::string content;  // of bad.json; none: not written
@@ -165,6 +180,30 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
        bad + ": statistics[0].z_a.sum: out of range"},
       {edited("/batch/parameters/loss", "2"), s0 + " " + bad + " " + s2,
        bad + ": batch.parameters.loss"},
+      {nested, s0 + " " + bad + " " + s2, bad + ": not a state file: nested more than 32 deep"},
+      {good + std::string(quillane::MaxStateBytes, ' '), s0 + " " + bad + " " + s2,
+       bad + ": not a state file: larger than 32 MiB"},
+      {{}, s0 + " /dev/zero", "/dev/zero: not a state file: larger than 32 MiB"},
+      {{}, s0 + " /dev/urandom", "/dev/urandom: not a state file: larger than 32 MiB"},
+      {edited(stats + "z_a/sum", quillane::Json(std::vector<std::uint64_t>(18, 0))),
+       s0 + " " + bad + " " + s2, bad + ": statistics[0].z_a.sum: does not fit the histogram"},
+      {Signed(allNegative), s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].z_a.sum: does not fit the histogram"},
+      {edited(stats + "z_a/squares/16", 0), s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].z_a.squares: does not fit the histogram"},
+      {edited(stats + "phi/squares/16", 0), s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].phi.squares: below the square of the sum divided by the runs"},
+      {edited(stats + "recall/a_desirable/sum/0", word(stats + "recall/a_desirable/sum/0") + 1),
+       s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].recall.b_desirable.sum: with a_desirable, not the behaviours"},
+      {edited(stats + "recall/b_undesirable/squares/0",
+              word(stats + "recall/b_undesirable/squares/0") + 2),
+       s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].recall.b_undesirable.squares: does not follow from a_undesirable's"},
+      {edited(stats + "recall/a_undesirable/squares/0", 0), s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].recall.a_undesirable.squares: not what values of 0 to 12 give"},
+      {edited(stats + "faded/sum/0", 20 * 39 + 1), s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].faded.sum: out of range"},
       {{}, s0 + " " + scratch.Path("none.json"), scratch.Path("none.json") + ": cannot read"},
       {{},
        s0 + " " + scratch.Path("seed2.json") + " " + s2,
