@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <cmath>
 #include <system_error>
 #include <utility>
@@ -121,9 +122,15 @@ bool FillNext(const BatchPlan& plan, ChunkRing& ring, Worker& worker) {
   return true;
 }
 
+// An exception cannot leave a thread: what a worker fails with (no memory for its state or its
+// chunk) goes to the consumer, which throws it on the thread that called RunBatch.
 void Work(const BatchPlan& plan, ChunkRing& ring) {
-  Worker worker(plan);
-  while (FillNext(plan, ring, worker)) {
+  try {
+    Worker worker(plan);
+    while (FillNext(plan, ring, worker)) {
+    }
+  } catch (...) {
+    ring.Fail(std::current_exception());
   }
 }
 

@@ -37,7 +37,8 @@ std::jthread StartThread(std::function<void()> work);
 // the consumer in run order, whatever the scheduling. `stop` is polled while waiting, so it may be
 // set from a signal handler; it is seen within one chunk of runs, which is sized by the cost of a
 // run (see ChunkRunsOf). When fewer workers can be started than planned the batch runs on those
-// that did start, and on the calling thread itself when none did: the same results.
+// that did start, and on the calling thread itself when none did: the same results. What a
+// worker fails with (std::bad_alloc) is thrown here, once the workers have stopped.
 BatchEnd RunBatch(const BatchPlan& plan, BatchConsumer& consumer, const std::atomic<bool>& stop,
                   const ThreadStarter& start = StartThread);
 

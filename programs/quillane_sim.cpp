@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +48,7 @@ int Merge(const std::vector<std::string_view>& args) {
   return quillane::RunMergeCommand(parsed.options);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (!quillane::PrepareOutput()) {
     std::fputs("quillane-sim: cannot open /dev/null\n", stderr);
     return quillane::ExitFailure;
@@ -69,4 +68,17 @@ int main(int argc, char** argv) {
   if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
   return options.runs ? quillane::RunBatchCommand(options, seed)
                       : RunOnce(seed, options.parameters);
+}
+
+}  // namespace
+
+// Memory that runs out (ulimit -v) ends the program as a failure with one line, its output files
+// removed as the stack unwinds, rather than by abort.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("quillane-sim: out of memory\n", stderr);
+    return quillane::ExitFailure;
+  }
 }
