@@ -7,9 +7,11 @@
 
 namespace quillane {
 
-// `quillane-sim merge STATE... [--points-csv FILE] [--state FILE] [--plot FILE]`.
+// `quillane-sim merge STATE... [--states-from FILE] [--points-csv FILE] [--state FILE]
+// [--plot FILE]`.
 struct MergeOptions {
   std::vector<std::string> states;
+  std::optional<std::string> statesFrom;  // more states, named one a line; "-": standard input
   std::optional<std::string> pointsCsv;
   std::optional<std::string> state;
   std::optional<std::string> plot;
@@ -26,7 +28,8 @@ ParsedMerge ParseMergeOptions(const std::vector<std::string_view>& args);
 
 // Merges the state files of the shards of one batch and reports it as the whole batch run at once
 // would: the summary or sweep table on stdout, and the points CSV and the merged state when asked.
-// Returns the exit status.
+// Shards in a row that are not yet the whole batch, with --state alone, merge into the state of
+// those shards, to be merged again later. Returns the exit status.
 int RunMergeCommand(const MergeOptions& options);
 
 }  // namespace quillane

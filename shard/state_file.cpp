@@ -91,7 +91,9 @@ BatchState ReadState(Json& doc) {
   if (!doc["program"].is_string()) throw StateError("program: not a string");
   state.program = doc["program"];
   state.design = ReadDesign(doc["batch"]);
-  state.shard = ReadShard(doc["shard"], state.design);
+  const ShardsHeld held = ReadShard(doc["shard"], state.design);
+  state.shard = held.first;
+  state.shards = held.shards;
   const Json& statistics = doc["statistics"];
   const ItemRange items = state.Items();
   const std::uint64_t runs = state.design.runs;
@@ -112,8 +114,13 @@ BatchState ReadState(Json& doc) {
 }  // namespace
 
 StateWriter::StateWriter(ByteSink& sink, const BatchDesign& design, Shard shard,
-                         std::string program)
-    : sink_(sink), design_(design), shard_(shard), program_(std::move(program)) {}
+                         std::string program, std::uint64_t shards)
+    : sink_(sink),
+      design_(design),
+      shard_(shard),
+      shards_(shards),
+      items_(ShardItems(design.WorkItems(), shard, shards)),
+      program_(std::move(program)) {}
 
 bool StateWriter::Put(const std::string& text) {
   crc_ = Crc32(crc_, text);
@@ -127,15 +134,14 @@ bool StateWriter::Begin() {
                      {"format", StateFormat},
                      {"format_version", StateFormatVersion},
                      {"program", program_},
-                     {"shard", ShardJson(shard_, ShardItems(design_.WorkItems(), shard_))}};
+                     {"shard", ShardJson({shard_, shards_}, items_)}};
   std::string text = head.dump();
   text.pop_back();  // the closing brace
   return Put(text + ",\"statistics\":[");
 }
 
 bool StateWriter::Add(std::uint64_t point, const BatchStatistics& stats) {
-  const ItemRange items = ShardItems(design_.WorkItems(), shard_);
-  const std::string text = PointJson(RunsOfPoint(items, design_.runs, point), stats).dump();
+  const std::string text = PointJson(RunsOfPoint(items_, design_.runs, point), stats).dump();
   const bool first = std::exchange(first_, false);
   return Put(first ? text : "," + text);
 }
@@ -147,7 +153,7 @@ bool StateWriter::End() {
 }
 
 bool WriteState(ByteSink& sink, const BatchState& state) {
-  StateWriter writer(sink, state.design, state.shard, state.program);
+  StateWriter writer(sink, state.design, state.shard, state.program, state.shards);
   if (!writer.Begin()) return false;
   for (const PointPart& part : state.points)
     if (!writer.Add(part.runs.point, part.stats)) return false;

@@ -182,24 +182,39 @@ BatchDesign ReadDesign(const Json& j) {
   return design;
 }
 
-Json ShardJson(Shard shard, ItemRange items) {
-  return {{"index", shard.index},
-          {"count", shard.count},
-          {"first_item", items.begin},
-          {"end_item", items.end}};
+Json ShardJson(ShardsHeld held, ItemRange items) {
+  Json shard = {{"index", held.first.index},
+                {"count", held.first.count},
+                {"first_item", items.begin},
+                {"end_item", items.end}};
+  if (held.shards != 1) shard["shards"] = held.shards;
+  return shard;
 }
 
-Shard ReadShard(const Json& j, const BatchDesign& design) {
+ShardsHeld ReadShard(const Json& j, const BatchDesign& design) {
   const std::string where = "shard";
-  ExpectMembers(j, where, {"count", "end_item", "first_item", "index"});
-  const Shard shard{Whole(j["index"], where + ".index"), Whole(j["count"], where + ".count")};
+  if (j.is_object() && j.contains("shards"))
+    ExpectMembers(j, where, {"count", "end_item", "first_item", "index", "shards"});
+  else
+    ExpectMembers(j, where, {"count", "end_item", "first_item", "index"});
+  ShardsHeld held{{Whole(j["index"], where + ".index"), Whole(j["count"], where + ".count")}};
+  const Shard& shard = held.first;
   if (shard.index >= shard.count) Fail(where, "its index is not below its count");
+  if (j.contains("shards")) {
+    held.shards = Whole(j["shards"], where + ".shards");
+    if (held.shards < 2 || held.shards > shard.count - shard.index)
+      Fail(where + ".shards", "not 2 to " + std::to_string(shard.count - shard.index) +
+                                  ", the shards from its index to its count");
+  }
   const ItemRange items{Whole(j["first_item"], where + ".first_item"),
                         Whole(j["end_item"], where + ".end_item")};
-  if (items != ShardItems(design.WorkItems(), shard))
-    Fail(where, "its work items are not those of shard " + std::to_string(shard.index) + " of " +
-                    std::to_string(shard.count));
-  return shard;
+  if (items != ShardItems(design.WorkItems(), shard, held.shards))
+    Fail(where, "its work items are not those of " +
+                    (held.shards == 1 ? "shard " + std::to_string(shard.index)
+                                      : "shards " + std::to_string(shard.index) + " to " +
+                                            std::to_string(shard.index + held.shards - 1)) +
+                    " of " + std::to_string(shard.count));
+  return held;
 }
 
 Json PointJson(const PointRuns& runs, const BatchStatistics& s) {
