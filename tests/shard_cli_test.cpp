@@ -116,6 +116,99 @@ TEST_F(ShardCli, MergedStateAndChartsAreTheWholeBatchs) {
   EXPECT_EQ(Sim("merge " + scratch.Path("m.json")).out, merged.out);
 }
 
+// Shards merged in stages, as a tree: each stage of shards in a row gives their state (one shard's
+// own bytes when alone, and nothing on stdout), and the stages merged give the bytes of merging all
+// at once; the names may come from a file or from standard input.
+TEST_F(ShardCli, ShardsMergeInStagesToTheSameBytes) {
+  struct Case {
+    std::string batch;
+    int shards;
+    std::vector<std::vector<int>> stages;  // shards in a row, merged first
+  };
+  const std::vector<Case> cases = {
+      {"--runs 700 --seed 9 --sweep loss=0:0.6:0.3 --set fade=4", 7, {{0, 1, 2}, {3, 4}, {5}, {6}}},
+      {"--runs 2 --seed 3 --sweep fade=2,3", 6, {{0, 1, 2}, {3, 4, 5}}},
+      {"--runs 1500 --seed 18446744073709551000", 5, {{4}, {1, 2, 3}, {0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.batch);
+    for (int k = 0; k < c.shards; ++k) RunShard(c.batch, k, c.shards, 1);
+    const ProgramResult all = Sim("merge" + States(c.shards) + " --points-csv " +
+                                  scratch.Path("all.csv") + " --state " + scratch.Path("all.json"));
+    ASSERT_EQ(all.status, 0) << all.err;
+    std::string stageList;
+    for (std::size_t i = 0; i < c.stages.size(); ++i) {
+      const std::string stage = scratch.Path("stage" + std::to_string(i) + ".json");
+      std::string names;
+      for (const int k : c.stages[i]) names += ShardFile("s", k, ".json") + "\n";
+      WriteFile(scratch.Path("list.txt"), names);
+      const ProgramResult r =
+          Sim("merge --states-from " + scratch.Path("list.txt") + " --state " + stage);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, "");
+      if (c.stages[i].size() == 1) {
+        EXPECT_EQ(Contents(stage), Contents(ShardFile("s", c.stages[i][0], ".json")));
+      }
+      stageList += stage + "\n";
+    }
+    // The first two stages merged again, then with the rest from standard input.
+    const std::string first = scratch.Path("stage0.json"), second = scratch.Path("stage1.json");
+    const std::string joined = scratch.Path("joined.json");
+    ASSERT_EQ(Sim("merge " + first + " " + second + " --state " + joined).status, 0);
+    std::string rest = joined + "\n";
+    for (std::size_t i = 2; i < c.stages.size(); ++i)
+      rest += scratch.Path("stage" + std::to_string(i) + ".json") + "\n";
+    WriteFile(scratch.Path("rest.txt"), rest);
+    for (const std::string& from :
+         {"--states-from - < " + scratch.Path("rest.txt"),
+          "--states-from - < " + scratch.Path("rest.txt") + " --state " + scratch.Path("m.json")}) {
+      const ProgramResult merged = Sim("merge " + from + " --points-csv " + scratch.Path("m.csv"));
+      ASSERT_EQ(merged.status, 0) << merged.err;
+      EXPECT_EQ(merged.out, all.out);
+      EXPECT_EQ(Contents(scratch.Path("m.csv")), Contents(scratch.Path("all.csv")));
+    }
+    EXPECT_EQ(Contents(scratch.Path("m.json")), Contents(scratch.Path("all.json")));
+    fs::remove(scratch.Path("m.json"));
+  }
+}
+
+// Shards that are not the whole batch: without --state alone they are refused as ever, and a
+// state of shards that are not in a row, or that overlap another, cannot be made.
+TEST_F(ShardCli, StagesThatCannotBeMergedAreRefused) {
+  const std::string batch = "--runs 60 --seed 1 --sweep loss=0,0.5";
+  for (int k = 0; k < 5; ++k) RunShard(batch, k, 5, 1);
+  const auto s = [&](int k) { return ShardFile("s", k, ".json"); };
+  const std::string m = scratch.Path("m.json"), p = scratch.Path("p.csv");
+  ASSERT_EQ(Sim("merge " + s(1) + " " + s(2) + " --state " + scratch.Path("s12.json")).status, 0);
+  WriteFile(scratch.Path("long.txt"), std::string(5000, 'x') + "\n");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {s(0) + " " + s(1), "shards 2, 3, 4 of 5 are missing"},
+      {s(0) + " " + s(1) + " --state " + m + " --points-csv " + p,
+       "shards 2, 3, 4 of 5 are missing"},
+      {s(0) + " " + s(2) + " --state " + m,
+       "shard 1 of 5 is missing: no state file given has it; the shards of a merged state must be "
+       "in a row"},
+      {s(0) + " " + scratch.Path("s12.json") + " " + s(2) + " --state " + m,
+       s(2) + ": shard 2 of 5 overlaps shards 1 to 2 of 5 of " + scratch.Path("s12.json")},
+      {scratch.Path("s12.json") + " " + s(1) + " --state " + m,
+       s(1) + ": shard 1 of 5 overlaps shards 1 to 2 of 5 of " + scratch.Path("s12.json")},
+      {"--states-from " + scratch.Path("none.txt") + " --state " + m,
+       scratch.Path("none.txt") + ": cannot read"},
+      {"--states-from " + scratch.Path("long.txt") + " --state " + m,
+       scratch.Path("long.txt") + ": line 1 is longer than any file name"},
+      {"--states-from /dev/zero --state " + m, "/dev/zero: line 1 is longer than any file name"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(args);
+    const ProgramResult r = Sim("merge " + args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("quillane-sim: " + message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(m));
+    EXPECT_FALSE(fs::exists(p));
+  }
+}
+
 // Re-signs an edited state so that its checksum holds and the checks of its contents are reached.
 std::string Signed(quillane::Json doc) {
   doc.erase(std::string(quillane::ChecksumKey));
@@ -243,6 +336,8 @@ TEST_F(ShardCli, CommandLineMistakesAreUsageErrors) {
       {"--runs 10 --state - --csv -", "can have standard output"},
       {"merge", "merge needs the state files"},
       {"merge s.json --frobnicate", "unknown option '--frobnicate'"},
+      {"merge s.json --states-from", "--states-from needs a value"},
+      {"merge --states-from ''", "--states-from needs a file name"},
       {"merge s.json --plot chart.txt",
        QUILLANE_HAS_CHARTS ? "--plot takes a file name ending in .png, .svg or .pdf" : noCharts},
       {"--runs 10 --shard 0/2 --state s.json --plot p.svg",
