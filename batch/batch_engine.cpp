@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
 #include <cmath>
-#include <system_error>
-#include <utility>
+#include <exception>
 #include <optional>
 #include <span>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "batch/chunk_ring.h"
@@ -160,7 +160,9 @@ BatchEnd Consume(const BatchPlan& plan, std::uint64_t chunkCount, ChunkRing& rin
 
 }  // namespace
 
-std::jthread StartThread(std::function<void()> work) { return std::jthread(std::move(work)); }
+std::jthread StartThread(std::function<void()> work) {
+  return std::jthread(std::move(work));
+}
 
 std::uint32_t ChunkRunsOf(const BatchPlan& plan) {
   double largest = 1;

@@ -1,7 +1,7 @@
 #include "cli/merge_command.h"
 
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -103,8 +103,7 @@ ParsedMerge ParseMergeOptions(const std::vector<std::string_view>& args) {
   for (std::size_t i = 0; i < args.size(); ++i)
     if (std::string error = ReadMergeOption(args, i, o); !error.empty()) return {{}, error};
   if (o.help) return parsed;
-  if (o.states.empty() && !o.statesFrom)
-    return {{}, "merge needs the state files of the shards"};
+  if (o.states.empty() && !o.statesFrom) return {{}, "merge needs the state files of the shards"};
   if (o.pointsCsv == "-" && o.state == "-")
     return {{}, "only one of --points-csv - and --state - can have standard output"};
   return parsed;

@@ -21,8 +21,7 @@ bool ReadAll(const std::string& path, std::string& text, std::string& error) {
   }
   char buffer[1 << 16];
   std::size_t n;
-  while (text.size() <= MaxStateBytes &&
-         (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+  while (text.size() <= MaxStateBytes && (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
     text.append(buffer, n);
   if (std::ferror(file.get())) {
     error = "cannot read: " + std::string(std::strerror(errno));
@@ -42,8 +41,8 @@ constexpr int MaxNesting = 32;
 
 Json Parse(const std::string& text) {
   const Json::parser_callback_t bounded = [](int depth, Json::parse_event_t event, Json&) {
-    if (depth >= MaxNesting && (event == Json::parse_event_t::object_start ||
-                                event == Json::parse_event_t::array_start))
+    if (depth >= MaxNesting &&
+        (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start))
       throw StateError("not a state file: nested more than " + std::to_string(MaxNesting) +
                        " deep");
     return true;

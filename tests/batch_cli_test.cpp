@@ -325,8 +325,8 @@ TEST_F(BatchCli, ALimitOfMemoryNeverAborts) {
   int completed = 0;
   for (int megabytes = 40; megabytes <= 400; megabytes += 12) {
     SCOPED_TRACE(std::to_string(megabytes) + " MB");
-    const Result r = Sim(args + Path("out.csv"),
-                         "ulimit -v " + std::to_string(megabytes * 1024) + "; exec ");
+    const Result r =
+        Sim(args + Path("out.csv"), "ulimit -v " + std::to_string(megabytes * 1024) + "; exec ");
     if (r.status == 127) continue;  // the loader could not map the libraries
     ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << ": " << r.err;
     if (r.status == 0) {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <future>
 #include <new>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
