@@ -39,16 +39,36 @@ bool ReadAll(const std::string& path, std::string& text, std::string& error) {
 // shallow enough for the recursive dump of the checksum and of error messages.
 constexpr int MaxNesting = 32;
 
+// How deep the text's arrays and objects nest, outside strings, where the parser will find them;
+// in text that is not JSON, no deeper than the parser gets before it stops. (A callback of the
+// parser could count this too, but it takes time that grows with the square of an array's length.)
+bool NestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;  // the escaped character
+      } else {
+        inString = c != '"';
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MaxNesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 Json Parse(const std::string& text) {
-  const Json::parser_callback_t bounded = [](int depth, Json::parse_event_t event, Json&) {
-    if (depth >= MaxNesting &&
-        (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start))
-      throw StateError("not a state file: nested more than " + std::to_string(MaxNesting) +
-                       " deep");
-    return true;
-  };
+  if (NestsTooDeep(text))
+    throw StateError("not a state file: nested more than " + std::to_string(MaxNesting) + " deep");
   try {
-    return Json::parse(text, bounded);
+    return Json::parse(text);
   } catch (const Json::parse_error& e) {
     if (e.byte >= text.size()) throw StateError("not a state file: its JSON ends early");
     throw StateError("not a state file: not JSON at byte " + std::to_string(e.byte));
