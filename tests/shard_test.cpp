@@ -75,5 +75,29 @@ TEST(StateFile, StatisticsReadBackExactly) {
   EXPECT_EQ(read.state->points[0].stats, state.points[0].stats);
 }
 
+// Brackets inside strings, escaped quotes among them, do not count towards the nesting that a
+// state may not pass; the same brackets outside a string do.
+TEST(StateFile, OnlyNestingOutsideStringsIsBounded) {
+  BatchDesign design;
+  design.points = {design.parameters};
+  design.runs = 1;
+  BatchState state{"quillane-sim \\\"" + std::string(100, '[') + "\"{", design, {0, 1}, {}};
+  state.points.push_back({RunsOfPoint({0, 1}, 1, 0), {}});
+  state.points[0].stats.Add({{0.5, -0.5}, {{{0, 0, 0}, {0, 18, 8}, {0, 9, 4}}}, 0});
+  testing::Scratch scratch;
+  const std::string path = scratch.Path("state.json");
+  OutputFile file(path);
+  ASSERT_TRUE(WriteState(file, state) && file.Commit()) << file.Error();
+  const StateRead read = ReadStateFile(path);
+  ASSERT_TRUE(read.state) << read.error;
+  EXPECT_EQ(read.state->program, state.program);
+
+  const std::string deep = scratch.Path("deep.json");
+  testing::WriteFile(deep, std::string(33, '[') + std::string(33, ']'));
+  EXPECT_EQ(ReadStateFile(deep).error, deep + ": not a state file: nested more than 32 deep");
+  testing::WriteFile(deep, std::string(32, '[') + std::string(32, ']'));
+  EXPECT_EQ(ReadStateFile(deep).error, deep + ": not a state file of quillane-sim");
+}
+
 }  // namespace
 }  // namespace quillane
