@@ -7,106 +7,69 @@
 #include <memory>
 
 #include "cli/command_files.h"
-#include "cli/plot_file.h"
-#include "cli/sim_options.h"
 #include "output/interrupts.h"
-#include "report/batch_report.h"
-#include "shard/shard_merge.h"
+#include "quillane/charts.h"
+#include "quillane/report.h"
+#include "quillane/shard.h"
 
 namespace quillane {
 namespace {
 
-std::string ReadMergeOption(const std::vector<std::string_view>& args, std::size_t& i,
-                            MergeOptions& o) {
-  const std::string_view arg = args[i];
-  if (arg == "--help" || arg == "-h") {
-    o.help = true;
-    return {};
-  }
-  if (arg.starts_with("-") && arg != "-") {
-    if (arg != "--points-csv" && arg != "--state" && arg != "--plot" && arg != "--states-from")
-      return "merge: unknown option '" + std::string(arg) + "'";
-    if (i + 1 >= args.size()) return std::string(arg) + " needs a value";
-    const std::string_view value = args[++i];
-    if (value.empty()) return std::string(arg) + " needs a file name";
-    if (arg == "--plot") {
-      if (std::string error = PlotFileError(value); !error.empty()) return error;
-    }
-    (arg == "--points-csv"    ? o.pointsCsv
-     : arg == "--state"       ? o.state
-     : arg == "--states-from" ? o.statesFrom
-                              : o.plot) = std::string(value);
-    return {};
-  }
-  o.states.emplace_back(arg);
-  return {};
-}
-
 // No file name is longer; a longer line is not one (/dev/zero given as the list, say).
 constexpr std::size_t MaxNameBytes = PATH_MAX;
 
-// Merges the states named in `list`, one a line ("-": standard input; empty lines are skipped).
-std::string AddListedStates(const std::string& list, ShardMerge& merge) {
+// Adds the names in `list`, one a line ("-": standard input; empty lines are skipped).
+Result<> ReadStateList(const std::string& list, std::vector<std::string>& paths) {
   const bool standardInput = list == "-";
   const std::string name = standardInput ? "standard input" : list;
   const std::unique_ptr<FILE, int (*)(FILE*)> opened(
       standardInput ? nullptr : std::fopen(list.c_str(), "rb"), &std::fclose);
   FILE* file = standardInput ? stdin : opened.get();
-  if (!file) return name + ": cannot read: " + std::strerror(errno);
+  if (!file) return Failed(name + ": cannot read: " + std::strerror(errno));
   std::string line;
   std::uint64_t number = 1;
   for (int c; (c = std::getc(file)) != EOF;) {
     if (c != '\n') {
       if (line.size() == MaxNameBytes)
-        return name + ": line " + std::to_string(number) + " is longer than any file name";
+        return Failed(name + ": line " + std::to_string(number) + " is longer than any file name");
       line += static_cast<char>(c);
       continue;
     }
-    if (!line.empty())
-      if (std::string error = merge.Add(line); !error.empty()) return error;
+    if (!line.empty()) paths.push_back(std::move(line));
     line.clear();
     ++number;
   }
-  if (std::ferror(file)) return name + ": cannot read: " + std::strerror(errno);
-  return line.empty() ? std::string() : merge.Add(line);
-}
-
-std::string AddStates(const MergeOptions& options, ShardMerge& merge) {
-  for (const std::string& path : options.states)
-    if (std::string error = merge.Add(path); !error.empty()) return error;
-  return options.statesFrom ? AddListedStates(*options.statesFrom, merge) : std::string();
+  if (std::ferror(file)) return Failed(name + ": cannot read: " + std::strerror(errno));
+  if (!line.empty()) paths.push_back(std::move(line));
+  return {};
 }
 
 // The state of shards in a row that are not the whole batch yet: the statistics of the points
 // their items reach, and nothing on stdout.
-int WritePartState(const ShardMerge& merge, OutputFile& file, CommandFiles& files) {
-  std::string gap;
-  const std::optional<ShardsHeld> held = merge.InARow(gap);
-  if (!held) return Failed(gap + "; the shards of a merged state must be in a row");
-  const BatchDesign& design = merge.Design();
-  StateWriter state(file, design, held->first, merge.Program(), held->shards);
-  if (!state.Begin()) return Failed(files.FailedWrite());
-  const ItemRange items = ShardItems(design.WorkItems(), held->first, held->shards);
+int WritePartState(const MergedBatch& merged, OutputFile& file, CommandFiles& files) {
+  const BatchDesign& design = merged.design;
+  const ShardsHeld& held = merged.held;
+  StateWriter state(file, design, held.first, merged.program, held.shards);
+  if (!state.Begin()) return ExitFailed(files.FailedWrite());
+  const ItemRange items = ShardItems(design.WorkItems(), held.first, held.shards);
   if (items.Size() > 0) {
     for (std::uint64_t p = FirstPoint(items, design.runs); p < EndPoint(items, design.runs); ++p)
-      if (!state.Add(p, merge.Points()[p])) return Failed(files.FailedWrite());
+      if (!state.Add(p, merged.points[p])) return ExitFailed(files.FailedWrite());
   }
-  if (!state.End()) return Failed(files.FailedWrite());
+  if (!state.End()) return ExitFailed(files.FailedWrite());
   return files.Finish("");
 }
 
 }  // namespace
 
-ParsedMerge ParseMergeOptions(const std::vector<std::string_view>& args) {
-  ParsedMerge parsed;
-  MergeOptions& o = parsed.options;
-  for (std::size_t i = 0; i < args.size(); ++i)
-    if (std::string error = ReadMergeOption(args, i, o); !error.empty()) return {{}, error};
-  if (o.help) return parsed;
-  if (o.states.empty() && !o.statesFrom) return {{}, "merge needs the state files of the shards"};
-  if (o.pointsCsv == "-" && o.state == "-")
-    return {{}, "only one of --points-csv - and --state - can have standard output"};
-  return parsed;
+Result<MergeOptions> ParseMergeOptions(const std::vector<std::string_view>& args) {
+  Result<MergeOptions> o = ReadOptions(Program::Merge, args);
+  if (!o || o->help) return o;
+  if (o->states.empty() && !o->statesFrom)
+    return UsageError("merge needs the state files of the shards");
+  if (o->pointsCsv == "-" && o->state == "-")
+    return UsageError("only one of --points-csv - and --state - can have standard output");
+  return o;
 }
 
 int RunMergeCommand(const MergeOptions& options) {
@@ -116,29 +79,35 @@ int RunMergeCommand(const MergeOptions& options) {
   OutputFile* plot = files.Open(options.plot, true);
   OutputFile* stateFile = files.Open(options.state);
   if (options.pointsCsv != "-" && options.state != "-") files.OpenStdout();
-  if (const std::string error = files.Error(); !error.empty()) return Failed(error);
+  if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
 
-  ShardMerge merge;
-  if (std::string error = AddStates(options, merge); !error.empty()) return Failed(error);
-  if (std::string error = merge.Complete(); !error.empty()) {
-    if (!stateFile || points || plot) return Failed(error);
-    return WritePartState(merge, *stateFile, files);
+  std::vector<std::string> paths = options.states;
+  if (options.statesFrom) {
+    if (const Result<> listed = ReadStateList(*options.statesFrom, paths); !listed)
+      return ExitFailed(listed.error().message);
   }
-
-  const BatchDesign& design = merge.Design();
+  // Shards that are not the whole batch have no summary, points or charts: only a state.
+  const bool part = stateFile && !points && !plot;
+  const Result<MergedBatch> merged =
+      MergeStates(paths, part ? MergeOf::ShardsInARow : MergeOf::WholeBatch);
+  if (!merged) return ExitFailed(merged.error().message);
+  if (!merged->Whole()) return WritePartState(*merged, *stateFile, files);
+  const BatchDesign& design = merged->design;
   BatchReport report(design, points);
   std::optional<StateWriter> state;
-  if (stateFile) state.emplace(*stateFile, design, Shard{}, merge.Program());
-  if (!report.Begin() || (state && !state->Begin())) return Failed(files.FailedWrite());
+  if (stateFile) state.emplace(*stateFile, design, Shard{}, merged->program);
+  if (!report.Begin() || (state && !state->Begin())) return ExitFailed(files.FailedWrite());
   for (std::uint64_t p = 0; p < design.points.size(); ++p) {
-    const BatchStatistics& stats = merge.Points()[p];
+    const BatchStatistics& stats = merged->points[p];
     if (!report.Take(p, stats) || (state && !state->Add(p, stats)))
-      return Failed(files.FailedWrite());
+      return ExitFailed(files.FailedWrite());
   }
-  if (state && !state->End()) return Failed(files.FailedWrite());
+  if (state && !state->End()) return ExitFailed(files.FailedWrite());
   if (!plot) return files.Finish(report.Text());
-  return files.Finish(report.Text(),
-                      [&] { return WritePlot(*plot, *options.plot, design, merge.Points()); });
+  return files.Finish(report.Text(), [&]() -> std::string {
+    const Result<> drawn = WriteCharts(*plot, *options.plot, design, merged->points);
+    return drawn ? "" : drawn.error().message;
+  });
 }
 
 }  // namespace quillane
