@@ -10,13 +10,19 @@ Result<BatchState> ReadState(const std::string& path) {
   return std::move(*read.state);
 }
 
-Result<MergedBatch> MergeStates(const std::vector<std::string>& paths) {
+Result<MergedBatch> MergeStates(const std::vector<std::string>& paths, MergeOf scope) {
   if (paths.empty()) return UsageError("merge needs the state files of the shards");
   ShardMerge merge;
   for (const std::string& path : paths)
     if (std::string error = merge.Add(path); !error.empty()) return Failed(std::move(error));
-  if (std::string error = merge.Complete(); !error.empty()) return Failed(std::move(error));
-  return MergedBatch{merge.Design(), merge.Program(), merge.Points()};
+  if (std::string missing = merge.Complete(); !missing.empty()) {
+    if (scope == MergeOf::WholeBatch) return Failed(std::move(missing));
+    std::string gap;
+    const std::optional<ShardsHeld> held = merge.InARow(gap);
+    if (!held) return Failed(gap + "; the shards of a merged state must be in a row");
+    return MergedBatch{merge.Design(), merge.Program(), merge.Points(), *held};
+  }
+  return MergedBatch{merge.Design(), merge.Program(), merge.Points(), {}};
 }
 
 }  // namespace quillane

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <exception>
 #include <optional>
 #include <span>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "batch/chunk_ring.h"
@@ -110,17 +114,33 @@ void FillChunk(const BatchPlan& plan, std::uint64_t chunkIndex, Chunk& chunk, Wo
   }
 }
 
+// Fills the next chunk that is free to be claimed, if any.
+bool FillNext(const BatchPlan& plan, ChunkRing& ring, Worker& worker) {
+  const auto chunk = ring.Claim();
+  if (!chunk) return false;
+  FillChunk(plan, *chunk, ring.Slot(*chunk), worker);
+  ring.Publish(*chunk);
+  return true;
+}
+
+// An exception cannot leave a thread: what a worker fails with (no memory for its state or its
+// chunk) goes to the consumer, which throws it on the thread that called RunBatch.
 void Work(const BatchPlan& plan, ChunkRing& ring) {
-  Worker worker(plan);
-  while (const auto chunk = ring.Claim()) {
-    FillChunk(plan, *chunk, ring.Slot(*chunk), worker);
-    ring.Publish(*chunk);
+  try {
+    Worker worker(plan);
+    while (FillNext(plan, ring, worker)) {
+    }
+  } catch (...) {
+    ring.Fail(std::current_exception());
   }
 }
 
+// Hands the chunks on in order. `inlineWorker`, when given, fills each chunk on this thread just
+// before it is handed on: no worker thread could be started.
 BatchEnd Consume(const BatchPlan& plan, std::uint64_t chunkCount, ChunkRing& ring,
-                 BatchConsumer& consumer, const std::atomic<bool>& stop) {
+                 BatchConsumer& consumer, const std::atomic<bool>& stop, Worker* inlineWorker) {
   for (std::uint64_t c = 0; c < chunkCount; ++c) {
+    if (inlineWorker) FillNext(plan, ring, *inlineWorker);
     while (!ring.WaitPublished(c, StopPollInterval))
       if (stop.load()) return BatchEnd::Stopped;
     if (stop.load()) return BatchEnd::Stopped;
@@ -141,21 +161,42 @@ BatchEnd Consume(const BatchPlan& plan, std::uint64_t chunkCount, ChunkRing& rin
 
 }  // namespace
 
-BatchEnd RunBatch(const BatchPlan& plan, BatchConsumer& consumer, const std::atomic<bool>& stop) {
-  const std::uint64_t items = PlanItems(plan).Size();
+std::jthread StartThread(std::function<void()> work) {
+  return std::jthread(std::move(work));
+}
+
+std::uint32_t ChunkRunsOf(const BatchPlan& plan) {
+  double largest = 1;
+  for (const ModelParameters& point : plan.points) largest = std::max(largest, RunCost(point));
+  const double runs = std::floor(StandardChunkCost / largest);
+  return static_cast<std::uint32_t>(std::clamp(runs, 1.0, static_cast<double>(plan.chunkRuns)));
+}
+
+BatchEnd RunBatch(const BatchPlan& given, BatchConsumer& consumer, const std::atomic<bool>& stop,
+                  const ThreadStarter& start) {
+  const std::uint64_t items = PlanItems(given).Size();
   if (items == 0) return BatchEnd::Completed;
+  BatchPlan plan = given;
+  plan.chunkRuns = ChunkRunsOf(given);
   const std::uint64_t chunkCount = (items - 1) / plan.chunkRuns + 1;
   const auto workers = static_cast<std::size_t>(
       std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(plan.threads, 1)), chunkCount));
   ChunkRing ring(workers * static_cast<std::size_t>(std::max(plan.chunksPerThread, 1)), chunkCount);
   std::vector<std::jthread> threads;
+  threads.reserve(workers);
   // Declared after the threads, so the ring is closed before they are joined, however this ends.
   const struct CloseOnExit {
     ChunkRing& ring;
     ~CloseOnExit() { ring.Close(); }
   } closer{ring};
-  for (std::size_t w = 0; w < workers; ++w) threads.emplace_back([&] { Work(plan, ring); });
-  return Consume(plan, chunkCount, ring, consumer, stop);
+  try {
+    for (std::size_t w = 0; w < workers; ++w) threads.push_back(start([&] { Work(plan, ring); }));
+  } catch (const std::system_error&) {
+    // Run on the workers that did start.
+  }
+  std::optional<Worker> inlineWorker;
+  if (threads.empty()) inlineWorker.emplace(plan);
+  return Consume(plan, chunkCount, ring, consumer, stop, inlineWorker ? &*inlineWorker : nullptr);
 }
 
 }  // namespace quillane

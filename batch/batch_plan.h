@@ -33,7 +33,7 @@ struct BatchPlan {
   // it (kernel::FitsKernel): the same results, several runs at a time. False keeps every run on
   // the plain single-run path.
   bool lockstep = true;
-  std::uint32_t chunkRuns = 1024;  // work items a worker takes at a time
+  std::uint32_t chunkRuns = 1024;  // work items a worker takes at a time, at most
   int chunksPerThread = 2;         // chunks in flight per worker; bounds the memory of a batch
 };
 
@@ -57,6 +57,17 @@ inline std::uint64_t WorkItems(const BatchPlan& plan) {
 inline ItemRange PlanItems(const BatchPlan& plan) {
   return plan.part.value_or(ItemRange{0, WorkItems(plan)});
 }
+
+// What a run of `design` costs, in proportion to its time: each trace is made of behaviours x
+// features, and every probe meets every trace, so the time grows with behaviours x features x
+// (behaviours + 200) (as measured from 39 to 1,000 behaviours and 26 to 200 features).
+constexpr double RunCost(const ModelParameters& design) {
+  const double behaviours = design.StimulusCount(), features = design.FeatureCount();
+  return behaviours * features * (behaviours + 200);
+}
+// The cost of 1,024 runs of the standard design, the most a worker takes at a time: about 70 ms
+// on one thread on the plain path, 5 ms in the lockstep kernel.
+inline constexpr double StandardChunkCost = 1024 * RunCost(ModelParameters{});
 
 // One finished run of a batch.
 struct RunRecord {

@@ -19,6 +19,11 @@ ItemRange ShardItems(std::uint64_t totalItems, Shard shard) {
           Boundary(totalItems, shard.index + 1, shard.count)};
 }
 
+ItemRange ShardItems(std::uint64_t totalItems, Shard first, std::uint64_t shards) {
+  return {Boundary(totalItems, first.index, first.count),
+          Boundary(totalItems, first.index + shards, first.count)};
+}
+
 PointRuns RunsOfPoint(ItemRange items, std::uint64_t runsPerPoint, std::uint64_t point) {
   const std::uint64_t start = point * runsPerPoint;
   const std::uint64_t first = std::clamp(items.begin, start, start + runsPerPoint) - start;

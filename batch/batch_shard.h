@@ -20,6 +20,15 @@ struct Shard {
 // size by one at most, and together take every item once; a shard of a batch with fewer items
 // than shards may be empty.
 ItemRange ShardItems(std::uint64_t totalItems, Shard shard);
+// Shards in a row: `shards` of them from `first` on (1 <= shards <= count - index), as a state
+// merged from several shards holds them.
+struct ShardsHeld {
+  Shard first;
+  std::uint64_t shards = 1;
+};
+
+// The work items of `shards` consecutive shards from `first` on.
+ItemRange ShardItems(std::uint64_t totalItems, Shard first, std::uint64_t shards);
 
 // The runs of one point that fall in a range of items: runs [firstRun, endRun) of `point`.
 struct PointRuns {

@@ -1,5 +1,7 @@
 #include "batch/chunk_ring.h"
 
+#include <utility>
+
 namespace quillane {
 
 ChunkRing::ChunkRing(std::size_t capacity, std::uint64_t chunkCount)
@@ -22,9 +24,22 @@ void ChunkRing::Publish(std::uint64_t chunk) {
   published_.notify_one();
 }
 
+void ChunkRing::Fail(std::exception_ptr failure) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!failure_) failure_ = std::move(failure);
+    closed_ = true;
+  }
+  published_.notify_all();
+  claimable_.notify_all();
+}
+
 bool ChunkRing::WaitPublished(std::uint64_t chunk, std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  return published_.wait_for(lock, timeout, [&] { return ready_[chunk % slots_.size()] != 0; });
+  const bool ready = published_.wait_for(
+      lock, timeout, [&] { return failure_ || ready_[chunk % slots_.size()] != 0; });
+  if (failure_) std::rethrow_exception(failure_);
+  return ready;
 }
 
 void ChunkRing::Release(std::uint64_t chunk) {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,7 +35,11 @@ class ChunkRing {
   Chunk& Slot(std::uint64_t chunk) { return slots_[chunk % slots_.size()]; }
   void Publish(std::uint64_t chunk);
 
+  // A worker that could not go on (out of memory): claims nothing more, and hands the reason on.
+  void Fail(std::exception_ptr failure);
+
   // Consumer side, in chunk order: false when the chunk is not published within the timeout.
+  // Throws what a worker failed with.
   bool WaitPublished(std::uint64_t chunk, std::chrono::milliseconds timeout);
   void Release(std::uint64_t chunk);
 
@@ -51,6 +56,7 @@ class ChunkRing {
   std::uint64_t nextClaim_ = 0;
   std::uint64_t released_ = 0;
   bool closed_ = false;
+  std::exception_ptr failure_;
 };
 
 }  // namespace quillane

@@ -43,8 +43,10 @@ struct CommandLine {
   // The designs the batch runs: the sweeps' points, or the design alone.
   std::vector<ModelParameters> points;
 
-  // quillane-sim merge: the state files of the shards.
+  // quillane-sim merge: the state files of the shards, and a file that names more, one a line
+  // ("-": standard input).
   std::vector<std::string> states;
+  std::optional<std::string> statesFrom;
 
   // quillane and quillane-lab. -platform and -display are Qt's own options: they are checked
   // here and left on the command line for Qt.

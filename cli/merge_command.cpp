@@ -1,5 +1,11 @@
 #include "cli/merge_command.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
 #include "cli/command_files.h"
 #include "output/interrupts.h"
 #include "quillane/charts.h"
@@ -7,10 +13,60 @@
 #include "quillane/shard.h"
 
 namespace quillane {
+namespace {
+
+// No file name is longer; a longer line is not one (/dev/zero given as the list, say).
+constexpr std::size_t MaxNameBytes = PATH_MAX;
+
+// Adds the names in `list`, one a line ("-": standard input; empty lines are skipped).
+Result<> ReadStateList(const std::string& list, std::vector<std::string>& paths) {
+  const bool standardInput = list == "-";
+  const std::string name = standardInput ? "standard input" : list;
+  const std::unique_ptr<FILE, int (*)(FILE*)> opened(
+      standardInput ? nullptr : std::fopen(list.c_str(), "rb"), &std::fclose);
+  FILE* file = standardInput ? stdin : opened.get();
+  if (!file) return Failed(name + ": cannot read: " + std::strerror(errno));
+  std::string line;
+  std::uint64_t number = 1;
+  for (int c; (c = std::getc(file)) != EOF;) {
+    if (c != '\n') {
+      if (line.size() == MaxNameBytes)
+        return Failed(name + ": line " + std::to_string(number) + " is longer than any file name");
+      line += static_cast<char>(c);
+      continue;
+    }
+    if (!line.empty()) paths.push_back(std::move(line));
+    line.clear();
+    ++number;
+  }
+  if (std::ferror(file)) return Failed(name + ": cannot read: " + std::strerror(errno));
+  if (!line.empty()) paths.push_back(std::move(line));
+  return {};
+}
+
+// The state of shards in a row that are not the whole batch yet: the statistics of the points
+// their items reach, and nothing on stdout.
+int WritePartState(const MergedBatch& merged, OutputFile& file, CommandFiles& files) {
+  const BatchDesign& design = merged.design;
+  const ShardsHeld& held = merged.held;
+  StateWriter state(file, design, held.first, merged.program, held.shards);
+  if (!state.Begin()) return ExitFailed(files.FailedWrite());
+  const ItemRange items = ShardItems(design.WorkItems(), held.first, held.shards);
+  if (items.Size() > 0) {
+    for (std::uint64_t p = FirstPoint(items, design.runs); p < EndPoint(items, design.runs); ++p)
+      if (!state.Add(p, merged.points[p])) return ExitFailed(files.FailedWrite());
+  }
+  if (!state.End()) return ExitFailed(files.FailedWrite());
+  return files.Finish("");
+}
+
+}  // namespace
+
 Result<MergeOptions> ParseMergeOptions(const std::vector<std::string_view>& args) {
   Result<MergeOptions> o = ReadOptions(Program::Merge, args);
   if (!o || o->help) return o;
-  if (o->states.empty()) return UsageError("merge needs the state files of the shards");
+  if (o->states.empty() && !o->statesFrom)
+    return UsageError("merge needs the state files of the shards");
   if (o->pointsCsv == "-" && o->state == "-")
     return UsageError("only one of --points-csv - and --state - can have standard output");
   return o;
@@ -25,8 +81,17 @@ int RunMergeCommand(const MergeOptions& options) {
   if (options.pointsCsv != "-" && options.state != "-") files.OpenStdout();
   if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
 
-  const Result<MergedBatch> merged = MergeStates(options.states);
+  std::vector<std::string> paths = options.states;
+  if (options.statesFrom) {
+    if (const Result<> listed = ReadStateList(*options.statesFrom, paths); !listed)
+      return ExitFailed(listed.error().message);
+  }
+  // Shards that are not the whole batch have no summary, points or charts: only a state.
+  const bool part = stateFile && !points && !plot;
+  const Result<MergedBatch> merged =
+      MergeStates(paths, part ? MergeOf::ShardsInARow : MergeOf::WholeBatch);
   if (!merged) return ExitFailed(merged.error().message);
+  if (!merged->Whole()) return WritePartState(*merged, *stateFile, files);
   const BatchDesign& design = merged->design;
   BatchReport report(design, points);
   std::optional<StateWriter> state;

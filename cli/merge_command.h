@@ -9,7 +9,8 @@
 
 namespace quillane {
 
-// `quillane-sim merge STATE... [--points-csv FILE] [--state FILE] [--plot FILE]`.
+// `quillane-sim merge STATE... [--states-from FILE] [--points-csv FILE] [--state FILE]
+// [--plot FILE]`.
 using MergeOptions = CommandLine;
 
 // The arguments after "merge"; the error is the one-line reason they are not understood.
@@ -17,7 +18,8 @@ Result<MergeOptions> ParseMergeOptions(const std::vector<std::string_view>& args
 
 // Merges the state files of the shards of one batch and reports it as the whole batch run at once
 // would: the summary or sweep table on stdout, and the points CSV and the merged state when asked.
-// Returns the exit status.
+// Shards in a row that are not yet the whole batch, with --state alone, merge into the state of
+// those shards, to be merged again later. Returns the exit status.
 int RunMergeCommand(const MergeOptions& options);
 
 }  // namespace quillane

@@ -122,6 +122,10 @@ std::vector<OptionSpec> MakeTable() {
        InSim, true, false, ReadShard},
       {"--state", "", "FILE", "also write the batch's exact statistics to FILE, for merge",
        InSim | InMerge, true, false, ReadFile<&CommandLine::state>},
+      {"--states-from", "", "FILE",
+       "merge: also read the names of state files from FILE, one a\nline; '-' reads them from "
+       "standard input",
+       InMerge, false, false, ReadFile<&CommandLine::statesFrom>},
       {"--screenshot", "", "FILE",
        "run one experiment, write a PNG picture of the window to FILE\n"
        "and quit; with -platform offscreen no display is needed",

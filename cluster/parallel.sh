@@ -34,7 +34,7 @@ seq 0 $((shards - 1)) |
   parallel --will-cite --quote --halt now,fail=1 -j "$jobs" \
     "$sim" "$@" "${threads[@]}" --quiet --shard "{}/$shards" --state "$dir/shard-{}.json" \
     >"$dir/shards.log"
-states=()
-for ((k = 0; k < shards; ++k)); do states+=("$dir/shard-$k.json"); done
-"$sim" merge "${states[@]}" --points-csv "$dir/points.csv" --state "$dir/merged.json" |
+# The states' names go to merge on its standard input, however many shards there are.
+for ((k = 0; k < shards; ++k)); do printf '%s\n' "$dir/shard-$k.json"; done |
+  "$sim" merge --states-from - --points-csv "$dir/points.csv" --state "$dir/merged.json" |
   tee "$dir/summary.txt"

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -30,9 +31,7 @@ int Merge(const std::vector<std::string_view>& args) {
   return quillane::RunMergeCommand(*parsed);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (!quillane::StartProgram("quillane-sim")) return quillane::ExitFailure;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (!args.empty() && args.front() == "merge") return Merge({args.begin() + 1, args.end()});
@@ -46,4 +45,16 @@ int main(int argc, char** argv) {
   if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
   return options.runs ? quillane::RunBatchCommand(options, seed)
                       : RunOnce(seed, options.parameters);
+}
+
+}  // namespace
+
+// Memory that runs out (ulimit -v) ends the program as a failure with one line, its output files
+// removed as the stack unwinds, rather than by abort.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return quillane::ExitFailed("out of memory");
+  }
 }

@@ -1,5 +1,6 @@
 #include "shard/shard_merge.h"
 
+#include <iterator>
 #include <utility>
 
 namespace quillane {
@@ -21,8 +22,11 @@ std::string DesignDifference(const BatchDesign& a, const BatchDesign& b) {
   return {};
 }
 
-std::string ShardName(Shard shard) {
-  return "shard " + std::to_string(shard.index) + " of " + std::to_string(shard.count);
+std::string ShardName(Shard shard, std::uint64_t shards = 1) {
+  const std::string count = " of " + std::to_string(shard.count);
+  if (shards == 1) return "shard " + std::to_string(shard.index) + count;
+  return "shards " + std::to_string(shard.index) + " to " +
+         std::to_string(shard.index + shards - 1) + count;
 }
 
 }  // namespace
@@ -36,9 +40,18 @@ std::string ShardMerge::Mismatch(const BatchState& state, const std::string& pat
            std::to_string(first_->shard.count);
   if (state.program != first_->program)
     return head + "written by " + state.program + ", that file by " + first_->program;
-  if (const auto it = pathOfShard_.find(state.shard.index); it != pathOfShard_.end())
-    return path + ": " + ShardName(state.shard) + " is given twice (also " + it->second + ")";
-  return {};
+  // The file that holds the nearest shards at or below its first, and the one after.
+  const std::uint64_t begin = state.shard.index, end = begin + state.shards;
+  auto next = held_.upper_bound(begin);
+  if (next != held_.begin() && std::prev(next)->second.end > begin) --next;
+  if (next == held_.end() || next->first >= end) return {};
+  const std::string& other = next->second.path;
+  if (next->first == begin && next->second.end == end)
+    return path + ": " + ShardName(state.shard, state.shards) + " is given twice (also " + other +
+           ")";
+  return path + ": " + ShardName(state.shard, state.shards) + " overlaps " +
+         ShardName({next->first, state.shard.count}, next->second.end - next->first) + " of " +
+         other;
 }
 
 std::string ShardMerge::Add(const std::string& path) {
@@ -52,7 +65,8 @@ std::string ShardMerge::Add(const std::string& path) {
     firstPath_ = path;
   }
   for (const PointPart& part : state.points) points_[part.runs.point].Merge(part.stats);
-  pathOfShard_.emplace(state.shard.index, path);
+  held_.emplace(state.shard.index, Held{state.shard.index + state.shards, path});
+  shardsHeld_ += state.shards;
   if (!first_) {
     state.points.clear();
     first_ = std::move(state);
@@ -60,20 +74,42 @@ std::string ShardMerge::Add(const std::string& path) {
   return {};
 }
 
-std::string ShardMerge::Complete() const {
-  if (!first_) return "no state files";
-  const std::uint64_t count = first_->shard.count;
-  if (pathOfShard_.size() == count) return {};
+std::string ShardMerge::Missing(std::uint64_t from, std::uint64_t to) const {
   constexpr int Named = 5;
   std::string missing;
   int named = 0;
-  for (std::uint64_t k = 0; k < count && named < Named; ++k)
-    if (!pathOfShard_.contains(k)) missing += (named++ ? ", " : "") + std::to_string(k);
-  const std::uint64_t absent = count - pathOfShard_.size();
+  std::uint64_t absent = 0;
+  std::uint64_t k = from;
+  const auto note = [&](std::uint64_t gapEnd) {
+    absent += gapEnd - k;
+    for (; k < gapEnd && named < Named; ++k) missing += (named++ ? ", " : "") + std::to_string(k);
+  };
+  for (auto it = held_.lower_bound(from); it != held_.end() && it->first < to; ++it) {
+    note(it->first);
+    k = it->second.end;
+  }
+  note(to);
+  if (absent == 0) return {};
   if (absent > Named) missing += " and " + std::to_string(absent - Named) + " more";
-  return (absent == 1 ? "shard " : "shards ") + missing + " of " + std::to_string(count) +
-         (absent == 1 ? " is" : " are") + " missing: no state file given has " +
-         (absent == 1 ? "it" : "them");
+  return (absent == 1 ? "shard " : "shards ") + missing + " of " +
+         std::to_string(first_->shard.count) + (absent == 1 ? " is" : " are") +
+         " missing: no state file given has " + (absent == 1 ? "it" : "them");
+}
+
+std::string ShardMerge::Complete() const {
+  if (!first_) return "no state files";
+  return Missing(0, first_->shard.count);
+}
+
+std::optional<ShardsHeld> ShardMerge::InARow(std::string& error) const {
+  if (!first_) {
+    error = "no state files";
+    return std::nullopt;
+  }
+  const std::uint64_t from = held_.begin()->first, to = std::prev(held_.end())->second.end;
+  error = Missing(from, to);
+  if (!error.empty()) return std::nullopt;
+  return ShardsHeld{{from, first_->shard.count}, to - from};
 }
 
 }  // namespace quillane

@@ -11,24 +11,62 @@
 namespace quillane {
 namespace {
 
-// The whole file, or the reason it cannot be read.
+// The whole file, or the reason it cannot be read. Reads at most MaxStateBytes + 1 bytes, so
+// that an endless source (/dev/zero, a FIFO that never ends) or a huge file costs no more.
 bool ReadAll(const std::string& path, std::string& text, std::string& error) {
   const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
-    error = std::strerror(errno);
+    error = "cannot read: " + std::string(std::strerror(errno));
     return false;
   }
   char buffer[1 << 16];
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
+  while (text.size() <= MaxStateBytes && (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+    text.append(buffer, n);
   if (std::ferror(file.get())) {
-    error = std::strerror(errno);
+    error = "cannot read: " + std::string(std::strerror(errno));
+    return false;
+  }
+  if (text.size() > MaxStateBytes) {
+    error = "not a state file: larger than " + std::to_string(MaxStateBytes >> 20) +
+            " MiB, more than any state holds";
     return false;
   }
   return true;
 }
 
+// Objects and arrays are nested far less deep in a state; the bound keeps the parsed document
+// shallow enough for the recursive dump of the checksum and of error messages.
+constexpr int MaxNesting = 32;
+
+// How deep the text's arrays and objects nest, outside strings, where the parser will find them;
+// in text that is not JSON, no deeper than the parser gets before it stops. (A callback of the
+// parser could count this too, but it takes time that grows with the square of an array's length.)
+bool NestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;  // the escaped character
+      } else {
+        inString = c != '"';
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MaxNesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 Json Parse(const std::string& text) {
+  if (NestsTooDeep(text))
+    throw StateError("not a state file: nested more than " + std::to_string(MaxNesting) + " deep");
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& e) {
@@ -72,7 +110,9 @@ BatchState ReadState(Json& doc) {
   if (!doc["program"].is_string()) throw StateError("program: not a string");
   state.program = doc["program"];
   state.design = ReadDesign(doc["batch"]);
-  state.shard = ReadShard(doc["shard"], state.design);
+  const ShardsHeld held = ReadShard(doc["shard"], state.design);
+  state.shard = held.first;
+  state.shards = held.shards;
   const Json& statistics = doc["statistics"];
   const ItemRange items = state.Items();
   const std::uint64_t runs = state.design.runs;
@@ -93,8 +133,13 @@ BatchState ReadState(Json& doc) {
 }  // namespace
 
 StateWriter::StateWriter(ByteSink& sink, const BatchDesign& design, Shard shard,
-                         std::string program)
-    : sink_(sink), design_(design), shard_(shard), program_(std::move(program)) {}
+                         std::string program, std::uint64_t shards)
+    : sink_(sink),
+      design_(design),
+      shard_(shard),
+      shards_(shards),
+      items_(ShardItems(design.WorkItems(), shard, shards)),
+      program_(std::move(program)) {}
 
 bool StateWriter::Put(const std::string& text) {
   crc_ = Crc32(crc_, text);
@@ -108,15 +153,14 @@ bool StateWriter::Begin() {
                      {"format", StateFormat},
                      {"format_version", StateFormatVersion},
                      {"program", program_},
-                     {"shard", ShardJson(shard_, ShardItems(design_.WorkItems(), shard_))}};
+                     {"shard", ShardJson({shard_, shards_}, items_)}};
   std::string text = head.dump();
   text.pop_back();  // the closing brace
   return Put(text + ",\"statistics\":[");
 }
 
 bool StateWriter::Add(std::uint64_t point, const BatchStatistics& stats) {
-  const ItemRange items = ShardItems(design_.WorkItems(), shard_);
-  const std::string text = PointJson(RunsOfPoint(items, design_.runs, point), stats).dump();
+  const std::string text = PointJson(RunsOfPoint(items_, design_.runs, point), stats).dump();
   const bool first = std::exchange(first_, false);
   return Put(first ? text : "," + text);
 }
@@ -128,7 +172,7 @@ bool StateWriter::End() {
 }
 
 bool WriteState(ByteSink& sink, const BatchState& state) {
-  StateWriter writer(sink, state.design, state.shard, state.program);
+  StateWriter writer(sink, state.design, state.shard, state.program, state.shards);
   if (!writer.Begin()) return false;
   for (const PointPart& part : state.points)
     if (!writer.Add(part.runs.point, part.stats)) return false;
@@ -137,7 +181,7 @@ bool WriteState(ByteSink& sink, const BatchState& state) {
 
 StateRead ReadStateFile(const std::string& path) {
   std::string text, error;
-  if (!ReadAll(path, text, error)) return {std::nullopt, path + ": cannot read: " + error};
+  if (!ReadAll(path, text, error)) return {std::nullopt, path + ": " + error};
   try {
     Json doc = Parse(text);
     text = std::string();  // the document holds it now

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,20 +21,24 @@ struct PointPart {
 
 // What a shard of a batch (or a whole batch, shard 0 of 1) leaves to be merged: the batch it
 // belongs to, which shard it is, and the exact statistics of every point its work items reach.
+// A state merged from shards in a row holds them all: `shards` shards from `shard` on.
 struct BatchState {
   std::string program;  // the version of the program that ran it
   BatchDesign design;
   Shard shard;
   std::vector<PointPart> points;  // in point order
+  std::uint64_t shards = 1;
 
-  ItemRange Items() const { return ShardItems(design.WorkItems(), shard); }
+  ItemRange Items() const { return ShardItems(design.WorkItems(), shard, shards); }
 };
 
 // Writes a state file (see state_json.h) as the points come, in point order, holding nothing but
 // the running checksum, so that memory does not grow with the points.
 class StateWriter {
  public:
-  StateWriter(ByteSink& sink, const BatchDesign& design, Shard shard, std::string program);
+  // The state of `shards` shards in a row from `shard` on.
+  StateWriter(ByteSink& sink, const BatchDesign& design, Shard shard, std::string program,
+              std::uint64_t shards = 1);
   // The batch and the shard; call first.
   bool Begin();
   // The statistics of the shard's runs of `point`.
@@ -47,6 +52,8 @@ class StateWriter {
   ByteSink& sink_;
   const BatchDesign& design_;
   Shard shard_;
+  std::uint64_t shards_;
+  ItemRange items_;
   std::string program_;
   std::uint32_t crc_ = 0;
   bool first_ = true;
@@ -54,6 +61,11 @@ class StateWriter {
 
 // Writes a whole state at once.
 bool WriteState(ByteSink& sink, const BatchState& state);
+
+// The largest state file read. The largest real state, of a sweep of 10,000 points, is about
+// 10 MB (8.3 MB at 300 runs a point, the numbers growing a little longer with more runs); a larger
+// file is refused before it is parsed, which bounds the memory merge takes for any file.
+inline constexpr std::size_t MaxStateBytes = std::size_t{32} << 20;
 
 // A state file read and checked, or the one-line reason it cannot be used, naming the file.
 struct StateRead {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "model/parameter_table.h"
+#include "shard/state_invariants.h"
 #include "sweep/sweep_grid.h"
 
 namespace quillane {
@@ -16,8 +17,7 @@ namespace {
 // The recall cells' names, in the order of RecallCells.
 constexpr std::array<std::string_view, 4> RecallNames = {"a_desirable", "a_undesirable",
                                                          "b_desirable", "b_undesirable"};
-// z and phi are held below these magnitudes; z because the exact sum takes z^2 < 2^12.
-constexpr double LargestZ = 64;
+// phi is held below this magnitude, z below MaxStateZ.
 constexpr double LargestPhi = 1;
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
@@ -104,28 +104,6 @@ ZHistogram ReadHistogram(const Json& j, const std::string& where) {
   return histogram;
 }
 
-// The counts that must add up to the runs: the signs of z_A, and the histogram on either side of
-// 0 (every negative z lies below the bin that starts at 0).
-void CheckCounts(const BatchStatistics& s, std::uint64_t runs, const std::string& where) {
-  const auto sum = [runs](std::initializer_list<std::uint64_t> parts) {
-    std::uint64_t total = 0;
-    for (const std::uint64_t part : parts)
-      if (__builtin_add_overflow(total, part, &total) || total > runs) return runs + 1;
-    return total;
-  };
-  if (sum({s.zAPositive, s.zAZero, s.zANegative}) != runs)
-    Fail(where, "z_a_positive, z_a_zero and z_a_negative do not add up to the runs");
-  const auto& bins = s.zAHistogram.counts;
-  const auto zeroBin = static_cast<std::size_t>(ZHistogram::BinOf(0.0));
-  std::uint64_t below = 0, above = 0;
-  for (std::size_t i = 0; i < bins.size(); ++i) {
-    std::uint64_t& side = i < zeroBin ? below : above;
-    side = sum({side, bins[i]});
-  }
-  if (below != s.zANegative || sum({below, above}) != runs)
-    Fail(where + ".z_a_histogram", "its counts do not match the runs and signs of z_a");
-}
-
 Json SweepJson(const Sweep& sweep) {
   Json values = Json::array();
   for (const double v : sweep.values) values.push_back(FormatParameterValue(*sweep.parameter, v));
@@ -205,24 +183,39 @@ BatchDesign ReadDesign(const Json& j) {
   return design;
 }
 
-Json ShardJson(Shard shard, ItemRange items) {
-  return {{"index", shard.index},
-          {"count", shard.count},
-          {"first_item", items.begin},
-          {"end_item", items.end}};
+Json ShardJson(ShardsHeld held, ItemRange items) {
+  Json shard = {{"index", held.first.index},
+                {"count", held.first.count},
+                {"first_item", items.begin},
+                {"end_item", items.end}};
+  if (held.shards != 1) shard["shards"] = held.shards;
+  return shard;
 }
 
-Shard ReadShard(const Json& j, const BatchDesign& design) {
+ShardsHeld ReadShard(const Json& j, const BatchDesign& design) {
   const std::string where = "shard";
-  ExpectMembers(j, where, {"count", "end_item", "first_item", "index"});
-  const Shard shard{Whole(j["index"], where + ".index"), Whole(j["count"], where + ".count")};
+  if (j.is_object() && j.contains("shards"))
+    ExpectMembers(j, where, {"count", "end_item", "first_item", "index", "shards"});
+  else
+    ExpectMembers(j, where, {"count", "end_item", "first_item", "index"});
+  ShardsHeld held{{Whole(j["index"], where + ".index"), Whole(j["count"], where + ".count")}};
+  const Shard& shard = held.first;
   if (shard.index >= shard.count) Fail(where, "its index is not below its count");
+  if (j.contains("shards")) {
+    held.shards = Whole(j["shards"], where + ".shards");
+    if (held.shards < 2 || held.shards > shard.count - shard.index)
+      Fail(where + ".shards", "not 2 to " + std::to_string(shard.count - shard.index) +
+                                  ", the shards from its index to its count");
+  }
   const ItemRange items{Whole(j["first_item"], where + ".first_item"),
                         Whole(j["end_item"], where + ".end_item")};
-  if (items != ShardItems(design.WorkItems(), shard))
-    Fail(where, "its work items are not those of shard " + std::to_string(shard.index) + " of " +
-                    std::to_string(shard.count));
-  return shard;
+  if (items != ShardItems(design.WorkItems(), shard, held.shards))
+    Fail(where, "its work items are not those of " +
+                    (held.shards == 1 ? "shard " + std::to_string(shard.index)
+                                      : "shards " + std::to_string(shard.index) + " to " +
+                                            std::to_string(shard.index + held.shards - 1)) +
+                    " of " + std::to_string(shard.count));
+  return held;
 }
 
 Json PointJson(const PointRuns& runs, const BatchStatistics& s) {
@@ -256,7 +249,7 @@ BatchStatistics ReadPoint(const Json& j, const PointRuns& expected, const BatchD
   const std::uint64_t runs = expected.Runs();
   const double stimuli = design.points[expected.point].StimulusCount();
   BatchStatistics s;
-  s.zA = ReadMoments<ExactSum>(j["z_a"], runs, LargestZ, where + ".z_a");
+  s.zA = ReadMoments<ExactSum>(j["z_a"], runs, MaxStateZ, where + ".z_a");
   s.zAPositive = Whole(j["z_a_positive"], where + ".z_a_positive");
   s.zAZero = Whole(j["z_a_zero"], where + ".z_a_zero");
   s.zANegative = Whole(j["z_a_negative"], where + ".z_a_negative");
@@ -270,7 +263,7 @@ BatchStatistics ReadPoint(const Json& j, const PointRuns& expected, const BatchD
   }
   s.phi = ReadMoments<ExactSum>(j["phi"], runs, LargestPhi, where + ".phi");
   s.faded = ReadMoments<WholeSum>(j["faded"], runs, stimuli, where + ".faded");
-  CheckCounts(s, runs, where);
+  CheckInvariants(s, runs, design.points[expected.point], where);
   return s;
 }
 

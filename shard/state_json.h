@@ -18,7 +18,8 @@ namespace quillane {
 //   "batch": the parameters of every point (each as text that reads back to the same value),
 //            the sweeps with their values, the number of points, the first seed and the runs per
 //            point;
-//   "shard": index and count, and the work items [first_item, end_item) it ran;
+//   "shard": index and count, and the work items [first_item, end_item) it ran; a state merged
+//            from several shards in a row adds "shards", their number, from index on;
 //   "statistics": per point that the shard's items reach, in point order, the point, its runs
 //            [first_run, first_run + runs) and their statistics as exact integers: counts, the
 //            fixed-point sums as two's-complement 64-bit words (least significant first), the
@@ -38,12 +39,12 @@ class StateError : public std::runtime_error {
 };
 
 Json DesignJson(const BatchDesign& design);
-Json ShardJson(Shard shard, ItemRange items);
+Json ShardJson(ShardsHeld held, ItemRange items);
 Json PointJson(const PointRuns& runs, const BatchStatistics& stats);
 
 // Each reads and checks its part (types, ranges, sizes, consistency) or throws StateError.
 BatchDesign ReadDesign(const Json& batch);
-Shard ReadShard(const Json& shard, const BatchDesign& design);
+ShardsHeld ReadShard(const Json& shard, const BatchDesign& design);
 BatchStatistics ReadPoint(const Json& point, const PointRuns& expected, const BatchDesign& design,
                           const std::string& where);
 

@@ -7,10 +7,10 @@
 # Task K runs `quillane-sim BATCH_OPTIONS --shard K/SHARDS --state DIR/shard-K.json` with
 # --threads set to the task's CPUs. The merge job writes the summary (or sweep table) of the
 # whole batch to DIR/summary.txt, the points CSV to DIR/points.csv and the merged state to
-# DIR/merged.json; its job id is in DIR/merge-job. BATCH_OPTIONS are those of a batch (--runs,
-# --seed, --set, --sweep); give --seed, so that every task runs the same batch. QUILLANE_SIM in
-# the environment names the program (default: quillane-sim on PATH). DIR must be on a filesystem
-# that every node shares.
+# DIR/merged.json; its job id is in DIR/merge-job, and the states it merges are listed in
+# DIR/states.txt. BATCH_OPTIONS are those of a batch (--runs, --seed, --set, --sweep); give
+# --seed, so that every task runs the same batch. QUILLANE_SIM in the environment names the
+# program (default: quillane-sim on PATH). DIR must be on a filesystem that every node shares.
 #SBATCH --job-name=quillane-sweep
 #SBATCH --cpus-per-task=1
 #SBATCH --output=quillane-sweep-%A_%a.out
@@ -31,9 +31,12 @@ sim=${QUILLANE_SIM:-quillane-sim}
 mkdir -p "$dir"
 
 if ((SLURM_ARRAY_TASK_ID == 0)); then
-  states=()
-  for ((k = 0; k < shards; ++k)); do states+=("$dir/shard-$k.json"); done
-  merge=$(printf '%q ' "$sim" merge "${states[@]}" --points-csv "$dir/points.csv" \
+  # The states' names, one a line, in a file that merge reads: however many tasks there are,
+  # the merge's command line stays short.
+  for ((k = 0; k < shards; ++k)); do printf '%s\n' "$dir/shard-$k.json"; done \
+    >"$dir/states.txt.part"
+  mv "$dir/states.txt.part" "$dir/states.txt"
+  merge=$(printf '%q ' "$sim" merge --states-from "$dir/states.txt" --points-csv "$dir/points.csv" \
     --state "$dir/merged.json")
   # Where jobs may not submit jobs, the shard still runs and the merge is left to be run by hand.
   sbatch --parsable --job-name=quillane-merge --dependency="afterok:$SLURM_ARRAY_JOB_ID" \

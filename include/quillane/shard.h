@@ -26,8 +26,16 @@ struct MergedBatch {
   BatchDesign design;
   std::string program;  // the program that ran the first state given
   std::vector<BatchStatistics> points;
+  // The shards merged: the whole batch (shard 0 of 1), or shards in a row of it.
+  ShardsHeld held;
+
+  bool Whole() const { return held.first.count == 1; }
 };
+// What a merge may end with: only the whole batch, or any shards in a row of it (a stage of a
+// merge in stages, whose state merges again later).
+enum class MergeOf { WholeBatch, ShardsInARow };
 // Fails naming the file that does not fit (or the shards that are missing).
-Result<MergedBatch> MergeStates(const std::vector<std::string>& paths);
+Result<MergedBatch> MergeStates(const std::vector<std::string>& paths,
+                                MergeOf scope = MergeOf::WholeBatch);
 
 }  // namespace quillane

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
+#include <new>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -222,6 +225,91 @@ TEST(RunBatch, RefusalAndStopEndTheBatchAtThatRun) {
     // A stop is seen between chunks: the chunk of run 17 (runs 16 to 19) is still handed on.
     EXPECT_EQ(consumer.records.size(), c.kept);
   }
+}
+
+// Starts threads as the system would until `granted` are running, then refuses as under
+// ulimit -u: std::jthread throws std::system_error.
+struct LimitedStarter {
+  std::size_t granted;
+  std::size_t asked = 0;
+  std::jthread operator()(std::function<void()> work) {
+    if (++asked > granted)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return std::jthread(std::move(work));
+  }
+};
+
+// A batch whose threads cannot all start runs on those that did, or on the calling thread when
+// none did: the same runs, in order, and a stop is still seen.
+TEST(RunBatch, RunsOnTheThreadsThatCouldStart) {
+  KeepingConsumer expected;
+  RunPlan(SmallPlan(1), expected);
+  for (const auto& [threads, granted] : {std::pair{4, 0u}, {4, 1u}, {3, 2u}, {1, 0u}}) {
+    SCOPED_TRACE(std::to_string(granted) + " of " + std::to_string(threads) + " threads");
+    LimitedStarter starter{granted};
+    KeepingConsumer consumer;
+    EXPECT_EQ(RunBatch(SmallPlan(threads), consumer, consumer.stop, std::ref(starter)),
+              BatchEnd::Completed);
+    EXPECT_EQ(starter.asked, granted + 1);
+    EXPECT_EQ(consumer.logs, expected.logs);
+  }
+  KeepingConsumer stopped;
+  stopped.stopAt = 17;
+  LimitedStarter none{0};
+  EXPECT_EQ(RunBatch(SmallPlan(2), stopped, stopped.stop, std::ref(none)), BatchEnd::Stopped);
+  EXPECT_EQ(stopped.records.size(), 20u);  // the chunk of run 17, runs 16 to 19
+}
+
+// A worker's failure ends the batch by the exception on the calling thread, however many of the
+// other workers are still running.
+TEST(ChunkRing, AFailureReachesTheConsumer) {
+  ChunkRing ring(2, 3);
+  EXPECT_EQ(ring.Claim(), 0u);
+  ring.Fail(std::make_exception_ptr(std::bad_alloc()));
+  EXPECT_EQ(ring.Claim(), std::nullopt);
+  EXPECT_THROW(ring.WaitPublished(0, std::chrono::milliseconds(1000)), std::bad_alloc);
+}
+
+// A chunk costs about as much as 1,024 runs of the standard design, whatever the plan's
+// costliest design, and at least one run: the workers see a stop as soon on large designs.
+TEST(ChunkRuns, ChunksOfCostlyDesignsHoldFewerRuns) {
+  ModelParameters wide;  // 1,000 behaviours of 200 features
+  wide.a_desirable = wide.a_undesirable = wide.b_desirable = wide.b_undesirable = 250;
+  wide.group_features = 8;
+  wide.group_noise = wide.valence_features = wide.valence_noise = 64;
+  ModelParameters middling;
+  middling.a_desirable = 120;
+  middling.valence_noise = 30;
+  struct Case {
+    std::vector<ModelParameters> points;
+    std::uint32_t planned;
+  };
+  const std::vector<Case> cases = {{{ModelParameters{}}, 1024},
+                                   {{ModelParameters{}}, 7},
+                                   {{middling}, 1024},
+                                   {{ModelParameters{}, wide, middling}, 1024},
+                                   {{wide}, 1024}};
+  for (const Case& c : cases) {
+    BatchPlan plan;
+    plan.points = c.points;
+    plan.chunkRuns = c.planned;
+    const std::uint32_t runs = ChunkRunsOf(plan);
+    double costliest = 0;
+    for (const ModelParameters& p : c.points) costliest = std::max(costliest, RunCost(p));
+    SCOPED_TRACE(std::to_string(costliest) + ", " + std::to_string(c.planned) + " planned");
+    EXPECT_GE(runs, 1u);
+    EXPECT_LE(runs, c.planned);
+    if (runs > 1) {
+      EXPECT_LE(runs * costliest, StandardChunkCost);
+    }
+    if (runs < c.planned) {
+      EXPECT_GT((runs + 1) * costliest, StandardChunkCost);
+    }
+  }
+  BatchPlan standard;
+  EXPECT_EQ(ChunkRunsOf(standard), 1024u);
+  standard.points = {wide};
+  EXPECT_EQ(ChunkRunsOf(standard), 1u);
 }
 
 TEST(RunBatch, AStopSetBeforehandRunsNothing) {

@@ -315,4 +315,38 @@ TEST_F(BatchCli, CtrlCExits130AndLeavesNoFile) {
   EXPECT_EQ(FilesInDir(), 0);
 }
 
+// Under a limit of address space, as on cluster nodes, the threads' stacks or the workers' memory
+// run out at some limits: the batch runs on the threads that started, or fails with one line and
+// no file; it never aborts. The limits scanned take in those where threads stop starting.
+TEST_F(BatchCli, ALimitOfMemoryNeverAborts) {
+#ifdef QUILLANE_SANITIZE
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit scanned";
+#endif
+  const std::string args = "--runs 3000 --seed 11 --threads 8 --quiet --csv ";
+  const Result expected = Sim(args + Path("expected.csv"));
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  const std::string expectedCsv = Contents(Path("expected.csv"));
+  fs::remove(Path("expected.csv"));
+  int completed = 0;
+  for (int megabytes = 40; megabytes <= 400; megabytes += 12) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    const Result r =
+        Sim(args + Path("out.csv"), "ulimit -v " + std::to_string(megabytes * 1024) + "; exec ");
+    if (r.status == 127) continue;  // the loader could not map the libraries
+    ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << ": " << r.err;
+    if (r.status == 0) {
+      ++completed;
+      EXPECT_EQ(r.out, expected.out);
+      EXPECT_EQ(Contents(Path("out.csv")), expectedCsv);
+      fs::remove(Path("out.csv"));
+    } else {
+      EXPECT_EQ(r.out, "");
+      EXPECT_TRUE(r.err.starts_with("quillane-sim: ")) << r.err;
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+      EXPECT_EQ(FilesInDir(), 0);
+    }
+  }
+  EXPECT_GT(completed, 0);
+}
+
 }  // namespace

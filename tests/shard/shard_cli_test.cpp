@@ -10,6 +10,7 @@
 #include "program_run.h"
 #include "quillane/config.h"
 #include "scratch.h"
+#include "shard/state_file.h"
 #include "shard/state_json.h"
 
 namespace {
@@ -115,6 +116,99 @@ TEST_F(ShardCli, MergedStateAndChartsAreTheWholeBatchs) {
   EXPECT_EQ(Sim("merge " + scratch.Path("m.json")).out, merged.out);
 }
 
+// Shards merged in stages, as a tree: each stage of shards in a row gives their state (one shard's
+// own bytes when alone, and nothing on stdout), and the stages merged give the bytes of merging all
+// at once; the names may come from a file or from standard input.
+TEST_F(ShardCli, ShardsMergeInStagesToTheSameBytes) {
+  struct Case {
+    std::string batch;
+    int shards;
+    std::vector<std::vector<int>> stages;  // shards in a row, merged first
+  };
+  const std::vector<Case> cases = {
+      {"--runs 700 --seed 9 --sweep loss=0:0.6:0.3 --set fade=4", 7, {{0, 1, 2}, {3, 4}, {5}, {6}}},
+      {"--runs 2 --seed 3 --sweep fade=2,3", 6, {{0, 1, 2}, {3, 4, 5}}},
+      {"--runs 1500 --seed 18446744073709551000", 5, {{4}, {1, 2, 3}, {0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.batch);
+    for (int k = 0; k < c.shards; ++k) RunShard(c.batch, k, c.shards, 1);
+    const ProgramResult all = Sim("merge" + States(c.shards) + " --points-csv " +
+                                  scratch.Path("all.csv") + " --state " + scratch.Path("all.json"));
+    ASSERT_EQ(all.status, 0) << all.err;
+    std::string stageList;
+    for (std::size_t i = 0; i < c.stages.size(); ++i) {
+      const std::string stage = scratch.Path("stage" + std::to_string(i) + ".json");
+      std::string names;
+      for (const int k : c.stages[i]) names += ShardFile("s", k, ".json") + "\n";
+      WriteFile(scratch.Path("list.txt"), names);
+      const ProgramResult r =
+          Sim("merge --states-from " + scratch.Path("list.txt") + " --state " + stage);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, "");
+      if (c.stages[i].size() == 1) {
+        EXPECT_EQ(Contents(stage), Contents(ShardFile("s", c.stages[i][0], ".json")));
+      }
+      stageList += stage + "\n";
+    }
+    // The first two stages merged again, then with the rest from standard input.
+    const std::string first = scratch.Path("stage0.json"), second = scratch.Path("stage1.json");
+    const std::string joined = scratch.Path("joined.json");
+    ASSERT_EQ(Sim("merge " + first + " " + second + " --state " + joined).status, 0);
+    std::string rest = joined + "\n";
+    for (std::size_t i = 2; i < c.stages.size(); ++i)
+      rest += scratch.Path("stage" + std::to_string(i) + ".json") + "\n";
+    WriteFile(scratch.Path("rest.txt"), rest);
+    for (const std::string& from :
+         {"--states-from - < " + scratch.Path("rest.txt"),
+          "--states-from - < " + scratch.Path("rest.txt") + " --state " + scratch.Path("m.json")}) {
+      const ProgramResult merged = Sim("merge " + from + " --points-csv " + scratch.Path("m.csv"));
+      ASSERT_EQ(merged.status, 0) << merged.err;
+      EXPECT_EQ(merged.out, all.out);
+      EXPECT_EQ(Contents(scratch.Path("m.csv")), Contents(scratch.Path("all.csv")));
+    }
+    EXPECT_EQ(Contents(scratch.Path("m.json")), Contents(scratch.Path("all.json")));
+    fs::remove(scratch.Path("m.json"));
+  }
+}
+
+// Shards that are not the whole batch: without --state alone they are refused as ever, and a
+// state of shards that are not in a row, or that overlap another, cannot be made.
+TEST_F(ShardCli, StagesThatCannotBeMergedAreRefused) {
+  const std::string batch = "--runs 60 --seed 1 --sweep loss=0,0.5";
+  for (int k = 0; k < 5; ++k) RunShard(batch, k, 5, 1);
+  const auto s = [&](int k) { return ShardFile("s", k, ".json"); };
+  const std::string m = scratch.Path("m.json"), p = scratch.Path("p.csv");
+  ASSERT_EQ(Sim("merge " + s(1) + " " + s(2) + " --state " + scratch.Path("s12.json")).status, 0);
+  WriteFile(scratch.Path("long.txt"), std::string(5000, 'x') + "\n");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {s(0) + " " + s(1), "shards 2, 3, 4 of 5 are missing"},
+      {s(0) + " " + s(1) + " --state " + m + " --points-csv " + p,
+       "shards 2, 3, 4 of 5 are missing"},
+      {s(0) + " " + s(2) + " --state " + m,
+       "shard 1 of 5 is missing: no state file given has it; the shards of a merged state must be "
+       "in a row"},
+      {s(0) + " " + scratch.Path("s12.json") + " " + s(2) + " --state " + m,
+       s(2) + ": shard 2 of 5 overlaps shards 1 to 2 of 5 of " + scratch.Path("s12.json")},
+      {scratch.Path("s12.json") + " " + s(1) + " --state " + m,
+       s(1) + ": shard 1 of 5 overlaps shards 1 to 2 of 5 of " + scratch.Path("s12.json")},
+      {"--states-from " + scratch.Path("none.txt") + " --state " + m,
+       scratch.Path("none.txt") + ": cannot read"},
+      {"--states-from " + scratch.Path("long.txt") + " --state " + m,
+       scratch.Path("long.txt") + ": line 1 is longer than any file name"},
+      {"--states-from /dev/zero --state " + m, "/dev/zero: line 1 is longer than any file name"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(args);
+    const ProgramResult r = Sim("merge " + args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("quillane-sim: " + message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(m));
+    EXPECT_FALSE(fs::exists(p));
+  }
+}
+
 // Re-signs an edited state so that its checksum holds and the checks of its contents are reached.
 std::string Signed(quillane::Json doc) {
   doc.erase(std::string(quillane::ChecksumKey));
@@ -143,6 +237,20 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
   unsignedEdit.replace(unsignedEdit.find("\"first_seed\":1"), 14, "\"first_seed\":7");
   std::string otherVersion = good;
   otherVersion.replace(otherVersion.find("\"format_version\":1"), 18, "\"format_version\":2");
+  // 80,000 arrays, one in the other, where the version should be.
+  std::string nested = good;
+  nested.replace(nested.find("\"format_version\":1"), 18,
+                 "\"format_version\":" + std::string(80000, '[') + std::string(80000, ']'));
+  // Statistics of point 0 (20 runs, every z_A in one bin above 0) made to contradict each other.
+  const auto word = [&](const std::string& pointer) {
+    return doc[quillane::Json::json_pointer(pointer)].get<std::uint64_t>();
+  };
+  const std::string stats = "/statistics/0/";
+  const quillane::Json allBelow = {{"first_bin", 0}, {"counts", {20}}};
+  quillane::Json allNegative = doc;
+  allNegative[quillane::Json::json_pointer(stats + "z_a_histogram")] = allBelow;
+  allNegative[quillane::Json::json_pointer(stats + "z_a_positive")] = 0;
+  allNegative[quillane::Json::json_pointer(stats + "z_a_negative")] = 20;
 
   struct Case {
     std::string content;  // of bad.json; none: not written
@@ -161,10 +269,37 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
        bad + ": statistics[0]: z_a_positive, z_a_zero and z_a_negative do not add up to the runs"},
       {edited("/shard/first_item", 0), s0 + " " + bad + " " + s2,
        bad + ": shard: its work items are not those of shard 1 of 3"},
+      {edited("/shard/shards", 2), s0 + " " + bad,
+       bad + ": shard: its work items are not those of shards 1 to 2 of 3"},
+      {edited("/shard/shards", 1), s0 + " " + bad + " " + s2, bad + ": shard.shards: not 2 to 2"},
       {edited("/statistics/0/z_a/sum/17", 1), s0 + " " + bad + " " + s2,
        bad + ": statistics[0].z_a.sum: out of range"},
       {edited("/batch/parameters/loss", "2"), s0 + " " + bad + " " + s2,
        bad + ": batch.parameters.loss"},
+      {nested, s0 + " " + bad + " " + s2, bad + ": not a state file: nested more than 32 deep"},
+      {good + std::string(quillane::MaxStateBytes, ' '), s0 + " " + bad + " " + s2,
+       bad + ": not a state file: larger than 32 MiB"},
+      {{}, s0 + " /dev/zero", "/dev/zero: not a state file: larger than 32 MiB"},
+      {{}, s0 + " /dev/urandom", "/dev/urandom: not a state file: larger than 32 MiB"},
+      {edited(stats + "z_a/sum", quillane::Json(std::vector<std::uint64_t>(18, 0))),
+       s0 + " " + bad + " " + s2, bad + ": statistics[0].z_a.sum: does not fit the histogram"},
+      {Signed(allNegative), s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].z_a.sum: does not fit the histogram"},
+      {edited(stats + "z_a/squares/16", 0), s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].z_a.squares: does not fit the histogram"},
+      {edited(stats + "phi/squares/16", 0), s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].phi.squares: below the square of the sum divided by the runs"},
+      {edited(stats + "recall/a_desirable/sum/0", word(stats + "recall/a_desirable/sum/0") + 1),
+       s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].recall.b_desirable.sum: with a_desirable, not the behaviours"},
+      {edited(stats + "recall/b_undesirable/squares/0",
+              word(stats + "recall/b_undesirable/squares/0") + 2),
+       s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].recall.b_undesirable.squares: does not follow from a_undesirable's"},
+      {edited(stats + "recall/a_undesirable/squares/0", 0), s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].recall.a_undesirable.squares: not what values of 0 to 12 give"},
+      {edited(stats + "faded/sum/0", 20 * 39 + 1), s0 + " " + bad + " " + s2,
+       bad + ": statistics[0].faded.sum: out of range"},
       {{}, s0 + " " + scratch.Path("none.json"), scratch.Path("none.json") + ": cannot read"},
       {{},
        s0 + " " + scratch.Path("seed2.json") + " " + s2,
@@ -204,6 +339,8 @@ TEST_F(ShardCli, CommandLineMistakesAreUsageErrors) {
       {"--runs 10 --state - --csv -", "can have standard output"},
       {"merge", "merge needs the state files"},
       {"merge s.json --frobnicate", "unknown option '--frobnicate'"},
+      {"merge s.json --states-from", "--states-from needs a value"},
+      {"merge --states-from ''", "--states-from needs a file name"},
       {"merge s.json --plot chart.txt",
        QUILLANE_HAS_CHARTS ? "--plot takes a file name ending in .png, .svg or .pdf" : noCharts},
       {"--runs 10 --shard 0/2 --state s.json --plot p.svg",

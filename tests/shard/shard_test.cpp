@@ -48,15 +48,16 @@ TEST(ShardItems, PointsAndRunsOfARange) {
 }
 
 // Crafted runs with negative sums, which the state holds in two's complement, read back equal.
+// Each recalls every behaviour of the standard design (27 desirable, 12 undesirable) once.
 TEST(StateFile, StatisticsReadBackExactly) {
   BatchDesign design;
   design.points = {design.parameters};
   design.runs = 3;
   design.firstSeed = 18446744073709551615u;
   const std::vector<RunResults> runs = {
-      {{-18.714973875118524, 18.714973875118524}, {{{1, 30, 0}, {0, 8, 0}, {0, 0, 0}}}, 39},
-      {{-1e-300, 1e-300}, {{{18, 0, 0}, {8, 4, 0}, {0, 0, 0}}}, 0},
-      {{0.0, 0.0}, {{{9, 9, 0}, {9, 9, 0}, {0, 0, 0}}}, 7}};
+      {{-18.714973875118524, 18.714973875118524}, {{{0, 0, 0}, {0, 18, 8}, {0, 9, 4}}}, 39},
+      {{-1e-300, 1e-300}, {{{0, 0, 0}, {0, 27, 0}, {0, 0, 12}}}, 0},
+      {{0.0, 0.0}, {{{0, 0, 0}, {0, 10, 5}, {0, 17, 7}}}, 7}};
   BatchState state{"quillane-sim test", design, {0, 1}, {{RunsOfPoint({0, 3}, 3, 0), {}}}};
   for (const RunResults& run : runs) state.points[0].stats.Add(run);
   ASSERT_LT(state.points[0].stats.zA.sum.Value(), 0);
@@ -72,6 +73,30 @@ TEST(StateFile, StatisticsReadBackExactly) {
   EXPECT_EQ(read.state->design.points, design.points);
   ASSERT_EQ(read.state->points.size(), 1u);
   EXPECT_EQ(read.state->points[0].stats, state.points[0].stats);
+}
+
+// Brackets inside strings, escaped quotes among them, do not count towards the nesting that a
+// state may not pass; the same brackets outside a string do.
+TEST(StateFile, OnlyNestingOutsideStringsIsBounded) {
+  BatchDesign design;
+  design.points = {design.parameters};
+  design.runs = 1;
+  BatchState state{"quillane-sim \\\"" + std::string(100, '[') + "\"{", design, {0, 1}, {}};
+  state.points.push_back({RunsOfPoint({0, 1}, 1, 0), {}});
+  state.points[0].stats.Add({{0.5, -0.5}, {{{0, 0, 0}, {0, 18, 8}, {0, 9, 4}}}, 0});
+  testing::Scratch scratch;
+  const std::string path = scratch.Path("state.json");
+  OutputFile file(path);
+  ASSERT_TRUE(WriteState(file, state) && file.Commit()) << file.Error();
+  const StateRead read = ReadStateFile(path);
+  ASSERT_TRUE(read.state) << read.error;
+  EXPECT_EQ(read.state->program, state.program);
+
+  const std::string deep = scratch.Path("deep.json");
+  testing::WriteFile(deep, std::string(33, '[') + std::string(33, ']'));
+  EXPECT_EQ(ReadStateFile(deep).error, deep + ": not a state file: nested more than 32 deep");
+  testing::WriteFile(deep, std::string(32, '[') + std::string(32, ']'));
+  EXPECT_EQ(ReadStateFile(deep).error, deep + ": not a state file of quillane-sim");
 }
 
 }  // namespace
