@@ -98,14 +98,22 @@ std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
   return bytes.toStdString();
 }
 
-std::string WriteChartFile(OutputFile& file, const ChartSubject& subject, ChartFormat format,
-                           std::span<const SweepMeasure> maps) {
+std::string WriteChartPicture(OutputFile& file, const ChartSubject& subject, ChartFormat format,
+                              std::span<const SweepMeasure> maps) {
   const std::string picture = ChartPicture(subject, format, maps);
   if (picture.empty()) {
     file.Discard();
     return "cannot draw the charts for " + file.Target();
   }
-  if (!file.Write(picture) || !file.Commit()) return file.Error();
+  if (!file.Write(picture)) return file.Error();
+  return {};
+}
+
+std::string WriteChartFile(OutputFile& file, const ChartSubject& subject, ChartFormat format,
+                           std::span<const SweepMeasure> maps) {
+  if (std::string error = WriteChartPicture(file, subject, format, maps); !error.empty())
+    return error;
+  if (!file.Commit()) return file.Error();
   return {};
 }
 

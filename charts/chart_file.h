@@ -16,6 +16,11 @@ namespace quillane {
 std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
                          std::span<const SweepMeasure> maps = SweepMeasures);
 
+// Writes the picture of a batch or a sweep into the file (opened, not yet written), which the
+// caller puts in place: "" on success, else the reason, naming the file.
+std::string WriteChartPicture(OutputFile& file, const ChartSubject& subject, ChartFormat format,
+                              std::span<const SweepMeasure> maps = SweepMeasures);
+
 // Writes the picture of a batch or a sweep, made from the statistics of its points, to the file
 // (opened, not yet written) and puts it in place. "" on success, else the reason, naming the file;
 // then nothing is left under its name.

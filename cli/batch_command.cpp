@@ -13,6 +13,7 @@
 #include "cli/kernel_choice.h"
 #include "cli/plot_file.h"
 #include "cli/progress_bar.h"
+#include "cli/shared_outputs.h"
 #include "cli/version.h"
 #include "output/interrupts.h"
 #include "report/batch_output.h"
@@ -65,10 +66,16 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   const BatchDesign design = DesignOf(options, firstSeed);
   const BatchPlan plan = PlanOf(options, design, kernel);
   const ItemRange items = PlanItems(plan);
+  if (const int shared = RefuseSharedOutputs({{"--csv", options.csv},
+                                               {"--points-csv", options.pointsCsv},
+                                               {"--plot", options.plot},
+                                               {"--state", options.state}});
+      shared != ExitOk)
+    return shared;
   CommandFiles files;
   OutputFile* csv = files.Open(options.csv);
   OutputFile* points = files.Open(options.pointsCsv);
-  OutputFile* plot = files.Open(options.plot, true);
+  OutputFile* plot = files.Open(options.plot);
   OutputFile* stateFile = files.Open(options.state);
   OutputFile* out = options.csv != "-" && options.pointsCsv != "-" && options.state != "-"
                         ? files.OpenStdout()

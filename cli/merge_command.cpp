@@ -2,6 +2,7 @@
 
 #include "cli/command_files.h"
 #include "cli/plot_file.h"
+#include "cli/shared_outputs.h"
 #include "cli/sim_options.h"
 #include "output/interrupts.h"
 #include "report/batch_report.h"
@@ -50,10 +51,15 @@ ParsedMerge ParseMergeOptions(const std::vector<std::string_view>& args) {
 }
 
 int RunMergeCommand(const MergeOptions& options) {
+  if (const int shared = RefuseSharedOutputs({{"--points-csv", options.pointsCsv},
+                                               {"--plot", options.plot},
+                                               {"--state", options.state}});
+      shared != ExitOk)
+    return shared;
   CatchInterrupts();
   CommandFiles files;
   OutputFile* points = files.Open(options.pointsCsv);
-  OutputFile* plot = files.Open(options.plot, true);
+  OutputFile* plot = files.Open(options.plot);
   OutputFile* stateFile = files.Open(options.state);
   if (options.pointsCsv != "-" && options.state != "-") files.OpenStdout();
   if (const std::string error = files.Error(); !error.empty()) return Failed(error);

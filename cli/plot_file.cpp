@@ -11,7 +11,7 @@ namespace quillane {
 std::string WritePlot(OutputFile& file, const std::string& target, const BatchDesign& design,
                       const std::vector<BatchStatistics>& points) {
 #if QUILLANE_HAS_CHARTS
-  return WriteChartFile(file, {design.sweeps, design.points, points}, *ChartFormatOf(target));
+  return WriteChartPicture(file, {design.sweeps, design.points, points}, *ChartFormatOf(target));
 #else
   (void)file, (void)target, (void)design, (void)points;
   return "--plot needs a quillane-sim built with Qt 6";

@@ -10,7 +10,8 @@
 namespace quillane {
 
 // Draws the charts of a batch, from the complete statistics of its points, into `file` (opened for
-// the name `target`, not yet written) and puts it in place: "" on success, else the reason.
+// the name `target`, not yet written), which the caller puts in place: "" on success, else the
+// reason.
 std::string WritePlot(OutputFile& file, const std::string& target, const BatchDesign& design,
                       const std::vector<BatchStatistics>& points);
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/shown_text.h"
 #include "output/interrupts.h"
 
 namespace quillane {
@@ -53,6 +54,17 @@ bool KeepOwnerAndMode(int fd, const struct stat& old) {
   return fchmod(fd, old.st_mode & 07777) == 0;
 }
 
+// Whether the process may open the existing file for writing. Opening it changes nothing: no
+// O_TRUNC, and O_NONBLOCK in case it has become a FIFO meanwhile.
+bool MayWrite(int folderFd, const std::string& name) {
+  const int fd = Retrying([&] {
+    return openat(folderFd, name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  });
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
 // Tries `attempt` with fresh temporary names while the name is taken; the name that worked is left
 // in `name`, which is empty when none did (errno tells why).
 template <class Try>
@@ -66,6 +78,13 @@ bool UnderFreeName(std::string& name, Try attempt) {
   name.clear();
   errno = cause;
   return false;
+}
+
+// Renames `from` to `to` in the folder unless something has appeared under `to` meanwhile.
+bool RenameFree(int folderFd, const std::string& from, const std::string& to) {
+  if (renameat2(folderFd, from.c_str(), folderFd, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  return renameat(folderFd, from.c_str(), folderFd, to.c_str()) == 0;
 }
 
 void SyncFolder(int folderFd) {
@@ -100,6 +119,7 @@ bool OutputFile::OpenReplacement(const OutputTarget& target, Temporary temporary
   existed_ = target.kind == OutputTarget::Kind::Regular;
   folderFd_ = open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (folderFd_ < 0) return Fail("cannot create", errno);
+  if (existed_ && !MayWrite(folderFd_, name_)) return Fail("cannot create", errno);
   if (temporary == Temporary::Unnamed) {
     fd_ = Retrying([&] { return openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
     if (fd_ < 0 && !NoUnnamedFiles(errno)) return Fail("cannot create", errno);
@@ -129,7 +149,7 @@ bool OutputFile::OpenThrough(const OutputTarget& target) {
 }
 
 bool OutputFile::Write(std::string_view bytes) {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || prepared_) return false;
   buffer_.append(bytes);
   return buffer_.size() < BufferSize || Flush();
 }
@@ -152,14 +172,20 @@ bool OutputFile::Flush() {
 }
 
 bool OutputFile::Commit() {
-  if (fd_ < 0) return false;
+  if (!Prepare() || !Place()) return false;
+  Settle();
+  return true;
+}
+
+bool OutputFile::Prepare() {
+  if (fd_ < 0 || prepared_) return false;
   if (!Flush()) return false;
-  if (replaces_) {
-    if (!PutInPlace()) return false;
-  } else if (close(std::exchange(fd_, -1)) != 0) {
+  if (replaces_ && fsync(fd_) != 0) return Fail("cannot write", errno);
+  // An unnamed file stays open until Place gives it its name; any other is closed now, as some
+  // filesystems report a failed write only then.
+  if ((!replaces_ || !unnamed_) && close(std::exchange(fd_, -1)) != 0)
     return Fail("cannot write", errno);
-  }
-  Discard();  // what is still open; the file is in place
+  prepared_ = true;
   return true;
 }
 
@@ -171,37 +197,84 @@ bool OutputFile::LinkAs(const std::string& name) {
   return linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-bool OutputFile::PutInPlace() {
-  if (fsync(fd_) != 0) return Fail("cannot write", errno);
-  bool inPlace = false;
-  if (unnamed_) {
-    // A name that is still free is taken at once; otherwise the file gets a temporary name that
-    // is then renamed over the target.
-    inPlace = !existed_ && LinkAs(name_);
-    if (!inPlace && !UnderFreeName(linked_, [&](const std::string& name) { return LinkAs(name); }))
+bool OutputFile::Place() {
+  if (!prepared_ || placed_) return false;
+  if (!replaces_) return placed_ = true;
+  // A name that is still free is taken at once; otherwise the file gets a temporary name first.
+  if (unnamed_ && linked_.empty()) {
+    if (!existed_ && LinkAs(name_)) return placed_ = true;
+    if (!UnderFreeName(linked_, [&](const std::string& name) { return LinkAs(name); }))
       return Fail("cannot replace", errno);
-  } else if (close(std::exchange(fd_, -1)) != 0) {
-    return Fail("cannot write", errno);
   }
-  if (!inPlace && renameat(folderFd_, linked_.c_str(), folderFd_, name_.c_str()) != 0)
+  struct stat now {};
+  if (fstatat(folderFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return Fail("cannot replace", errno);
+    if (!RenameFree(folderFd_, linked_, name_)) return Fail("cannot replace", errno);
+    linked_.clear();
+    return placed_ = true;
+  }
+  if (S_ISDIR(now.st_mode)) return Fail("cannot replace", EISDIR);
+  // The old file and the new swap names, so that the old one can be put back.
+  if (renameat2(folderFd_, linked_.c_str(), folderFd_, name_.c_str(), RENAME_EXCHANGE) == 0) {
+    kept_ = std::exchange(linked_, {});
+    return placed_ = true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
     return Fail("cannot replace", errno);
+  // A filesystem that cannot swap: the old file gets a second name before it is replaced, or, on
+  // one without hard links either, is replaced for good.
+  const auto keep = [&](const std::string& name) {
+    return linkat(folderFd_, name_.c_str(), folderFd_, name.c_str(), 0) == 0;
+  };
+  replacedForGood_ = !UnderFreeName(kept_, keep);
+  if (renameat(folderFd_, linked_.c_str(), folderFd_, name_.c_str()) != 0) {
+    const int cause = errno;
+    if (!kept_.empty()) unlinkat(folderFd_, kept_.c_str(), 0);
+    kept_.clear();
+    return Fail("cannot replace", cause);
+  }
   linked_.clear();
-  SyncFolder(folderFd_);
-  return true;
+  return placed_ = true;
+}
+
+void OutputFile::PutBack() {
+  if (!placed_) return;
+  placed_ = false;
+  if (replaces_) {
+    if (!kept_.empty()) {
+      if (renameat(folderFd_, kept_.c_str(), folderFd_, name_.c_str()) == 0) kept_.clear();
+    } else if (!replacedForGood_) {
+      unlinkat(folderFd_, name_.c_str(), 0);
+    }
+    SyncFolder(folderFd_);
+  }
+  Discard();
+}
+
+void OutputFile::Settle() {
+  if (!placed_) return;
+  placed_ = false;
+  if (!kept_.empty()) unlinkat(folderFd_, kept_.c_str(), 0);
+  kept_.clear();
+  if (replaces_) SyncFolder(folderFd_);
+  Discard();
 }
 
 bool OutputFile::Fail(const char* action, int cause) {
-  const std::string shown = target_ == "-" ? "stdout" : target_;
+  const std::string shown = target_ == "-" ? "stdout" : ShownText(target_);
   error_ = std::string(action) + " " + shown + ": " + std::strerror(cause);
   Discard();
   return false;
 }
 
 void OutputFile::Discard() {
+  if (placed_) return PutBack();
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!linked_.empty()) unlinkat(folderFd_, linked_.c_str(), 0);
   linked_.clear();
+  if (!kept_.empty()) unlinkat(folderFd_, kept_.c_str(), 0);
+  kept_.clear();
   if (folderFd_ >= 0) close(folderFd_);
   folderFd_ = -1;
   buffer_.clear();

@@ -1,0 +1,22 @@
+#include "cli/shared_outputs.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "cli/command_files.h"
+#include "output/distinct_outputs.h"
+
+namespace quillane {
+
+int RefuseSharedOutputs(
+    std::initializer_list<std::pair<const char*, const std::optional<std::string>&>> outputs) {
+  std::vector<NamedOutput> given;
+  for (const auto& [option, target] : outputs)
+    if (target) given.push_back({option, *target});
+  const Result<> distinct = CheckDistinctOutputs(given);
+  if (distinct) return ExitOk;
+  std::fprintf(stderr, "quillane-sim: %s\n", distinct.error().message.c_str());
+  return ExitUsage;
+}
+
+}  // namespace quillane

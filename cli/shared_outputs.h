@@ -1,0 +1,15 @@
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace quillane {
+
+// Prints the usage error that two of the outputs (those given) lead to one file and returns
+// ExitUsage; ExitOk when each has a file of its own.
+int RefuseSharedOutputs(
+    std::initializer_list<std::pair<const char*, const std::optional<std::string>&>> outputs);
+
+}  // namespace quillane
