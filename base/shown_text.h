@@ -7,8 +7,9 @@
 
 namespace quillane {
 
-// The most of a user's input that an error line repeats.
-inline constexpr std::size_t ShownTextLimit = 200;
+// The most of a user's input that an error line repeats: as long as the longest path the system
+// takes, so that any file name that could be opened is shown whole.
+inline constexpr std::size_t ShownTextLimit = 4096;
 
 // Input (a file name, an option's value, a field of a file) as an error line repeats it: control
 // characters such as a newline are written as escapes (\n, \t, \x1b), so that the message stays
