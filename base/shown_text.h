@@ -7,19 +7,20 @@
 
 namespace quillane {
 
-// The most of a user's input that an error line repeats: as long as the longest path the system
-// takes, so that any file name that could be opened is shown whole.
-inline constexpr std::size_t ShownTextLimit = 4096;
+// The most of a user's input (an option's value, a field of a file) that an error line repeats.
+inline constexpr std::size_t ShownTextLimit = 200;
+// A file name is repeated whole up to the longest path the system takes.
+inline constexpr std::size_t ShownPathLimit = 4096;
 
-// Input (a file name, an option's value, a field of a file) as an error line repeats it: control
-// characters such as a newline are written as escapes (\n, \t, \x1b), so that the message stays
-// one line, and past ShownTextLimit bytes the rest is left out and "..." says so.
-inline std::string ShownText(std::string_view text) {
+// Input as an error line repeats it: control characters such as a newline are written as escapes
+// (\n, \t, \x1b), so that the message stays one line, and past `limit` bytes the rest is left
+// out and "..." says so.
+inline std::string ShownText(std::string_view text, std::size_t limit = ShownTextLimit) {
   std::string shown;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     const bool continuesCharacter = (byte & 0xC0) == 0x80;  // never cut a UTF-8 character
-    if (shown.size() >= ShownTextLimit && !continuesCharacter) return shown + "...";
+    if (shown.size() >= limit && !continuesCharacter) return shown + "...";
     if (byte == '\n') {
       shown += "\\n";
     } else if (byte == '\t') {
@@ -33,6 +34,11 @@ inline std::string ShownText(std::string_view text) {
     }
   }
   return shown;
+}
+
+// A file name as an error line repeats it.
+inline std::string ShownPath(std::string_view path) {
+  return ShownText(path, ShownPathLimit);
 }
 
 }  // namespace quillane

@@ -1,5 +1,7 @@
 #include "cli/display_check.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
@@ -41,7 +43,19 @@ void HoldPlatformMessages(QtMsgType type, const QMessageLogContext& context, con
     passOn(type, context, text);
 }
 
+QtMessageHandler beforeNoteFilter = nullptr;
+
+void WithoutRuntimeDirectoryNote(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set")) return;
+  if (beforeNoteFilter) beforeNoteFilter(type, context, text);
+}
+
 }  // namespace
+
+void DropRuntimeDirectoryNote() {
+  beforeNoteFilter = qInstallMessageHandler(WithoutRuntimeDirectoryNote);
+}
 
 DisplaySetting DisplayFromEnvironment(const WindowOptions& options) {
   return {options.platform.value_or(Environment("QT_QPA_PLATFORM")),
@@ -76,6 +90,15 @@ PlatformFailureGuard::PlatformFailureGuard(std::string_view program) {
   guardedProgram = program;
   held.clear();
   passOn = qInstallMessageHandler(HoldPlatformMessages);
+}
+
+bool PlatformFailureGuard::HasScreen() {
+  if (QGuiApplication::primaryScreen() != nullptr) return true;
+  const std::string reason =
+      "the platform '" + QGuiApplication::platformName().toStdString() + "' has no screen";
+  std::fputs(NoDisplayMessage(reason, guardedProgram).c_str(), stderr);
+  held.clear();
+  return false;
 }
 
 PlatformFailureGuard::~PlatformFailureGuard() {

@@ -1,5 +1,6 @@
 #include "cli/merge_command.h"
 
+#include "base/shown_text.h"
 #include "cli/command_files.h"
 #include "cli/plot_file.h"
 #include "cli/shared_outputs.h"
@@ -20,7 +21,7 @@ std::string ReadMergeOption(const std::vector<std::string_view>& args, std::size
   }
   if (arg.starts_with("-") && arg != "-") {
     if (arg != "--points-csv" && arg != "--state" && arg != "--plot")
-      return "merge: unknown option '" + std::string(arg) + "'";
+      return "merge: unknown option '" + ShownText(arg) + "'";
     if (i + 1 >= args.size()) return std::string(arg) + " needs a value";
     const std::string_view value = args[++i];
     if (value.empty()) return std::string(arg) + " needs a file name";
@@ -41,8 +42,14 @@ std::string ReadMergeOption(const std::vector<std::string_view>& args, std::size
 ParsedMerge ParseMergeOptions(const std::vector<std::string_view>& args) {
   ParsedMerge parsed;
   MergeOptions& o = parsed.options;
-  for (std::size_t i = 0; i < args.size(); ++i)
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--") {  // the rest are file names, even those that begin with "-"
+      o.states.insert(o.states.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                      args.end());
+      break;
+    }
     if (std::string error = ReadMergeOption(args, i, o); !error.empty()) return {{}, error};
+  }
   if (o.help) return parsed;
   if (o.states.empty()) return {{}, "merge needs the state files of the shards"};
   if (o.pointsCsv == "-" && o.state == "-")

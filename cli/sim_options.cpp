@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/shown_text.h"
 #include "charts/chart_format.h"
 #include "cli/kernel_choice.h"
 #include "quillane/config.h"
@@ -90,7 +91,7 @@ std::string PlotFileError(std::string_view file) {
   if (!QUILLANE_HAS_CHARTS)
     return "--plot needs a quillane-sim built with Qt 6, which this one is not";
   if (!ChartFormatOf(file))
-    return "--plot takes a file name ending in .png, .svg or .pdf, not '" + std::string(file) + "'";
+    return "--plot takes a file name ending in .png, .svg or .pdf, not '" + ShownPath(file) + "'";
   return {};
 }
 
@@ -123,10 +124,10 @@ std::optional<std::string_view> ValueOf(const std::vector<std::string_view>& arg
 std::string ReadSet(std::string_view text, SimOptions& o) {
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)
-    return "--set takes NAME=VALUE, not '" + std::string(text) + "'";
+    return "--set takes NAME=VALUE, not '" + ShownText(text) + "'";
   const std::string_view name = text.substr(0, equals);
   const ParameterInfo* p = FindParameter(name);
-  if (!p) return "--set: unknown parameter '" + std::string(name) + "'";
+  if (!p) return "--set: unknown parameter '" + ShownText(name) + "'";
   if (std::ranges::find(o.set, p) != o.set.end()) return std::string(name) + " is set twice";
   const ParsedValue value = ParseParameterValue(*p, text.substr(equals + 1));
   if (!value.error.empty()) return value.error;
@@ -176,7 +177,7 @@ std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i
                           arg == "--csv" || arg == "--points-csv" || arg == "--set" ||
                           arg == "--sweep" || arg == "--plot" || arg == "--shard" ||
                           arg == "--state";
-  if (!takesValue) return "unknown option '" + std::string(arg) + "'";
+  if (!takesValue) return "unknown option '" + ShownText(arg) + "'";
   const auto value = ValueOf(args, i);
   if (!value) return std::string(arg) + " needs a value";
   if (arg == "--set") return ReadSet(*value, o);

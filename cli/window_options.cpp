@@ -1,5 +1,7 @@
 #include "cli/window_options.h"
 
+#include "base/shown_text.h"
+
 namespace quillane {
 
 std::string WindowUsage() {
@@ -39,7 +41,7 @@ std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i
   if (arg == "--screenshot") valued = &o.screenshot;
   if (arg == "-platform" || arg == "--platform") valued = &o.platform;
   if (arg == "-display" || arg == "--display") valued = &o.display;
-  if (valued == nullptr) return "unknown option '" + std::string(arg) + "'";
+  if (valued == nullptr) return "unknown option '" + ShownText(arg) + "'";
   if (i + 1 >= args.size() || args[i + 1].empty()) return std::string(arg) + " needs a value";
   *valued = std::string(args[++i]);
   return {};

@@ -1,6 +1,7 @@
 #include "lab/lab_export.h"
 
 #include "batch/batch_summary.h"
+#include "output/output_set.h"
 #include "report/batch_output.h"
 #include "report/csv_rows.h"
 #include "report/points_csv.h"
@@ -9,7 +10,9 @@ namespace quillane {
 namespace {
 
 std::string Commit(OutputFile& file) {
-  if (!file.Commit()) return file.Error();
+  OutputSet set;
+  set.Add(file);
+  if (!set.Commit()) return set.Error();
   return {};
 }
 
@@ -56,7 +59,11 @@ std::string WritePointsCsv(OutputFile& file, const std::vector<Sweep>& sweeps,
   std::string text = PointsCsvHeader(sweeps);
   for (std::size_t p = 0; p < stats.size() && p < points.size(); ++p)
     text += PointsCsvRow(sweeps, p, points[p], Summarise(stats[p], points[p]));
-  if (!file.Write(text)) return file.Error();
+  return WriteWhole(file, text);
+}
+
+std::string WriteWhole(OutputFile& file, std::string_view bytes) {
+  if (!file.Write(bytes)) return file.Error();
   return Commit(file);
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/batch_plan.h"
@@ -25,5 +26,8 @@ std::string WriteRunsCsv(OutputFile& file, const BatchPlan& plan, const std::vec
 std::string WritePointsCsv(OutputFile& file, const std::vector<Sweep>& sweeps,
                            const std::vector<ModelParameters>& points,
                            const std::vector<BatchStatistics>& stats);
+
+// Bytes made beforehand, such as a picture of the charts.
+std::string WriteWhole(OutputFile& file, std::string_view bytes);
 
 }  // namespace quillane

@@ -53,9 +53,9 @@ Result<> CheckDistinctOutputs(std::span<const NamedOutput> outputs) {
     for (std::size_t first = 0; first < second; ++first)
       for (const std::string& key : keys[second])
         if (std::ranges::find(keys[first], key) != keys[first].end())
-          return UsageError(outputs[first].option + " " + ShownText(outputs[first].target) +
+          return UsageError(outputs[first].option + " " + ShownPath(outputs[first].target) +
                             " and " + outputs[second].option + " " +
-                            ShownText(outputs[second].target) + " are the same file");
+                            ShownPath(outputs[second].target) + " are the same file");
   return {};
 }
 

@@ -1,14 +1,18 @@
 #include "output/output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "base/shown_text.h"
@@ -19,6 +23,8 @@ namespace {
 
 constexpr std::size_t BufferSize = 1 << 16;
 constexpr int NameAttempts = 100;
+// How long a cancellable file waits on a reader before it looks at its cancel flag again.
+constexpr std::chrono::milliseconds WaitStep{20};
 
 // Retries a call that a signal cut short, unless an interrupt was caught: then the program is
 // ending and the call fails with EINTR.
@@ -96,7 +102,8 @@ void SyncFolder(int folderFd) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string target, Temporary temporary) : target_(std::move(target)) {
+OutputFile::OutputFile(std::string target, Temporary temporary, const std::atomic<bool>* cancel)
+    : target_(std::move(target)), cancel_(cancel) {
   const OutputTarget resolved = ResolveOutputTarget(target_);
   if (resolved.kind == OutputTarget::Kind::Failed) {
     Fail("cannot create", resolved.error);
@@ -143,9 +150,35 @@ bool OutputFile::OpenThrough(const OutputTarget& target) {
     if ((fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY) return Fail("cannot write", EBADF);
     return true;
   }
+  if (cancel_ && S_ISFIFO(target.info.st_mode)) return OpenFifoUnlessCancelled(target.path);
   // No O_CREAT or O_TRUNC: a device or FIFO is written to, never made anew.
   fd_ = Retrying([&] { return open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); });
   return fd_ >= 0 || Fail("cannot create", errno);
+}
+
+// Opening a FIFO waits for a reader: here in steps, looking at the cancel flag in between.
+bool OutputFile::OpenFifoUnlessCancelled(const std::string& path) {
+  for (;;) {
+    if (*cancel_) return Fail("cannot create", ECANCELED);
+    fd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ >= 0) break;
+    if (errno != ENXIO && errno != EINTR) return Fail("cannot create", errno);
+    std::this_thread::sleep_for(WaitStep);  // ENXIO: nobody reads it yet
+  }
+  // Writes wait in Flush instead, where the flag is looked at too.
+  if (fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0)
+    return Fail("cannot create", errno);
+  return true;
+}
+
+bool OutputFile::AwaitWritable() {
+  for (;;) {
+    if (*cancel_) return Fail("cannot write", ECANCELED);
+    pollfd ready{fd_, POLLOUT, 0};
+    const int events = poll(&ready, 1, static_cast<int>(WaitStep.count()));
+    // An error shows in the write that follows.
+    if (events > 0 || (events < 0 && errno != EINTR)) return true;
+  }
 }
 
 bool OutputFile::Write(std::string_view bytes) {
@@ -161,7 +194,14 @@ bool OutputFile::Flush() {
     // Checked before each write, so that a write cut short by an interrupt is not resumed (it
     // could block again on a pipe that nobody reads).
     if (CaughtSignal() != 0) return Fail("cannot write", EINTR);
-    const ssize_t written = write(fd_, at, left);
+    // With a cancel flag, a pipe or device is written a piece that fits at a time, once it can
+    // take one, so that a reader that takes nothing holds nothing up for long.
+    std::size_t piece = left;
+    if (cancel_ && !replaces_) {
+      if (!AwaitWritable()) return false;
+      piece = std::min<std::size_t>(left, PIPE_BUF);
+    }
+    const ssize_t written = write(fd_, at, piece);
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) return Fail("cannot write", errno);
     at += written;
@@ -261,7 +301,7 @@ void OutputFile::Settle() {
 }
 
 bool OutputFile::Fail(const char* action, int cause) {
-  const std::string shown = target_ == "-" ? "stdout" : ShownText(target_);
+  const std::string shown = target_ == "-" ? "stdout" : ShownPath(target_);
   error_ = std::string(action) + " " + shown + ": " + std::strerror(cause);
   Discard();
   return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,11 @@ class OutputFile final : public ByteSink {
   enum class Temporary { Unnamed, Named };
 
   // Opens the target (or creates the temporary file) at once, so that a target that cannot be
-  // written is known before any work is done. Check Ok().
-  explicit OutputFile(std::string target, Temporary temporary = Temporary::Unnamed);
+  // written is known before any work is done. Check Ok(). With a `cancel` flag, opening a FIFO
+  // and writing to a pipe or device wait on a reader only until the flag is set, and then fail
+  // ("Operation canceled"); for a window, whose user may give up on a reader that never comes.
+  explicit OutputFile(std::string target, Temporary temporary = Temporary::Unnamed,
+                      const std::atomic<bool>* cancel = nullptr);
   ~OutputFile() override;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -60,6 +64,9 @@ class OutputFile final : public ByteSink {
 
   bool OpenReplacement(const OutputTarget& target, Temporary temporary);
   bool OpenThrough(const OutputTarget& target);
+  bool OpenFifoUnlessCancelled(const std::string& path);
+  // Waits until the file can take bytes; false once cancelled.
+  bool AwaitWritable();
   bool Flush();
   // Gives the unnamed temporary file the name `name` in the folder; errno tells why not.
   bool LinkAs(const std::string& name);
@@ -72,6 +79,7 @@ class OutputFile final : public ByteSink {
   std::string kept_;    // the hidden name of the replaced file, from Place until Settle
   std::string buffer_;
   std::string error_;
+  const std::atomic<bool>* cancel_ = nullptr;
   int fd_ = -1;
   int folderFd_ = -1;
   bool replaces_ = false;  // the data go to a temporary file that Commit puts in place

@@ -45,8 +45,10 @@ int main(int argc, char** argv) {
     std::fputs(quillane::NoDisplayMessage(noDisplay, "quillane-lab").c_str(), stderr);
     return 1;
   }
+  quillane::DropRuntimeDirectoryNote();
   std::optional<quillane::PlatformFailureGuard> platformGuard(std::in_place, "quillane-lab");
   vcl::TApplication application(argc, argv);
+  if (!platformGuard->HasScreen()) return 1;
   platformGuard.reset();
   application.Initialize();
   quillane::LabWindow window;

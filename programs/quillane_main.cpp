@@ -91,8 +91,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  quillane::DropRuntimeDirectoryNote();
   std::optional<quillane::PlatformFailureGuard> platformGuard(std::in_place);
   vcl::TApplication Application(argc, argv);
+  if (!platformGuard->HasScreen()) return 1;
   platformGuard.reset();
   Application.Initialize();
   Application.CreateForm(Form1);

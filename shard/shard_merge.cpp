@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/shown_text.h"
+
 namespace quillane {
 namespace {
 
@@ -28,16 +30,19 @@ std::string ShardName(Shard shard) {
 }  // namespace
 
 std::string ShardMerge::Mismatch(const BatchState& state, const std::string& path) const {
-  const std::string head = path + ": not a shard of the batch of " + firstPath_ + ": ";
+  const std::string head =
+      ShownPath(path) + ": not a shard of the batch of " + ShownPath(firstPath_) + ": ";
   if (const std::string what = DesignDifference(state.design, first_->design); !what.empty())
     return head + what;
   if (state.shard.count != first_->shard.count)
     return head + "it is " + ShardName(state.shard) + ", that file one of " +
            std::to_string(first_->shard.count);
   if (state.program != first_->program)
-    return head + "written by " + state.program + ", that file by " + first_->program;
+    return head + "written by " + ShownText(state.program) + ", that file by " +
+           ShownText(first_->program);
   if (const auto it = pathOfShard_.find(state.shard.index); it != pathOfShard_.end())
-    return path + ": " + ShardName(state.shard) + " is given twice (also " + it->second + ")";
+    return ShownPath(path) + ": " + ShardName(state.shard) + " is given twice (also " +
+           ShownPath(it->second) + ")";
   return {};
 }
 

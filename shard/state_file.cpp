@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/shown_text.h"
 #include "shard/state_json.h"
 
 namespace quillane {
@@ -29,6 +30,9 @@ bool ReadAll(const std::string& path, std::string& text, std::string& error) {
 }
 
 Json Parse(const std::string& text) {
+  // The parser takes a NUL byte for the end of the text, and would leave what follows unread.
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+    throw StateError("not a state file: a NUL byte at byte " + std::to_string(nul));
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& e) {
@@ -50,7 +54,8 @@ void CheckEnvelope(Json& doc) {
     throw StateError("not a state file of quillane-sim");
   const Json& version = MemberOrNull(doc, "format_version");
   if (version != StateFormatVersion)
-    throw StateError("state format version " + version.dump() + "; this program reads version " +
+    throw StateError("state format version " + ShownText(version.dump()) +
+                     "; this program reads version " +
                      std::to_string(StateFormatVersion));
   const auto crc = doc.find(ChecksumKey);
   if (crc == doc.end() || !crc->is_number_unsigned())
@@ -136,16 +141,17 @@ bool WriteState(ByteSink& sink, const BatchState& state) {
 }
 
 StateRead ReadStateFile(const std::string& path) {
+  const std::string shown = ShownPath(path);
   std::string text, error;
-  if (!ReadAll(path, text, error)) return {std::nullopt, path + ": cannot read: " + error};
+  if (!ReadAll(path, text, error)) return {std::nullopt, shown + ": cannot read: " + error};
   try {
     Json doc = Parse(text);
     text = std::string();  // the document holds it now
     return {ReadState(doc), {}};
   } catch (const StateError& e) {
-    return {std::nullopt, path + ": " + e.what()};
+    return {std::nullopt, shown + ": " + e.what()};
   } catch (const Json::exception&) {  // a part of a type that was not checked for
-    return {std::nullopt, path + ": not a state file of quillane-sim"};
+    return {std::nullopt, shown + ": not a state file of quillane-sim"};
   }
 }
 
