@@ -67,9 +67,10 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   const BatchPlan plan = PlanOf(options, design, kernel);
   const ItemRange items = PlanItems(plan);
   if (const int shared = RefuseSharedOutputs({{"--csv", options.csv},
-                                               {"--points-csv", options.pointsCsv},
-                                               {"--plot", options.plot},
-                                               {"--state", options.state}});
+                                              {"--points-csv", options.pointsCsv},
+                                              {"--plot", options.plot},
+                                              {"--state", options.state}},
+                                             options.logs);
       shared != ExitOk)
     return shared;
   CommandFiles files;

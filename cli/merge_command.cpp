@@ -59,8 +59,8 @@ ParsedMerge ParseMergeOptions(const std::vector<std::string_view>& args) {
 
 int RunMergeCommand(const MergeOptions& options) {
   if (const int shared = RefuseSharedOutputs({{"--points-csv", options.pointsCsv},
-                                               {"--plot", options.plot},
-                                               {"--state", options.state}});
+                                              {"--plot", options.plot},
+                                              {"--state", options.state}});
       shared != ExitOk)
     return shared;
   CatchInterrupts();

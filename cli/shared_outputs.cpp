@@ -9,8 +9,10 @@
 namespace quillane {
 
 int RefuseSharedOutputs(
-    std::initializer_list<std::pair<const char*, const std::optional<std::string>&>> outputs) {
+    std::initializer_list<std::pair<const char*, const std::optional<std::string>&>> outputs,
+    bool logs) {
   std::vector<NamedOutput> given;
+  if (logs) given.push_back({"--logs", "-", false});
   for (const auto& [option, target] : outputs)
     if (target) given.push_back({option, *target});
   const Result<> distinct = CheckDistinctOutputs(given);

@@ -310,30 +310,31 @@ bool LabWindow::Report(const QString& file, const std::string& error) {
 // Every export opens and writes its file on a thread of its own, with a progress dialog that can
 // cancel it: a FIFO that nobody reads holds up only that thread, until the user gives up on it.
 bool LabWindow::Export(const QString& name, std::uint64_t steps, const ExportWork& write) {
-  const WorkEnd end = RunWithProgress(
-      this, QStringLiteral("Export"), QStringLiteral("Writing %1 ...").arg(name), steps,
-      [&](const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
-        OutputFile file(name.toStdString(), OutputFile::Temporary::Unnamed, &stop);
-        if (!file.Ok()) return file.Error();
-        return write(file, stop, done);
-      });
+  const WorkEnd end =
+      RunWithProgress(this, QStringLiteral("Export"), QStringLiteral("Writing %1 ...").arg(name),
+                      steps, [&](const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
+                        OutputFile file(name.toStdString(), OutputFile::Temporary::Unnamed, &stop);
+                        if (!file.Ok()) return file.Error();
+                        return write(file, stop, done);
+                      });
   return !end.cancelled && Report(name, end.error);
 }
 
 // The batch is run again to write its rows, which takes as long as the batch did.
 bool LabWindow::ExportRunsCsv(const QString& name) {
   const BatchPlan plan = PlanOfLastBatch();
-  return Export(name, WorkItems(plan),
-                [&](OutputFile& file, const std::atomic<bool>& stop,
-                    std::atomic<std::uint64_t>& done) {
-                  return WriteRunsCsv(file, plan, options_.sweeps, stop, done);
-                });
+  return Export(
+      name, WorkItems(plan),
+      [&](OutputFile& file, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
+        return WriteRunsCsv(file, plan, options_.sweeps, stop, done);
+      });
 }
 
 bool LabWindow::ExportPointsCsv(const QString& name) {
-  return Export(name, 1, [&](OutputFile& file, const std::atomic<bool>&, std::atomic<std::uint64_t>&) {
-    return WritePointsCsv(file, options_.sweeps, options_.points, progress_.points);
-  });
+  return Export(name, 1,
+                [&](OutputFile& file, const std::atomic<bool>&, std::atomic<std::uint64_t>&) {
+                  return WritePointsCsv(file, options_.sweeps, options_.points, progress_.points);
+                });
 }
 
 // The picture is drawn here, as drawing belongs to the window's thread; only the file is written
@@ -344,9 +345,10 @@ bool LabWindow::ExportCharts(const QString& name) {
   const std::string picture =
       ChartPicture({options_.sweeps, options_.points, progress_.points}, *format, ShownMaps());
   if (picture.empty()) return Report(name, "cannot draw the charts for " + name.toStdString());
-  return Export(name, 1, [&](OutputFile& file, const std::atomic<bool>&, std::atomic<std::uint64_t>&) {
-    return WriteWhole(file, picture);
-  });
+  return Export(name, 1,
+                [&](OutputFile& file, const std::atomic<bool>&, std::atomic<std::uint64_t>&) {
+                  return WriteWhole(file, picture);
+                });
 }
 
 void LabWindow::closeEvent(QCloseEvent* event) {

@@ -44,6 +44,10 @@ std::vector<std::string> KeysOf(const std::string& name) {
   return {};
 }
 
+std::string Shown(const NamedOutput& output) {
+  return output.named ? output.option + " " + ShownPath(output.target) : output.option;
+}
+
 }  // namespace
 
 Result<> CheckDistinctOutputs(std::span<const NamedOutput> outputs) {
@@ -53,9 +57,8 @@ Result<> CheckDistinctOutputs(std::span<const NamedOutput> outputs) {
     for (std::size_t first = 0; first < second; ++first)
       for (const std::string& key : keys[second])
         if (std::ranges::find(keys[first], key) != keys[first].end())
-          return UsageError(outputs[first].option + " " + ShownPath(outputs[first].target) +
-                            " and " + outputs[second].option + " " +
-                            ShownPath(outputs[second].target) + " are the same file");
+          return UsageError(Shown(outputs[first]) + " and " + Shown(outputs[second]) +
+                            " are the same file");
   return {};
 }
 

@@ -7,10 +7,12 @@
 
 namespace quillane {
 
-// One output of a command: the option that names it and the name given.
+// One output of a command: the option that names it and the name given. An option that takes
+// no name (--logs, on standard output) is shown without it.
 struct NamedOutput {
   std::string option;
   std::string target;
+  bool named = true;
 };
 
 // Refuses (a usage error, naming both) two outputs that lead to one file, which would hold only

@@ -63,9 +63,8 @@ bool KeepOwnerAndMode(int fd, const struct stat& old) {
 // Whether the process may open the existing file for writing. Opening it changes nothing: no
 // O_TRUNC, and O_NONBLOCK in case it has become a FIFO meanwhile.
 bool MayWrite(int folderFd, const std::string& name) {
-  const int fd = Retrying([&] {
-    return openat(folderFd, name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  });
+  const int fd = Retrying(
+      [&] { return openat(folderFd, name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return false;
   close(fd);
   return true;

@@ -7,12 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
-
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace quillane {
 namespace {

@@ -55,8 +55,7 @@ void CheckEnvelope(Json& doc) {
   const Json& version = MemberOrNull(doc, "format_version");
   if (version != StateFormatVersion)
     throw StateError("state format version " + ShownText(version.dump()) +
-                     "; this program reads version " +
-                     std::to_string(StateFormatVersion));
+                     "; this program reads version " + std::to_string(StateFormatVersion));
   const auto crc = doc.find(ChecksumKey);
   if (crc == doc.end() || !crc->is_number_unsigned())
     throw StateError("member '" + std::string(ChecksumKey) + "' is missing");

@@ -34,7 +34,8 @@ void ExpectMembers(const Json& j, const std::string& where,
                    std::initializer_list<std::string_view> keys) {
   if (!j.is_object()) Fail(where, "not an object");
   for (const auto& [key, value] : j.items())
-    if (std::ranges::find(keys, key) == keys.end()) Fail(where, "unexpected member '" + ShownText(key) + "'");
+    if (std::ranges::find(keys, key) == keys.end())
+      Fail(where, "unexpected member '" + ShownText(key) + "'");
   for (const std::string_view key : keys)
     if (!j.contains(key)) Fail(where, "member '" + std::string(key) + "' is missing");
 }

@@ -43,7 +43,7 @@ TEST(FormatFixed4, RoundsTheExactValueHalfAwayFromZero) {
 TEST(FormatFixed4, UsesTheGivenSeparator) {
   EXPECT_EQ(Fixed4(-1.25, ","), "-1,2500");
   EXPECT_EQ(Fixed4(-1.25, "\u066B"), "-1\u066B2500");
-  EXPECT_EQ(Fixed4(12.5, "\u066B"), "12\xD9\xAB" "5000");
+  EXPECT_EQ(Fixed4(0.99996, "\u066B"), "1\u066B0000");
 }
 
 TEST(LogLines, ZScoreLine) {

@@ -214,8 +214,7 @@ TEST_F(ShardCli, StatesWithHiddenOrHugeContentsAreRefusedInOneShortLine) {
        bad + ": not a state file: a NUL byte at byte " + std::to_string(good.size())},
       {good.substr(0, good.size() - 2) + std::string("\0", 1) + "}\n",
        bad + ": not a state file: a NUL byte at byte " + std::to_string(good.size() - 2)},
-      {edited("format_version", huge),
-       bad + ": state format version \"vvv"},
+      {edited("format_version", huge), bad + ": state format version \"vvv"},
       {edited("unexpected" + huge, 1), bad + ": its members are not"},
   };
   for (const Case& c : cases) {
@@ -236,10 +235,10 @@ TEST_F(ShardCli, MergeTakesFileNamesAfterADoubleDash) {
   const std::string batch = "--runs 50 --seed 4";
   for (int k = 0; k < 2; ++k) RunShard(batch, k, 2, 1);
   fs::rename(scratch.Path("s0.json"), scratch.Path("-s0.json"));
-  const ProgramResult merged = quillane::testing::RunProgram(
-      "cd " + scratch.Dir().string() + " && " + QUILLANE_SIM_PATH +
-          " merge --points-csv p.csv -- -s0.json s1.json",
-      scratch.Path("stderr.txt"));
+  const ProgramResult merged =
+      quillane::testing::RunProgram("cd " + scratch.Dir().string() + " && " + QUILLANE_SIM_PATH +
+                                        " merge --points-csv p.csv -- -s0.json s1.json",
+                                    scratch.Path("stderr.txt"));
   EXPECT_EQ(merged.status, 0) << merged.err;
   EXPECT_EQ(merged.out, Sim(batch).out);
   EXPECT_TRUE(fs::exists(scratch.Path("p.csv")));

@@ -66,16 +66,19 @@ class Lab : public ::testing::Test {
     QTest::mouseClick(lab.RunButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!lab.Running(), 60000);
   }
-  // What a message box that the action opens says; the box is closed.
+  // What a message box that the action opens says; the box is closed. The action may run event
+  // loops of its own before the box opens (an export waits for its thread in one).
   template <class Action>
   std::string MessageOf(Action action) {
     std::string text;
-    QTimer::singleShot(0, [&] {
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         text = box->text().toStdString();
         box->close();
       }
     });
+    look.start(20);
     action();
     return text;
   }

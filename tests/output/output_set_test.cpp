@@ -62,9 +62,9 @@ void ExpectAllOld(const fs::path& dir) {
 }
 
 void ExpectAllNew(const fs::path& dir) {
-  EXPECT_EQ(Listing(dir), (std::vector<std::string>{"a folder", "a/out.csv file", "b folder",
-                                                    "b/out.png file", "c folder",
-                                                    "c/state.json file"}));
+  EXPECT_EQ(Listing(dir),
+            (std::vector<std::string>{"a folder", "a/out.csv file", "b folder", "b/out.png file",
+                                      "c folder", "c/state.json file"}));
   for (const char* name : {"a/out.csv", "b/out.png", "c/state.json"})
     EXPECT_EQ(Contents((dir / name).string()), Big + name) << name;
 }
@@ -89,8 +89,8 @@ TEST_P(OutputSetTest, AFileThatCannotBePlacedPutsBackThoseBeforeIt) {
     std::function<void(const fs::path&)> fault;
     const char* reason;
   } cases[] = {
-      {"the new file's folder is removed", 2,
-       [](const fs::path& d) { fs::remove_all(d / "c"); }, "No such file or directory"},
+      {"the new file's folder is removed", 2, [](const fs::path& d) { fs::remove_all(d / "c"); },
+       "No such file or directory"},
       {"a folder appears under the second name", 1,
        [](const fs::path& d) {
          fs::remove(d / "b" / "out.png");
@@ -106,8 +106,7 @@ TEST_P(OutputSetTest, AFileThatCannotBePlacedPutsBackThoseBeforeIt) {
       if (i == c.failing) c.fault(scratch.Dir());
     });
     EXPECT_FALSE(outputs.Set().Commit());
-    EXPECT_EQ(outputs.Set().Error(),
-              "cannot replace " + outputs.Name(c.failing) + ": " + c.reason);
+    EXPECT_EQ(outputs.Set().Error(), "cannot replace " + outputs.Name(c.failing) + ": " + c.reason);
     std::vector<std::string> expected = OldListing;
     if (c.failing == 2) std::erase(expected, "c folder");
     if (c.failing == 1) {

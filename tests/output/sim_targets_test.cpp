@@ -388,9 +388,8 @@ TEST_F(SimOutputSet, AStateOnAFullDiskLeavesTheOldCsv) {
                  (full / "s.json").string()});
   launch.errFile = logs.Path("stderr.txt");
   EXPECT_EQ(Process(launch).Wait().code, 1);
-  EXPECT_EQ(Contents(launch.errFile),
-            "quillane-sim: cannot write " + (full / "s.json").string() +
-                ": No space left on device\n");
+  EXPECT_EQ(Contents(launch.errFile), "quillane-sim: cannot write " + (full / "s.json").string() +
+                                          ": No space left on device\n");
   ExpectNothingNew();
 }
 
@@ -399,8 +398,8 @@ TEST_F(SimOutputSet, AStateOnAFullDiskLeavesTheOldCsv) {
 TEST_F(SimOutputSet, AStateWhoseFolderWentAwayLeavesTheOldCsv) {
   fs::create_directories(scratch.Dir() / "states");
   before = Listing(scratch.Dir());
-  Launch launch({QUILLANE_SIM_PATH, "--runs", "20000", "--seed", "1", "--quiet", "--logs",
-                 "--csv", scratch.Path("old.csv"), "--state", scratch.Path("states/s.json")});
+  Launch launch({QUILLANE_SIM_PATH, "--runs", "20000", "--seed", "1", "--quiet", "--logs", "--csv",
+                 scratch.Path("old.csv"), "--state", scratch.Path("states/s.json")});
   launch.out = Stdout::Pipe;
   launch.errFile = logs.Path("stderr.txt");
   Process sim(launch);
@@ -444,8 +443,8 @@ TEST(SimSharedOutputs, TwoOutputsThatAreOneFileAreRefused) {
     std::vector<std::string> shown;
     for (std::size_t i = 0; i < c.outputs.size(); ++i) {
       const bool name = i % 2 == 1;
-      const bool relative = name && !c.outputs[i].starts_with("-") &&
-                            !c.outputs[i].starts_with("/");
+      const bool relative =
+          name && !c.outputs[i].starts_with("-") && !c.outputs[i].starts_with("/");
       launch.args.push_back(relative ? path(c.outputs[i]) : c.outputs[i]);
       shown.push_back(launch.args.back());
     }
@@ -459,6 +458,13 @@ TEST(SimSharedOutputs, TwoOutputsThatAreOneFileAreRefused) {
     EXPECT_EQ(Listing(scratch.Dir()), before) << c.label;
     EXPECT_EQ(Contents(path("old.csv")), "old\n") << c.label;
   }
+  // The logs go to standard output: no other output may go there too.
+  Launch withLogs({QUILLANE_SIM_PATH, "--runs", "10", "--seed", "1", "--quiet", "--logs", "--csv",
+                   "/dev/stdout"});
+  withLogs.errFile = logs.Path("stderr.txt");
+  EXPECT_EQ(Process(withLogs).Wait().code, 2);
+  EXPECT_EQ(Contents(withLogs.errFile),
+            "quillane-sim: --logs and --csv /dev/stdout are the same file\n");
   // merge: the same check, before any state is read.
   Launch merge({QUILLANE_SIM_PATH, "merge", path("missing.json"), "--points-csv", path("old.csv"),
                 "--state", path("link.csv")});
@@ -471,8 +477,8 @@ TEST(SimSharedOutputs, TwoOutputsThatAreOneFileAreRefused) {
 
 // A character device is written through, never replaced: any number of outputs may go there.
 TEST(SimSharedOutputs, OutputsMayShareACharacterDevice) {
-  Launch launch({QUILLANE_SIM_PATH, "--runs", "10", "--seed", "1", "--quiet", "--csv",
-                 "/dev/null", "--points-csv", "/dev/null", "--state", "/dev/null"});
+  Launch launch({QUILLANE_SIM_PATH, "--runs", "10", "--seed", "1", "--quiet", "--csv", "/dev/null",
+                 "--points-csv", "/dev/null", "--state", "/dev/null"});
   EXPECT_EQ(Process(launch).Wait().code, 0);
 }
 
