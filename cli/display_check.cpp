@@ -27,20 +27,23 @@ QtMessageHandler passOn = nullptr;
 std::vector<HeldMessage> held;
 std::string_view guardedProgram = "quillane";
 
-bool AboutThePlatform(const QMessageLogContext& context) {
-  return context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa");
+// The reason a platform failed: the first of its plugin's own messages, else the fatal one's first
+// line.
+QString FailureReason(const QString& fatal) {
+  for (const HeldMessage& message : held)
+    if (message.category.starts_with("qt.qpa")) return message.text;
+  return fatal.section(u'\n', 0, 0);
 }
 
 void HoldPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
-    const QString reason = held.empty() ? text.section(u'\n', 0, 0) : held.front().text;
+    const QString reason = FailureReason(text);
     std::fputs(NoDisplayMessage(reason.toStdString(), guardedProgram).c_str(), stderr);
     std::_Exit(1);
   }
-  if (AboutThePlatform(context))
-    held.push_back({type, context.category, text});
-  else if (passOn)
-    passOn(type, context, text);
+  // Every message while the platform opens is about it, whatever its category: the linuxfb
+  // platform's notes on a missing frame buffer have none.
+  held.push_back({type, context.category ? context.category : "default", text});
 }
 
 QtMessageHandler beforeNoteFilter = nullptr;

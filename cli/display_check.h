@@ -33,8 +33,8 @@ std::string NoDisplayMessage(std::string_view reason, std::string_view program =
 void DropRuntimeDirectoryNote();
 
 // While it lives, Qt failing to open its platform, which would abort the program, ends it with
-// NoDisplayMessage on stderr and status 1 instead. Qt's messages about the platform are held
-// back meanwhile, and passed on if the platform opens.
+// NoDisplayMessage on stderr and status 1 instead. Qt's messages, all about the platform then, are
+// held back meanwhile, and passed on if the platform opens.
 class PlatformFailureGuard {
  public:
   explicit PlatformFailureGuard(std::string_view program = "quillane");

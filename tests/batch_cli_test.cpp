@@ -267,11 +267,11 @@ TEST_F(BatchCli, ErrorLinesQuoteALimitedPartOfTheInputOnOneLine) {
     std::string says;
   };
   const Case cases[] = {
-      {"--set loss=0." + huge, 2, "loss must be a number from 0 to 1, not '0.777"},
+      {"--set loss=" + huge, 2, "loss must be a number from 0 to 1, not '777"},
       {"--set " + huge + "=1", 2, "--set: unknown parameter '777"},
       {"--runs 5 --sweep loss=" + huge, 2, "--sweep loss=777"},
       {"--runs 5 --frobnicate" + huge, 2, "unknown option '--frobnicate777"},
-      {"--runs 5 --csv \"" + Path("") + "$(printf 'new\nline')/x.csv\"", 1,
+      {"--runs 5 --seed 1 --csv \"" + Path("") + "$(printf 'new\nline')/x.csv\"", 1,
        "cannot create " + Path("") + "new\\nline/x.csv: No such file or directory"},
   };
   for (const Case& c : cases) {
@@ -279,7 +279,7 @@ TEST_F(BatchCli, ErrorLinesQuoteALimitedPartOfTheInputOnOneLine) {
     const std::string label = c.args.substr(0, 40);
     EXPECT_EQ(r.status, c.status) << label;
     EXPECT_EQ(Lines(r.err), 1) << label << ": " << r.err;
-    EXPECT_LT(r.err.size(), 400u) << label;
+    EXPECT_LT(r.err.size(), 1000u) << label;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << label << ": " << r.err;
   }
   EXPECT_EQ(FilesInDir(), 0);

@@ -199,7 +199,7 @@ TEST_F(ShardCli, StatesWithHiddenOrHugeContentsAreRefusedInOneShortLine) {
   const std::string good = Contents(scratch.Path("s0.json"));
   const quillane::Json doc = quillane::Json::parse(good);
   const std::string bad = scratch.Path("bad.json");
-  const auto edited = [&](const char* member, const quillane::Json& value) {
+  const auto edited = [&](const std::string& member, const quillane::Json& value) {
     quillane::Json copy = doc;
     copy[member] = value;
     return Signed(copy);
