@@ -1,25 +1,11 @@
 #include "cli/command_files.h"
 
-#include <signal.h>
-
 #include <cstdio>
 
 #include "output/interrupts.h"
 #include "output/output_set.h"
 
 namespace quillane {
-
-int Interrupted() {
-  const int signal = CaughtSignal();
-  if (signal != SIGPIPE) std::fputs("quillane-sim: interrupted\n", stderr);
-  return ExitSignalBase + signal;
-}
-
-int Failed(const std::string& message) {
-  if (CaughtSignal() != 0) return Interrupted();
-  std::fprintf(stderr, "quillane-sim: %s\n", message.c_str());
-  return ExitFailure;
-}
 
 OutputFile* CommandFiles::Open(const std::optional<std::string>& target) {
   if (!target) return nullptr;
@@ -46,15 +32,15 @@ std::string CommandFiles::FailedWrite() const {
 int CommandFiles::Finish(const std::string& report, const std::function<std::string()>& lastStep) {
   if (stdout_) {
     stdout_->Write(report);
-    if (!stdout_->Commit()) return Failed(stdout_->Error());
+    if (!stdout_->Commit()) return ExitFailed(stdout_->Error());
   }
-  if (CaughtSignal() != 0) return Interrupted();
+  if (CaughtSignal() != 0) return ExitInterrupted();
   if (lastStep) {
-    if (const std::string error = lastStep(); !error.empty()) return Failed(error);
+    if (const std::string error = lastStep(); !error.empty()) return ExitFailed(error);
   }
   OutputSet set;
   for (const auto& file : files_) set.Add(*file);
-  if (!set.Commit()) return Failed(set.Error());
+  if (!set.Commit()) return ExitFailed(set.Error());
   return ExitOk;
 }
 

@@ -9,6 +9,8 @@
 #include <ranges>
 #include <vector>
 
+#include "cli/exit_status.h"
+
 namespace quillane {
 namespace {
 
@@ -25,7 +27,6 @@ struct HeldMessage {
 
 QtMessageHandler passOn = nullptr;
 std::vector<HeldMessage> held;
-std::string_view guardedProgram = "quillane";
 
 // The reason a platform failed: the first of its plugin's own messages, else the fatal one's first
 // line.
@@ -38,8 +39,8 @@ QString FailureReason(const QString& fatal) {
 void HoldPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
     const QString reason = FailureReason(text);
-    std::fputs(NoDisplayMessage(reason.toStdString(), guardedProgram).c_str(), stderr);
-    std::_Exit(1);
+    std::fputs(NoDisplayMessage(reason.toStdString()).c_str(), stderr);
+    std::_Exit(ExitFailure);
   }
   // Every message while the platform opens is about it, whatever its category: the linuxfb
   // platform's notes on a missing frame buffer have none.
@@ -81,16 +82,22 @@ std::string WhyNoDisplay(const DisplaySetting& setting) {
   return "the platform '" + setting.platform + "' needs an X display and DISPLAY is empty";
 }
 
-std::string NoDisplayMessage(std::string_view reason, std::string_view program) {
-  const std::string name(program);
+std::string NoDisplayMessage(std::string_view reason) {
+  const std::string& name = ProgramName();
   return name + ": cannot show the window: " + std::string(reason) +
          "; run the experiment without a window with quillane-sim, or open the window on a "
          "virtual display with xvfb-run " +
          name + "\n";
 }
 
-PlatformFailureGuard::PlatformFailureGuard(std::string_view program) {
-  guardedProgram = program;
+bool DisplayReady(const WindowOptions& options) {
+  const std::string noDisplay = WhyNoDisplay(DisplayFromEnvironment(options));
+  if (noDisplay.empty()) return true;
+  std::fputs(NoDisplayMessage(noDisplay).c_str(), stderr);
+  return false;
+}
+
+PlatformFailureGuard::PlatformFailureGuard() {
   held.clear();
   passOn = qInstallMessageHandler(HoldPlatformMessages);
 }
@@ -99,7 +106,7 @@ bool PlatformFailureGuard::HasScreen() {
   if (QGuiApplication::primaryScreen() != nullptr) return true;
   const std::string reason =
       "the platform '" + QGuiApplication::platformName().toStdString() + "' has no screen";
-  std::fputs(NoDisplayMessage(reason, guardedProgram).c_str(), stderr);
+  std::fputs(NoDisplayMessage(reason).c_str(), stderr);
   held.clear();
   return false;
 }

@@ -25,7 +25,10 @@ std::string WhyNoDisplay(const DisplaySetting& setting);
 
 // The one line that says the window of the program cannot be shown, why, and how to run without
 // a display.
-std::string NoDisplayMessage(std::string_view reason, std::string_view program = "quillane");
+std::string NoDisplayMessage(std::string_view reason);
+
+// False, with NoDisplayMessage on stderr, when the window surely has nowhere to show.
+bool DisplayReady(const WindowOptions& options);
 
 // From now on Qt's note that XDG_RUNTIME_DIR is not set (as it is not outside a desktop session,
 // under su or in a container) is left out: Qt goes on with a folder of its own, and the note
@@ -37,14 +40,14 @@ void DropRuntimeDirectoryNote();
 // held back meanwhile, and passed on if the platform opens.
 class PlatformFailureGuard {
  public:
-  explicit PlatformFailureGuard(std::string_view program = "quillane");
+  PlatformFailureGuard();
   ~PlatformFailureGuard();
   PlatformFailureGuard(const PlatformFailureGuard&) = delete;
+  PlatformFailureGuard& operator=(const PlatformFailureGuard&) = delete;
   // Once the application is made: false, after NoDisplayMessage on stderr, when its platform
   // opened without a screen (linuxfb without a frame buffer), where the first window would
   // abort the program. The platform's messages are dropped then.
   bool HasScreen();
-  PlatformFailureGuard& operator=(const PlatformFailureGuard&) = delete;
 };
 
 }  // namespace quillane

@@ -17,7 +17,7 @@ int RefuseSharedOutputs(
     if (target) given.push_back({option, *target});
   const Result<> distinct = CheckDistinctOutputs(given);
   if (distinct) return ExitOk;
-  std::fprintf(stderr, "quillane-sim: %s\n", distinct.error().message.c_str());
+  PrintError(distinct.error().message);
   return ExitUsage;
 }
 

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "base/shown_text.h"
-#include "charts/chart_format.h"
 #include "cli/kernel_choice.h"
-#include "quillane/config.h"
+#include "quillane/charts.h"
 #include "sweep/sweep_grid.h"
 
 namespace quillane {
@@ -87,12 +86,17 @@ std::string SimUsage() {
          "                    AVX2, SCALAR) that set. The results are the same on every path.\n";
 }
 
-std::string PlotFileError(std::string_view file) {
-  if (!QUILLANE_HAS_CHARTS)
-    return "--plot needs a quillane-sim built with Qt 6, which this one is not";
-  if (!ChartFormatOf(file))
-    return "--plot takes a file name ending in .png, .svg or .pdf, not '" + ShownPath(file) + "'";
-  return {};
+Batch BatchOf(const SimOptions& options, std::uint64_t firstSeed) {
+  Batch batch;
+  batch.runs = options.runs.value_or(0);
+  batch.seed = firstSeed;
+  batch.threads = options.threads.value_or(0);
+  batch.parameters = options.parameters;
+  batch.sweeps = options.sweeps;
+  batch.shard = options.shard;
+  batch.keepLogs = options.logs;
+  batch.keepPoints = options.plot.has_value();
+  return batch;
 }
 
 std::optional<Shard> ParseShard(std::string_view text) {
@@ -129,27 +133,27 @@ std::string ReadSet(std::string_view text, SimOptions& o) {
   const ParameterInfo* p = FindParameter(name);
   if (!p) return "--set: unknown parameter '" + ShownText(name) + "'";
   if (std::ranges::find(o.set, p) != o.set.end()) return std::string(name) + " is set twice";
-  const ParsedValue value = ParseParameterValue(*p, text.substr(equals + 1));
-  if (!value.error.empty()) return value.error;
-  p->set(o.parameters, value.value);
+  const Result<double> value = ParseParameterValue(*p, text.substr(equals + 1));
+  if (!value) return value.error().message;
+  p->set(o.parameters, *value);
   o.set.push_back(p);
   return {};
 }
 
 std::string ReadSweep(std::string_view text, SimOptions& o) {
-  ParsedSweep parsed = ParseSweep(text);
-  if (!parsed.error.empty()) return parsed.error;
+  Result<Sweep> parsed = ParseSweep(text);
+  if (!parsed) return parsed.error().message;
   if (o.sweeps.size() == MaxSweeps)
     return "at most " + std::to_string(MaxSweeps) + " parameters can be swept";
   for (const Sweep& s : o.sweeps)
-    if (s.parameter == parsed.sweep.parameter)
+    if (s.parameter == parsed->parameter)
       return std::string(s.parameter->name) + " is swept twice";
-  o.sweeps.push_back(std::move(parsed.sweep));
+  o.sweeps.push_back(std::move(*parsed));
   return {};
 }
 
 std::string ReadPlot(std::string_view file, SimOptions& o) {
-  if (std::string error = PlotFileError(file); !error.empty()) return error;
+  if (const Result<> usable = CheckChartFile(file); !usable) return usable.error().message;
   o.plot = std::string(file);
   return {};
 }
@@ -232,7 +236,8 @@ std::string CheckTogether(SimOptions& o) {
   if (o.runs && *o.runs > UINT64_MAX / count)
     return "--runs times the number of points must be below 2^64";
   o.points = SweepPoints(o.parameters, o.sweeps);
-  return ValidatePoints(o.points);
+  const Result<> valid = ValidatePoints(o.points);
+  return valid ? "" : valid.error().message;
 }
 
 }  // namespace

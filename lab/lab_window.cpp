@@ -22,15 +22,13 @@
 #include <array>
 #include <cmath>
 
-#include "batch/batch_summary.h"
 #include "charts/chart_file.h"
-#include "charts/chart_plots.h"
+#include "charts/chart_format.h"
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/work_with_progress.h"
-#include "model/random_source.h"
-#include "report/point_table.h"
-#include "report/summary_text.h"
+#include "quillane/report.h"
+#include "quillane/run.h"
 #include "ui/main_form.h"
 
 namespace quillane {
@@ -197,10 +195,10 @@ void LabWindow::Run() {
   ParsedOptions parsed = form_->Options();
   if (!parsed.error.empty()) return;
   options_ = std::move(parsed.options);
-  firstSeed_ = options_.seed ? *options_.seed : ClockSeed();
+  firstSeed_ = options_.seed ? *options_.seed : SeedFromClock();
   progress_ = {};
   summary_->clear();
-  batch_ = std::make_unique<LabBatch>(PlanOfLastBatch());
+  batch_ = std::make_unique<LabBatch>(LastBatch());
   SetRunning(true);
   Refresh();
   timer_.start();
@@ -219,13 +217,13 @@ void LabWindow::Refresh() {
 }
 
 void LabWindow::ShowProgress() {
-  const auto& plan = batch_->Plan();
-  const double total = static_cast<double>(WorkItems(plan));
+  const std::uint64_t items = batch_->WorkItems();
+  const double total = static_cast<double>(items);
   const double done = static_cast<double>(progress_.runsDone);
   progressBar_->setValue(total > 0 ? static_cast<int>(1000 * done / total) : 0);
   const double seconds = std::chrono::duration<double>(progress_.elapsed).count();
   const double rate = seconds > 0 ? done / seconds : 0;
-  QString text = QStringLiteral("%1 of %2 runs").arg(progress_.runsDone).arg(WorkItems(plan));
+  QString text = QStringLiteral("%1 of %2 runs").arg(progress_.runsDone).arg(items);
   if (rate > 0) text += QStringLiteral(", %1 runs/s").arg(static_cast<long long>(rate));
   if (!progress_.end && rate > 0)
     text += QStringLiteral(", %1 left").arg(Duration((total - done) / rate));
@@ -248,22 +246,9 @@ void LabWindow::DrawCharts() {
 
 void LabWindow::Finished() {
   timer_.stop();
-  const BatchPlan plan = batch_->Plan();
   batch_.reset();
-  if (progress_.end == BatchEnd::Completed) {
-    const std::uint64_t lastSeed = SeedOfRun(plan, plan.runs - 1);
-    std::string text;
-    if (options_.sweeps.empty()) {
-      text = SummaryText(progress_.points.front(), plan.points.front(), plan.firstSeed, lastSeed);
-    } else {
-      text = SweepReportHead(options_.sweeps, options_.parameters, plan.points.size(), plan.runs,
-                             plan.firstSeed, lastSeed);
-      const PointTable table(options_.sweeps);
-      for (std::size_t p = 0; p < plan.points.size(); ++p)
-        text += table.Row(p, plan.points[p], Summarise(progress_.points[p], plan.points[p]));
-    }
-    summary_->setPlainText(Text(text));
-  }
+  if (progress_.end == BatchEnd::Completed)
+    summary_->setPlainText(Text(ReportText(LastDesign(), progress_.points)));
   SetRunning(false);
 }
 
@@ -291,13 +276,12 @@ void LabWindow::Watch() {
   watched_->Show();
 }
 
-BatchPlan LabWindow::PlanOfLastBatch() const {
-  BatchPlan plan;
-  plan.runs = *options_.runs;
-  plan.firstSeed = firstSeed_;
-  plan.points = options_.points;
-  plan.threads = options_.threads.value_or(1);
-  return plan;
+Batch LabWindow::LastBatch() const {
+  return BatchOf(options_, firstSeed_);
+}
+
+BatchDesign LabWindow::LastDesign() const {
+  return {options_.parameters, options_.sweeps, options_.points, firstSeed_, *options_.runs};
 }
 
 bool LabWindow::Report(const QString& file, const std::string& error) {
@@ -322,18 +306,19 @@ bool LabWindow::Export(const QString& name, std::uint64_t steps, const ExportWor
 
 // The batch is run again to write its rows, which takes as long as the batch did.
 bool LabWindow::ExportRunsCsv(const QString& name) {
-  const BatchPlan plan = PlanOfLastBatch();
+  const Batch batch = LastBatch();
   return Export(
-      name, WorkItems(plan),
+      name, LastDesign().WorkItems(),
       [&](OutputFile& file, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
-        return WriteRunsCsv(file, plan, options_.sweeps, stop, done);
+        return WriteRunsCsv(file, batch, stop, done);
       });
 }
 
 bool LabWindow::ExportPointsCsv(const QString& name) {
+  const BatchDesign design = LastDesign();
   return Export(name, 1,
                 [&](OutputFile& file, const std::atomic<bool>&, std::atomic<std::uint64_t>&) {
-                  return WritePointsCsv(file, options_.sweeps, options_.points, progress_.points);
+                  return WritePointsCsv(file, design, progress_.points);
                 });
 }
 
@@ -342,8 +327,9 @@ bool LabWindow::ExportPointsCsv(const QString& name) {
 bool LabWindow::ExportCharts(const QString& name) {
   const std::optional<ChartFormat> format = ChartFormatOf(name.toStdString());
   if (!format) return Report(name, "the name must end in .png, .svg or .pdf");
+  const BatchDesign design = LastDesign();
   const std::string picture =
-      ChartPicture({options_.sweeps, options_.points, progress_.points}, *format, ShownMaps());
+      ChartPicture({design.sweeps, design.points, progress_.points}, *format, ShownMaps());
   if (picture.empty()) return Report(name, "cannot draw the charts for " + name.toStdString());
   return Export(name, 1,
                 [&](OutputFile& file, const std::atomic<bool>&, std::atomic<std::uint64_t>&) {
