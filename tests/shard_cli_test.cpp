@@ -205,15 +205,18 @@ TEST_F(ShardCli, StatesWithHiddenOrHugeContentsAreRefusedInOneShortLine) {
     return Signed(copy);
   };
   const std::string huge(80000, 'v');
+  std::string nulInside = good;
+  nulInside[good.size() / 2] = '\0';
+  std::string nulAfter = good;
+  nulAfter.append("\0{\"more\": 1}\n", 14);
   struct Case {
     std::string content;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {good + std::string("\0{\"more\": 1}\n", 14),
-       bad + ": not a state file: a NUL byte at byte " + std::to_string(good.size())},
-      {good.substr(0, good.size() - 2) + std::string("\0", 1) + "}\n",
-       bad + ": not a state file: a NUL byte at byte " + std::to_string(good.size() - 2)},
+      {nulAfter, bad + ": not a state file: a NUL byte at byte " + std::to_string(good.size())},
+      {nulInside,
+       bad + ": not a state file: a NUL byte at byte " + std::to_string(good.size() / 2)},
       {edited("format_version", huge), bad + ": state format version \"vvv"},
       {edited("unexpected" + huge, 1), bad + ": its members are not"},
   };
