@@ -24,10 +24,8 @@ Result<> WriteChartsPicture(OutputFile& file, std::string_view name, const Batch
                             std::span<const SweepMeasure> maps) {
   if (auto usable = CheckChartFile(name); !usable) return usable;
 #if QUILLANE_HAS_CHARTS
-  std::string error =
-      WriteChartPicture(file, {design.sweeps, design.points, points}, *ChartFormatOf(name), maps);
-  if (!error.empty()) return Failed(std::move(error));
-  return {};
+  return WriteChartPicture(file, {design.sweeps, design.points, points}, *ChartFormatOf(name),
+                           maps);
 #else
   (void)file, (void)design, (void)points, (void)maps;
   return {};

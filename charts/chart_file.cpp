@@ -98,22 +98,21 @@ std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
   return bytes.toStdString();
 }
 
-std::string WriteChartPicture(OutputFile& file, const ChartSubject& subject, ChartFormat format,
-                              std::span<const SweepMeasure> maps) {
+Result<> WriteChartPicture(OutputFile& file, const ChartSubject& subject, ChartFormat format,
+                           std::span<const SweepMeasure> maps) {
   const std::string picture = ChartPicture(subject, format, maps);
   if (picture.empty()) {
     file.Discard();
-    return "cannot draw the charts for " + file.Target();
+    return Failed("cannot draw the charts for " + file.Target());
   }
-  if (!file.Write(picture)) return file.Error();
+  if (!file.Write(picture)) return Failed(file.Error());
   return {};
 }
 
-std::string WriteChartFile(OutputFile& file, const ChartSubject& subject, ChartFormat format,
-                           std::span<const SweepMeasure> maps) {
-  if (std::string error = WriteChartPicture(file, subject, format, maps); !error.empty())
-    return error;
-  if (!file.Commit()) return file.Error();
+Result<> WriteChartFile(OutputFile& file, const ChartSubject& subject, ChartFormat format,
+                        std::span<const SweepMeasure> maps) {
+  if (Result<> written = WriteChartPicture(file, subject, format, maps); !written) return written;
+  if (!file.Commit()) return Failed(file.Error());
   return {};
 }
 
