@@ -98,14 +98,21 @@ std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
   return bytes.toStdString();
 }
 
-Result<> WriteChartFile(OutputFile& file, const ChartSubject& subject, ChartFormat format,
-                        std::span<const SweepMeasure> maps) {
+Result<> WriteChartPicture(OutputFile& file, const ChartSubject& subject, ChartFormat format,
+                           std::span<const SweepMeasure> maps) {
   const std::string picture = ChartPicture(subject, format, maps);
   if (picture.empty()) {
     file.Discard();
     return Failed("cannot draw the charts for " + file.Target());
   }
-  if (!file.Write(picture) || !file.Commit()) return Failed(file.Error());
+  if (!file.Write(picture)) return Failed(file.Error());
+  return {};
+}
+
+Result<> WriteChartFile(OutputFile& file, const ChartSubject& subject, ChartFormat format,
+                        std::span<const SweepMeasure> maps) {
+  if (Result<> written = WriteChartPicture(file, subject, format, maps); !written) return written;
+  if (!file.Commit()) return Failed(file.Error());
   return {};
 }
 

@@ -17,6 +17,11 @@ namespace quillane {
 std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
                          std::span<const SweepMeasure> maps = SweepMeasures);
 
+// Writes the picture of a batch or a sweep into the file (opened, not yet written), which the
+// caller puts in place. A failure names the file.
+Result<> WriteChartPicture(OutputFile& file, const ChartSubject& subject, ChartFormat format,
+                           std::span<const SweepMeasure> maps = SweepMeasures);
+
 // Writes the picture of a batch or a sweep, made from the statistics of its points, to the file
 // (opened, not yet written) and puts it in place. A failure names the file; then nothing is left
 // under its name.

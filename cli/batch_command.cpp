@@ -11,6 +11,7 @@
 
 #include "cli/kernel_choice.h"
 #include "cli/progress_bar.h"
+#include "cli/shared_outputs.h"
 #include "cli/version.h"
 #include "output/interrupts.h"
 #include "quillane/batch.h"
@@ -58,10 +59,17 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   const BatchDesign& design = *checked;
   const ItemRange items =
       batch.shard ? ShardItems(design.WorkItems(), *batch.shard) : ItemRange{0, design.WorkItems()};
+  if (const int shared = RefuseSharedOutputs({{"--csv", options.csv},
+                                              {"--points-csv", options.pointsCsv},
+                                              {"--plot", options.plot},
+                                              {"--state", options.state}},
+                                             options.logs);
+      shared != ExitOk)
+    return shared;
   CommandFiles files;
   OutputFile* csv = files.Open(options.csv);
   OutputFile* points = files.Open(options.pointsCsv);
-  OutputFile* plot = files.Open(options.plot, true);
+  OutputFile* plot = files.Open(options.plot);
   OutputFile* stateFile = files.Open(options.state);
   OutputFile* out = options.csv != "-" && options.pointsCsv != "-" && options.state != "-"
                         ? files.OpenStdout()
@@ -95,7 +103,7 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
                                            : report.Text();
   if (!plot) return files.Finish(text);
   return files.Finish(text, [&]() -> std::string {
-    const Result<> drawn = WriteCharts(*plot, *options.plot, design, result->points);
+    const Result<> drawn = WriteChartsPicture(*plot, *options.plot, design, result->points);
     return drawn ? "" : drawn.error().message;
   });
 }

@@ -3,22 +3,24 @@
 #include <cstdio>
 
 #include "output/interrupts.h"
+#include "output/output_set.h"
 
 namespace quillane {
 
-OutputFile* CommandFiles::Open(const std::optional<std::string>& target, bool placedByCommand) {
+OutputFile* CommandFiles::Open(const std::optional<std::string>& target) {
   if (!target) return nullptr;
-  return files_.emplace_back(std::make_unique<OutputFile>(*target), placedByCommand).file.get();
+  return files_.emplace_back(std::make_unique<OutputFile>(*target)).get();
 }
 
 OutputFile* CommandFiles::OpenStdout() {
-  out_ = files_.emplace_back(std::make_unique<OutputFile>("-"), true).file.get();
-  return out_;
+  stdout_ = std::make_unique<OutputFile>("-");
+  return stdout_.get();
 }
 
 std::string CommandFiles::Error() const {
-  for (const auto& [file, placed] : files_)
+  for (const auto& file : files_)
     if (!file->Ok()) return file->Error();
+  if (stdout_ && !stdout_->Ok()) return stdout_->Error();
   return {};
 }
 
@@ -28,16 +30,17 @@ std::string CommandFiles::FailedWrite() const {
 }
 
 int CommandFiles::Finish(const std::string& report, const std::function<std::string()>& lastStep) {
-  if (out_) {
-    out_->Write(report);
-    if (!out_->Commit()) return ExitFailed(out_->Error());
+  if (stdout_) {
+    stdout_->Write(report);
+    if (!stdout_->Commit()) return ExitFailed(stdout_->Error());
   }
   if (CaughtSignal() != 0) return ExitInterrupted();
   if (lastStep) {
     if (const std::string error = lastStep(); !error.empty()) return ExitFailed(error);
   }
-  for (const auto& [file, placed] : files_)
-    if (!placed && !file->Commit()) return ExitFailed(file->Error());
+  OutputSet set;
+  for (const auto& file : files_) set.Add(*file);
+  if (!set.Commit()) return ExitFailed(set.Error());
   return ExitOk;
 }
 

@@ -12,12 +12,12 @@
 namespace quillane {
 
 // The files a command writes, created before any work so that one that cannot be written is
-// known at once, and put in place only after its report reached standard output.
+// known at once, and put in place together (an OutputSet) only after its report reached standard
+// output.
 class CommandFiles {
  public:
   // Creates `target` when one is given; null when none is. Check Error() after the last Open.
-  // Finish puts the file in place unless `placedByCommand`: the command does that itself.
-  OutputFile* Open(const std::optional<std::string>& target, bool placedByCommand = false);
+  OutputFile* Open(const std::optional<std::string>& target);
   // Standard output, for the report or the logs.
   OutputFile* OpenStdout();
   // The error of the first file that could not be created, or "".
@@ -25,18 +25,14 @@ class CommandFiles {
   // The error of the first file that failed, for a write that failed somewhere.
   std::string FailedWrite() const;
   // What is left once all work is done: `report` goes to standard output, and only when that
-  // succeeded (and no signal came) does `lastStep` run (it returns "" or the reason it failed)
-  // and are the files put in place, in the order opened, the last step that can fail. Returns the
-  // exit status.
+  // succeeded (and no signal came) does `lastStep` run (it returns "" or the reason it failed,
+  // and writes without putting anything in place); then the files are put in place together, or
+  // none of them, the last step that can fail. Returns the exit status.
   int Finish(const std::string& report, const std::function<std::string()>& lastStep = {});
 
  private:
-  struct Opened {
-    std::unique_ptr<OutputFile> file;
-    bool placedByCommand = false;
-  };
-  std::vector<Opened> files_;
-  OutputFile* out_ = nullptr;
+  std::vector<std::unique_ptr<OutputFile>> files_;
+  std::unique_ptr<OutputFile> stdout_;
 };
 
 }  // namespace quillane

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "base/shown_text.h"
 #include "cli/option_table.h"
 
 namespace quillane {
@@ -57,7 +58,7 @@ Result<> ReadOne(Program program, const std::vector<std::string_view>& args, std
   const OptionSpec* option = FindOption(program, arg);
   if (!option)
     return UsageError((program == Program::Merge ? "merge: unknown option '" : "unknown option '") +
-                      std::string(arg) + "'");
+                      ShownText(arg) + "'");
   if (option->flag) {
     c.*(option->flag) = true;
     return {};
@@ -74,9 +75,15 @@ Result<> ReadOne(Program program, const std::vector<std::string_view>& args, std
 
 Result<CommandLine> ReadOptions(Program program, const std::vector<std::string_view>& args) {
   CommandLine c;
-  for (std::size_t i = 0; i < args.size(); ++i)
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (program == Program::Merge && args[i] == "--") {  // the rest are state files, even "-x"
+      c.states.insert(c.states.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                      args.end());
+      break;
+    }
     if (Result<> read = ReadOne(program, args, i, c); !read)
       return std::unexpected(std::move(read.error()));
+  }
   return c;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/display_check.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
@@ -26,23 +28,38 @@ struct HeldMessage {
 QtMessageHandler passOn = nullptr;
 std::vector<HeldMessage> held;
 
-bool AboutThePlatform(const QMessageLogContext& context) {
-  return context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa");
+// The reason a platform failed: the first of its plugin's own messages, else the fatal one's first
+// line.
+QString FailureReason(const QString& fatal) {
+  for (const HeldMessage& message : held)
+    if (message.category.starts_with("qt.qpa")) return message.text;
+  return fatal.section(u'\n', 0, 0);
 }
 
 void HoldPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
-    const QString reason = held.empty() ? text.section(u'\n', 0, 0) : held.front().text;
+    const QString reason = FailureReason(text);
     std::fputs(NoDisplayMessage(reason.toStdString()).c_str(), stderr);
     std::_Exit(ExitFailure);
   }
-  if (AboutThePlatform(context))
-    held.push_back({type, context.category, text});
-  else if (passOn)
-    passOn(type, context, text);
+  // Every message while the platform opens is about it, whatever its category: the linuxfb
+  // platform's notes on a missing frame buffer have none.
+  held.push_back({type, context.category ? context.category : "default", text});
+}
+
+QtMessageHandler beforeNoteFilter = nullptr;
+
+void WithoutRuntimeDirectoryNote(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set")) return;
+  if (beforeNoteFilter) beforeNoteFilter(type, context, text);
 }
 
 }  // namespace
+
+void DropRuntimeDirectoryNote() {
+  beforeNoteFilter = qInstallMessageHandler(WithoutRuntimeDirectoryNote);
+}
 
 DisplaySetting DisplayFromEnvironment(const WindowOptions& options) {
   return {options.platform.value_or(Environment("QT_QPA_PLATFORM")),
@@ -83,6 +100,15 @@ bool DisplayReady(const WindowOptions& options) {
 PlatformFailureGuard::PlatformFailureGuard() {
   held.clear();
   passOn = qInstallMessageHandler(HoldPlatformMessages);
+}
+
+bool PlatformFailureGuard::HasScreen() {
+  if (QGuiApplication::primaryScreen() != nullptr) return true;
+  const std::string reason =
+      "the platform '" + QGuiApplication::platformName().toStdString() + "' has no screen";
+  std::fputs(NoDisplayMessage(reason).c_str(), stderr);
+  held.clear();
+  return false;
 }
 
 PlatformFailureGuard::~PlatformFailureGuard() {

@@ -30,15 +30,24 @@ std::string NoDisplayMessage(std::string_view reason);
 // False, with NoDisplayMessage on stderr, when the window surely has nowhere to show.
 bool DisplayReady(const WindowOptions& options);
 
+// From now on Qt's note that XDG_RUNTIME_DIR is not set (as it is not outside a desktop session,
+// under su or in a container) is left out: Qt goes on with a folder of its own, and the note
+// means nothing to the user. Every other message goes out as before.
+void DropRuntimeDirectoryNote();
+
 // While it lives, Qt failing to open its platform, which would abort the program, ends it with
-// NoDisplayMessage on stderr and status 1 instead. Qt's messages about the platform are held
-// back meanwhile, and passed on if the platform opens.
+// NoDisplayMessage on stderr and status 1 instead. Qt's messages, all about the platform then, are
+// held back meanwhile, and passed on if the platform opens.
 class PlatformFailureGuard {
  public:
   PlatformFailureGuard();
   ~PlatformFailureGuard();
   PlatformFailureGuard(const PlatformFailureGuard&) = delete;
   PlatformFailureGuard& operator=(const PlatformFailureGuard&) = delete;
+  // Once the application is made: false, after NoDisplayMessage on stderr, when its platform
+  // opened without a screen (linuxfb without a frame buffer), where the first window would
+  // abort the program. The platform's messages are dropped then.
+  bool HasScreen();
 };
 
 }  // namespace quillane

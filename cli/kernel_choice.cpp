@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/shown_text.h"
 #include "kernel/lockstep_kernel.h"
 
 namespace quillane {
@@ -18,7 +19,7 @@ KernelChoice ReadKernelChoice(const char* value) {
   return {.lockstep = true,
           .target = 0,
           .error = std::string(KernelVariable) + " must be one of " + names + ", not '" +
-                   std::string(text) + "'"};
+                   ShownText(text) + "'"};
 }
 
 void ApplyKernelChoice(const KernelChoice& choice) {

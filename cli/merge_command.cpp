@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli/command_files.h"
+#include "cli/shared_outputs.h"
 #include "output/interrupts.h"
 #include "quillane/charts.h"
 #include "quillane/report.h"
@@ -73,10 +74,15 @@ Result<MergeOptions> ParseMergeOptions(const std::vector<std::string_view>& args
 }
 
 int RunMergeCommand(const MergeOptions& options) {
+  if (const int shared = RefuseSharedOutputs({{"--points-csv", options.pointsCsv},
+                                              {"--plot", options.plot},
+                                              {"--state", options.state}});
+      shared != ExitOk)
+    return shared;
   CatchInterrupts();
   CommandFiles files;
   OutputFile* points = files.Open(options.pointsCsv);
-  OutputFile* plot = files.Open(options.plot, true);
+  OutputFile* plot = files.Open(options.plot);
   OutputFile* stateFile = files.Open(options.state);
   if (options.pointsCsv != "-" && options.state != "-") files.OpenStdout();
   if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
@@ -105,7 +111,7 @@ int RunMergeCommand(const MergeOptions& options) {
   if (state && !state->End()) return ExitFailed(files.FailedWrite());
   if (!plot) return files.Finish(report.Text());
   return files.Finish(report.Text(), [&]() -> std::string {
-    const Result<> drawn = WriteCharts(*plot, *options.plot, design, merged->points);
+    const Result<> drawn = WriteChartsPicture(*plot, *options.plot, design, merged->points);
     return drawn ? "" : drawn.error().message;
   });
 }

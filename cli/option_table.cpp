@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/shown_text.h"
 #include "quillane/charts.h"
 
 namespace quillane {
@@ -54,10 +55,10 @@ Result<> ReadPlot(std::string_view, std::string_view value, CommandLine& c) {
 Result<> ReadSet(std::string_view, std::string_view text, CommandLine& c) {
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)
-    return UsageError("--set takes NAME=VALUE, not '" + std::string(text) + "'");
+    return UsageError("--set takes NAME=VALUE, not '" + ShownText(text) + "'");
   const std::string_view name = text.substr(0, equals);
   const ParameterInfo* p = FindParameter(name);
-  if (!p) return UsageError("--set: unknown parameter '" + std::string(name) + "'");
+  if (!p) return UsageError("--set: unknown parameter '" + ShownText(name) + "'");
   if (std::ranges::find(c.set, p) != c.set.end())
     return UsageError(std::string(name) + " is set twice");
   if (Result<> set = SetParameter(c.parameters, name, text.substr(equals + 1)); !set) return set;

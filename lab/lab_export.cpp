@@ -6,7 +6,9 @@ namespace quillane {
 namespace {
 
 std::string Commit(OutputFile& file) {
-  if (!file.Commit()) return file.Error();
+  OutputSet set;
+  set.Add(file);
+  if (!set.Commit()) return set.Error();
   return {};
 }
 
@@ -51,7 +53,11 @@ std::string WriteRunsCsv(OutputFile& file, const Batch& batch, const std::atomic
 
 std::string WritePointsCsv(OutputFile& file, const BatchDesign& design,
                            const std::vector<BatchStatistics>& points) {
-  if (!file.Write(PointsCsvText(design, points))) return file.Error();
+  return WriteWhole(file, PointsCsvText(design, points));
+}
+
+std::string WriteWhole(OutputFile& file, std::string_view bytes) {
+  if (!file.Write(bytes)) return file.Error();
   return Commit(file);
 }
 

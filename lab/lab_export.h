@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quillane/batch.h"
@@ -22,5 +23,8 @@ std::string WriteRunsCsv(OutputFile& file, const Batch& batch, const std::atomic
 // The per-point CSV of --points-csv, from the statistics of every point.
 std::string WritePointsCsv(OutputFile& file, const BatchDesign& design,
                            const std::vector<BatchStatistics>& points);
+
+// Bytes made beforehand, such as a picture of the charts.
+std::string WriteWhole(OutputFile& file, std::string_view bytes);
 
 }  // namespace quillane

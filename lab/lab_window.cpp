@@ -22,6 +22,8 @@
 #include <array>
 #include <cmath>
 
+#include "charts/chart_file.h"
+#include "charts/chart_format.h"
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/work_with_progress.h"
@@ -289,35 +291,50 @@ bool LabWindow::Report(const QString& file, const std::string& error) {
   return false;
 }
 
-// The batch is run again to write its rows, which takes as long as the batch did: on a thread of
-// its own, with a progress dialog that can cancel it.
-bool LabWindow::ExportRunsCsv(const QString& name) {
-  OutputFile file(name.toStdString());
-  if (!file.Ok()) return Report(name, file.Error());
-  const Batch batch = LastBatch();
+// Every export opens and writes its file on a thread of its own, with a progress dialog that can
+// cancel it: a FIFO that nobody reads holds up only that thread, until the user gives up on it.
+bool LabWindow::Export(const QString& name, std::uint64_t steps, const ExportWork& write) {
   const WorkEnd end =
       RunWithProgress(this, QStringLiteral("Export"), QStringLiteral("Writing %1 ...").arg(name),
-                      LastDesign().WorkItems(),
-                      [&](const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
-                        return WriteRunsCsv(file, batch, stop, done);
+                      steps, [&](const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
+                        OutputFile file(name.toStdString(), OutputFile::Temporary::Unnamed, &stop);
+                        if (!file.Ok()) return file.Error();
+                        return write(file, stop, done);
                       });
   return !end.cancelled && Report(name, end.error);
 }
 
-bool LabWindow::ExportPointsCsv(const QString& name) {
-  OutputFile file(name.toStdString());
-  if (!file.Ok()) return Report(name, file.Error());
-  return Report(name, WritePointsCsv(file, LastDesign(), progress_.points));
+// The batch is run again to write its rows, which takes as long as the batch did.
+bool LabWindow::ExportRunsCsv(const QString& name) {
+  const Batch batch = LastBatch();
+  return Export(
+      name, LastDesign().WorkItems(),
+      [&](OutputFile& file, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
+        return WriteRunsCsv(file, batch, stop, done);
+      });
 }
 
+bool LabWindow::ExportPointsCsv(const QString& name) {
+  const BatchDesign design = LastDesign();
+  return Export(name, 1,
+                [&](OutputFile& file, const std::atomic<bool>&, std::atomic<std::uint64_t>&) {
+                  return WritePointsCsv(file, design, progress_.points);
+                });
+}
+
+// The picture is drawn here, as drawing belongs to the window's thread; only the file is written
+// on the export's.
 bool LabWindow::ExportCharts(const QString& name) {
-  if (!CheckChartFile(name.toStdString()))
-    return Report(name, "the name must end in .png, .svg or .pdf");
-  OutputFile file(name.toStdString());
-  if (!file.Ok()) return Report(name, file.Error());
-  const Result<> drawn =
-      WriteCharts(file, name.toStdString(), LastDesign(), progress_.points, ShownMaps());
-  return Report(name, drawn ? "" : drawn.error().message);
+  const std::optional<ChartFormat> format = ChartFormatOf(name.toStdString());
+  if (!format) return Report(name, "the name must end in .png, .svg or .pdf");
+  const BatchDesign design = LastDesign();
+  const std::string picture =
+      ChartPicture({design.sweeps, design.points, progress_.points}, *format, ShownMaps());
+  if (picture.empty()) return Report(name, "cannot draw the charts for " + name.toStdString());
+  return Export(name, 1,
+                [&](OutputFile& file, const std::atomic<bool>&, std::atomic<std::uint64_t>&) {
+                  return WriteWhole(file, picture);
+                });
 }
 
 void LabWindow::closeEvent(QCloseEvent* event) {

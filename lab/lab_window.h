@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -9,6 +11,7 @@
 #include "cli/sim_options.h"
 #include "lab/lab_batch.h"
 #include "quillane/charts.h"
+#include "quillane/output.h"
 
 class QComboBox;
 class QCustomPlot;
@@ -80,6 +83,9 @@ class LabWindow : public QMainWindow {
   void SetRunning(bool running);
   void UpdateWatch();
   bool Report(const QString& file, const std::string& error);
+  using ExportWork = std::function<std::string(OutputFile& file, const std::atomic<bool>& stop,
+                                               std::atomic<std::uint64_t>& done)>;
+  bool Export(const QString& name, std::uint64_t steps, const ExportWork& write);
   // The last batch as the engine runs it, and its design.
   Batch LastBatch() const;
   BatchDesign LastDesign() const;

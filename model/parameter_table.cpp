@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/shown_text.h"
+
 namespace quillane {
 namespace {
 
@@ -13,7 +15,7 @@ std::string Number(double value) {
 }
 
 std::string OutOfRange(const ParameterInfo& p, std::string_view text) {
-  return std::string(p.name) + " must be " + RangeText(p) + ", not '" + std::string(text) + "'";
+  return std::string(p.name) + " must be " + RangeText(p) + ", not '" + ShownText(text) + "'";
 }
 
 bool IsWholeText(std::string_view text) {

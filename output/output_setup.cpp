@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "output/output_target.h"
+
 namespace quillane {
 namespace {
 
@@ -25,6 +27,7 @@ bool PrepareOutput() {
     if (opened >= 0) close(opened);
     return false;
   }
+  RememberStartingDescriptors();
   return true;
 }
 

@@ -1,13 +1,17 @@
 #include "output/output_target.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace quillane {
 namespace {
@@ -38,6 +42,31 @@ std::optional<int> OwnDescriptor(const std::string& folder, const std::string& n
   return std::atoi(name.c_str());
 }
 
+std::optional<std::vector<int>> startingDescriptors;
+
+// The open descriptors, from the process's descriptor folder; where it cannot be read, those of
+// the first thousand that are open.
+std::vector<int> OpenDescriptors() {
+  std::vector<int> open;
+  if (DIR* folder = opendir("/proc/self/fd")) {
+    while (const dirent* entry = readdir(folder)) {
+      const std::string_view name = entry->d_name;
+      if (IsNumber(name) && std::atoi(entry->d_name) != dirfd(folder))
+        open.push_back(std::atoi(entry->d_name));
+    }
+    closedir(folder);
+  } else {
+    for (int fd = 0; fd < 1024; ++fd)
+      if (fcntl(fd, F_GETFD) != -1) open.push_back(fd);
+  }
+  std::ranges::sort(open);
+  return open;
+}
+
+bool OpenAtStart(int fd) {
+  return !startingDescriptors || std::ranges::binary_search(*startingDescriptors, fd);
+}
+
 OutputTarget Failed(int error) {
   OutputTarget target;
   target.error = error;
@@ -45,6 +74,7 @@ OutputTarget Failed(int error) {
 }
 
 OutputTarget Descriptor(int fd) {
+  if (!OpenAtStart(fd)) return Failed(EBADF);
   OutputTarget target;
   target.kind = OutputTarget::Kind::Descriptor;
   target.descriptor = fd;
@@ -64,7 +94,19 @@ std::optional<std::string> LinkTarget(const std::string& path, const std::string
   return link.starts_with('/') ? link : folder + "/" + link;
 }
 
+// A name that ends in "/" names a folder, which cannot be written as a file: say so when it is
+// one, else why it is not.
+OutputTarget FolderOnly(const std::string& folder) {
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0) return Failed(errno);
+  return Failed(S_ISDIR(info.st_mode) ? EISDIR : ENOTDIR);
+}
+
 }  // namespace
+
+void RememberStartingDescriptors() {
+  startingDescriptors = OpenDescriptors();
+}
 
 OutputTarget ResolveOutputTarget(const std::string& name) {
   if (name == "-") return Descriptor(STDOUT_FILENO);
@@ -75,7 +117,7 @@ OutputTarget ResolveOutputTarget(const std::string& name) {
     target.folder = slash == path.npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     target.name = slash == path.npos ? path : path.substr(slash + 1);
     target.path = path;
-    if (target.name.empty()) return Failed(EISDIR);
+    if (target.name.empty()) return FolderOnly(target.folder);
     if (const auto fd = OwnDescriptor(target.folder, target.name)) return Descriptor(*fd);
     if (lstat(path.c_str(), &target.info) != 0) {
       if (errno != ENOENT) return Failed(errno);

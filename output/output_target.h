@@ -26,6 +26,12 @@ struct OutputTarget {
 
 // Follows the chain of symbolic links the name ends in, as opening it would; a link into this
 // process's descriptor folder (/proc/self/fd) stands for that descriptor. "-" is standard output.
+// A descriptor the program did not have when it started (see RememberStartingDescriptors) is
+// refused as closed (EBADF): it is one of the program's own files.
 OutputTarget ResolveOutputTarget(const std::string& name);
+
+// Remembers the descriptors open now, when the program starts (PrepareOutput calls it): only
+// those can be outputs. Until it is called, any open descriptor can.
+void RememberStartingDescriptors();
 
 }  // namespace quillane

@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
   if (options.help) return quillane::PrintText(quillane::LabUsage());
   if (options.version) return quillane::PrintText(quillane::VersionLine(quillane::ProgramName()));
   if (!quillane::DisplayReady(options)) return quillane::ExitFailure;
+  quillane::DropRuntimeDirectoryNote();
   std::optional<quillane::PlatformFailureGuard> platformGuard(std::in_place);
   vcl::TApplication application(argc, argv);
+  if (!platformGuard->HasScreen()) return quillane::ExitFailure;
   platformGuard.reset();
   application.Initialize();
   quillane::LabWindow window;

@@ -72,8 +72,10 @@ int main(int argc, char** argv) {
     screenshot.emplace(*options.screenshot);
     if (!screenshot->Ok()) return quillane::ExitFailed(screenshot->Error());
   }
+  quillane::DropRuntimeDirectoryNote();
   std::optional<quillane::PlatformFailureGuard> platformGuard(std::in_place);
   vcl::TApplication Application(argc, argv);
+  if (!platformGuard->HasScreen()) return quillane::ExitFailure;
   platformGuard.reset();
   Application.Initialize();
   Application.CreateForm(Form1);

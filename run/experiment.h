@@ -25,7 +25,7 @@ struct RunContext {
   R& rng;
   Draw& draw;
   Log& log;
-  char separator = LocaleDecimalSeparator();
+  std::string_view separator = LocaleDecimalSeparator();
 };
 
 // Lines given to a NullLog are dropped, so they need not be written.

@@ -1,11 +1,14 @@
 #include "run/log_format.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <locale>
 #include <span>
+#include <string>
 
 namespace quillane {
 
@@ -16,13 +19,14 @@ void LogLine::Append(std::string_view text) {
   length_ += count;
 }
 
-char LocaleDecimalSeparator() {
-  static const char separator = [] {
-    try {
-      return std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point();
-    } catch (const std::exception&) {
-      return '.';
-    }
+std::string_view LocaleDecimalSeparator() {
+  // C++'s numpunct<char> holds a single byte; the C library has the whole string.
+  static const std::string separator = [] {
+    const locale_t user = newlocale(LC_NUMERIC_MASK, "", locale_t{});
+    if (user == locale_t{}) return std::string(".");
+    std::string point = nl_langinfo_l(RADIXCHAR, user);
+    freelocale(user);
+    return point.empty() || point.size() > SeparatorLimit ? std::string(".") : point;
   }();
   return separator;
 }
@@ -44,7 +48,7 @@ bool IncrementDigits(std::span<char> digits) {
 
 }  // namespace
 
-int FormatFixed4(double value, char separator, char* out) {
+int FormatFixed4(double value, std::string_view separator, char* out) {
   if (!std::isfinite(value)) {
     const auto end = std::to_chars(out, out + 31, value).ptr;
     return static_cast<int>(end - out);
@@ -71,12 +75,13 @@ int FormatFixed4(double value, char separator, char* out) {
   const int integerPart = count - 4 - skip;
   std::memcpy(out + length, digits + skip, static_cast<std::size_t>(integerPart));
   length += integerPart;
-  out[length++] = separator;
+  std::memcpy(out + length, separator.data(), std::min(separator.size(), SeparatorLimit));
+  length += static_cast<int>(std::min(separator.size(), SeparatorLimit));
   std::memcpy(out + length, digits + count - 4, 4);
   return length + 4;
 }
 
-LogLine ZScoreLine(double z, char separator) {
+LogLine ZScoreLine(double z, std::string_view separator) {
   char number[420];
   const int length = FormatFixed4(z, separator, number);
   LogLine line;

@@ -26,16 +26,20 @@ class LogLine {
   int length_ = 0;
 };
 
-// The decimal separator of the user's locale, "." where none can be had.
-char LocaleDecimalSeparator();
+// The most bytes a decimal separator may have; a locale's longer one is not used.
+inline constexpr std::size_t SeparatorLimit = 8;
+
+// The decimal separator of the user's locale, whole: in some locales it is a character of more
+// than one byte (Pashto's U+066B is two in UTF-8). "." where none can be had.
+std::string_view LocaleDecimalSeparator();
 
 // Fixed notation with four decimals: the exact binary value rounded once at the fourth decimal,
 // half away from zero; no minus sign on a value that rounds to zero. Returns the length written
-// into out, which must hold 400 characters.
-int FormatFixed4(double value, char separator, char* out);
+// into out, which must hold 400 characters. The separator has at most SeparatorLimit bytes.
+int FormatFixed4(double value, std::string_view separator, char* out);
 
 // Two spaces, then z with four decimals.
-LogLine ZScoreLine(double z, char separator);
+LogLine ZScoreLine(double z, std::string_view separator);
 // One space, then " count" for A desirable, A undesirable, B desirable, B undesirable.
 LogLine CountsLine(const RecallCounts& counts);
 

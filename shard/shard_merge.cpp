@@ -3,6 +3,8 @@
 #include <iterator>
 #include <utility>
 
+#include "base/shown_text.h"
+
 namespace quillane {
 namespace {
 
@@ -32,14 +34,16 @@ std::string ShardName(Shard shard, std::uint64_t shards = 1) {
 }  // namespace
 
 std::string ShardMerge::Mismatch(const BatchState& state, const std::string& path) const {
-  const std::string head = path + ": not a shard of the batch of " + firstPath_ + ": ";
+  const std::string head =
+      ShownPath(path) + ": not a shard of the batch of " + ShownPath(firstPath_) + ": ";
   if (const std::string what = DesignDifference(state.design, first_->design); !what.empty())
     return head + what;
   if (state.shard.count != first_->shard.count)
     return head + "it is " + ShardName(state.shard) + ", that file one of " +
            std::to_string(first_->shard.count);
   if (state.program != first_->program)
-    return head + "written by " + state.program + ", that file by " + first_->program;
+    return head + "written by " + ShownText(state.program) + ", that file by " +
+           ShownText(first_->program);
   // The file that holds the nearest shards at or below its first, and the one after.
   const std::uint64_t begin = state.shard.index, end = begin + state.shards;
   auto next = held_.upper_bound(begin);
@@ -47,11 +51,11 @@ std::string ShardMerge::Mismatch(const BatchState& state, const std::string& pat
   if (next == held_.end() || next->first >= end) return {};
   const std::string& other = next->second.path;
   if (next->first == begin && next->second.end == end)
-    return path + ": " + ShardName(state.shard, state.shards) + " is given twice (also " + other +
-           ")";
-  return path + ": " + ShardName(state.shard, state.shards) + " overlaps " +
+    return ShownPath(path) + ": " + ShardName(state.shard, state.shards) + " is given twice (also " +
+           ShownPath(other) + ")";
+  return ShownPath(path) + ": " + ShardName(state.shard, state.shards) + " overlaps " +
          ShardName({next->first, state.shard.count}, next->second.end - next->first) + " of " +
-         other;
+         ShownPath(other);
 }
 
 std::string ShardMerge::Add(const std::string& path) {

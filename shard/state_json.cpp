@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "base/shown_text.h"
 #include "model/parameter_table.h"
 #include "shard/state_invariants.h"
 #include "sweep/sweep_grid.h"
@@ -33,7 +34,8 @@ void ExpectMembers(const Json& j, const std::string& where,
                    std::initializer_list<std::string_view> keys) {
   if (!j.is_object()) Fail(where, "not an object");
   for (const auto& [key, value] : j.items())
-    if (std::ranges::find(keys, key) == keys.end()) Fail(where, "unexpected member '" + key + "'");
+    if (std::ranges::find(keys, key) == keys.end())
+      Fail(where, "unexpected member '" + ShownText(key) + "'");
   for (const std::string_view key : keys)
     if (!j.contains(key)) Fail(where, "member '" + std::string(key) + "' is missing");
 }
@@ -132,7 +134,7 @@ Sweep ReadSweep(const Json& j, const std::vector<Sweep>& before, const std::stri
   ExpectMembers(j, where, {"parameter", "values"});
   const std::string& name = Text(j["parameter"], where + ".parameter");
   Sweep sweep{FindParameter(name), {}};
-  if (!sweep.parameter) Fail(where + ".parameter", "unknown parameter '" + name + "'");
+  if (!sweep.parameter) Fail(where + ".parameter", "unknown parameter '" + ShownText(name) + "'");
   for (const Sweep& s : before)
     if (s.parameter == sweep.parameter) Fail(where, name + " is swept twice");
   const Json& values = Array(j["values"], where + ".values");

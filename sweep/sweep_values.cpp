@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/shown_text.h"
+
 namespace quillane {
 namespace {
 
@@ -62,7 +64,7 @@ std::pair<double, std::string> ValueOf(std::int64_t mantissa, int scale) {
 }
 
 std::string Prefix(std::string_view text) {
-  return "--sweep " + std::string(text) + ": ";
+  return "--sweep " + ShownText(text) + ": ";
 }
 
 Result<Sweep> Range(const ParameterInfo& p, std::string_view values, std::string_view text) {
@@ -123,7 +125,7 @@ Result<Sweep> ParseSweep(std::string_view text) {
     return UsageError(Prefix(text) + "a sweep is NAME=FROM:TO:STEP or NAME=V1,V2,...");
   const std::string_view name = text.substr(0, equals);
   const ParameterInfo* p = FindParameter(name);
-  if (!p) return UsageError(Prefix(text) + "unknown parameter '" + std::string(name) + "'");
+  if (!p) return UsageError(Prefix(text) + "unknown parameter '" + ShownText(name) + "'");
   const std::string_view values = text.substr(equals + 1);
   return values.find(':') != std::string_view::npos ? Range(*p, values, text)
                                                     : List(*p, values, text);

@@ -33,4 +33,10 @@ Result<> WriteCharts(OutputFile& file, std::string_view name, const BatchDesign&
                      const std::vector<BatchStatistics>& points,
                      std::span<const SweepMeasure> maps = SweepMeasures);
 
+// As WriteCharts, but leaves the file to be put in place with the other files of a command, in an
+// OutputSet.
+Result<> WriteChartsPicture(OutputFile& file, std::string_view name, const BatchDesign& design,
+                            const std::vector<BatchStatistics>& points,
+                            std::span<const SweepMeasure> maps = SweepMeasures);
+
 }  // namespace quillane

@@ -262,6 +262,34 @@ TEST_F(BatchCli, BadParametersExitTwoWithOneLineNamingTheParameter) {
   EXPECT_EQ(FilesInDir(), 0);
 }
 
+// An error line repeats only so much of what was given, and a control character in it is
+// escaped, so that the message stays one readable line.
+TEST_F(BatchCli, ErrorLinesQuoteALimitedPartOfTheInputOnOneLine) {
+  const std::string huge(100000, '7');
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--set loss=" + huge, 2, "loss must be a number from 0 to 1, not '777"},
+      {"--set " + huge + "=1", 2, "--set: unknown parameter '777"},
+      {"--runs 5 --sweep loss=" + huge, 2, "--sweep loss=777"},
+      {"--runs 5 --frobnicate" + huge, 2, "unknown option '--frobnicate777"},
+      {"--runs 5 --seed 1 --csv \"" + Path("") + "$(printf 'new\nline')/x.csv\"", 1,
+       "cannot create " + Path("") + "new\\nline/x.csv: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Sim(c.args);
+    const std::string label = c.args.substr(0, 40);
+    EXPECT_EQ(r.status, c.status) << label;
+    EXPECT_EQ(Lines(r.err), 1) << label << ": " << r.err;
+    EXPECT_LT(r.err.size(), 1000u) << label;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << label << ": " << r.err;
+  }
+  EXPECT_EQ(FilesInDir(), 0);
+}
+
 TEST_F(BatchCli, ACsvThatCannotBeCreatedFailsBeforeAnyRun) {
   for (const std::string& target : {Path("missing/out.csv"), dir.string()}) {
     const Result r = Sim("--runs 100000000 --seed 1 --csv " + target);

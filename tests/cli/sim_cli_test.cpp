@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "cli/sim_options.h"
@@ -15,9 +18,11 @@ struct Result {
   std::string out;
 };
 
-// Runs the headless program with the given arguments; stderr goes to /dev/null.
-Result RunSim(const std::string& args) {
-  const std::string command = std::string(QUILLANE_SIM_PATH) + " " + args + " 2>/dev/null";
+// Runs the headless program with the given arguments (in the environment, when given, of
+// `env ENVIRONMENT`); stderr goes to /dev/null.
+Result RunSim(const std::string& args, const std::string& environment = "") {
+  const std::string command = (environment.empty() ? "" : "env " + environment + " ") +
+                              std::string(QUILLANE_SIM_PATH) + " " + args + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   Result r{-1, {}};
   char buffer[256];
@@ -51,6 +56,26 @@ TEST(QuillaneSim, VersionPrintsTheNameAndVersion) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, VersionLine("quillane-sim"));
   EXPECT_EQ(RunSim("--version > /dev/full").status, 1);
+}
+
+// A decimal separator of more than one byte is written whole: Pashto's is U+066B, two bytes in
+// UTF-8. The locale is made for the test from the system's locale sources where it is not
+// installed; without those the test is skipped.
+TEST(QuillaneSim, WritesTheLocalesWholeDecimalSeparator) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() / ("quillane_locale_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const std::string made = (folder / "ps_AF.UTF-8").string();
+  const bool haveLocale =
+      std::system(("localedef -i ps_AF -f UTF-8 " + made + " >/dev/null 2>&1").c_str()) == 0;
+  const Result pashto = RunSim("--seed 41", "LOCPATH=" + folder.string() + " LC_ALL=ps_AF.UTF-8");
+  fs::remove_all(folder);
+  if (!haveLocale) GTEST_SKIP() << "no locale sources for ps_AF here";
+  EXPECT_EQ(pashto.status, 0);
+  EXPECT_NE(pashto.out.find("Overall Evaluation\n  0\u066B6668\n  -0\u066B6668\n"),
+            std::string::npos)
+      << pashto.out;
 }
 
 TEST(ParseSimOptions, ReadsSeedAndHelp) {

@@ -56,7 +56,7 @@ TEST(StandardDesign, GivesTheRecordedLog) {
   std::string text;
   TextLog log(text);
   RunWithSeed(model, 41, log);
-  const std::string point(1, LocaleDecimalSeparator());
+  const std::string point(LocaleDecimalSeparator());
   EXPECT_EQ(text,
             "Experiment Starts\n  Exposure to stimuli\n  forgetting\n  Overall Evaluation\n  0" +
                 point + "6668\n  -0" + point +

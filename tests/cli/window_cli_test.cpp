@@ -121,6 +121,34 @@ TEST(WindowProgram, WritesAScreenshotOnTheOffscreenPlatformWithoutADisplay) {
   EXPECT_GE(image.height(), 650);
 }
 
+// A platform that opens without a screen (linuxfb without a frame buffer) ends as a missing
+// display does, in one line with status 1, instead of Qt aborting at the first window.
+TEST(WindowProgram, APlatformWithoutAScreenExitsOneWithOneLine) {
+  if (fs::exists("/dev/fb0")) GTEST_SKIP() << "this machine has a frame buffer";
+  for (const char* program : {QUILLANE_PATH, QUILLANE_LAB_PATH}) {
+    SCOPED_TRACE(program);
+    const Result r = RunWindowProgram(kNoDisplay, "-platform linuxfb", program);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find(": cannot show the window: the platform 'linuxfb' has no screen; "),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+// Outside a desktop session XDG_RUNTIME_DIR is not set; Qt's note about it is not the user's
+// business.
+TEST(WindowProgram, SaysNothingAboutAMissingRuntimeFolder) {
+  const fs::path picture =
+      fs::temp_directory_path() / ("quillane_window_cli_xdg_" + std::to_string(getpid()) + ".png");
+  const Result r = RunWindowProgram(std::string(kNoDisplay) + " -u XDG_RUNTIME_DIR",
+                                    "-platform offscreen --screenshot " + picture.string());
+  fs::remove(picture);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("XDG_RUNTIME_DIR"), std::string::npos) << r.err;
+}
+
 struct DisplayCase {
   DisplaySetting setting;
   bool hasDisplay;

@@ -66,16 +66,19 @@ class Lab : public ::testing::Test {
     QTest::mouseClick(lab.RunButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!lab.Running(), 60000);
   }
-  // What a message box that the action opens says; the box is closed.
+  // What a message box that the action opens says; the box is closed. The action may run event
+  // loops of its own before the box opens (an export waits for its thread in one).
   template <class Action>
   std::string MessageOf(Action action) {
     std::string text;
-    QTimer::singleShot(0, [&] {
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         text = box->text().toStdString();
         box->close();
       }
     });
+    look.start(20);
     action();
     return text;
   }
@@ -296,6 +299,62 @@ TEST_F(Lab, ExportingTheRunsKeepsTheWindowGoingAndCanBeCancelled) {
   EXPECT_LT(bytes, Sim("--runs 5000 --seed 9 --quiet --csv -").out.size());
   EXPECT_TRUE(lab.Form()->isEnabled());
   EXPECT_TRUE(lab.RunButton()->isEnabled());
+}
+
+// A FIFO that nobody reads: every export waits for a reader on a thread of its own, so that the
+// window's events go on and the progress dialog shows; its Cancel gives up on the reader, without
+// a message, and the FIFO stays what it was.
+TEST_F(Lab, AnExportToAFifoWithoutAReaderCanBeCancelled) {
+  SetBatch("50", "3");
+  RunToEnd();
+  struct Case {
+    const char* what;
+    bool (LabWindow::*exporter)(const QString&);
+    const char* name;
+  };
+  const Case cases[] = {{"runs", &LabWindow::ExportRunsCsv, "runs.csv"},
+                        {"points", &LabWindow::ExportPointsCsv, "points.csv"},
+                        {"charts", &LabWindow::ExportCharts, "charts.png"}};
+  for (const Case& c : cases) {
+    const std::string fifo = scratch.Path(c.name);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    bool dialogShown = false, formDisabled = false;
+    QTimer::singleShot(0, [&] {
+      QProgressDialog* dialog = nullptr;
+      QElapsedTimer timer;
+      timer.start();
+      while (!(dialog && dialog->isVisible()) && timer.elapsed() < 30000) {
+        QTest::qWait(20);
+        dialog = lab.findChild<QProgressDialog*>();
+      }
+      dialogShown = dialog && dialog->isVisible();
+      formDisabled = !lab.Form()->isEnabled();
+      if (auto* cancel = dialog ? dialog->findChild<QPushButton*>() : nullptr)
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    std::string message = "none";
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        message = box->text().toStdString();
+        box->close();
+      }
+    });
+    boxes.start(50);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE((lab.*c.exporter)(QString::fromStdString(fifo))) << c.what;
+    EXPECT_LT(took.elapsed(), 30000) << c.what;
+    EXPECT_TRUE(dialogShown) << c.what;
+    EXPECT_TRUE(formDisabled) << c.what;
+    EXPECT_EQ(message, "none") << c.what;
+    EXPECT_TRUE(lab.Form()->isEnabled()) << c.what;
+    struct stat info {};
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << c.what;
+    unlink(fifo.c_str());
+  }
+  EXPECT_EQ(testing::Listing(scratch.Dir()), std::vector<std::string>{});
 }
 
 // A cancelled export of the rows leaves no file, and says so.

@@ -61,7 +61,7 @@ TEST(OverallEvaluation, CorrelationOfOneStillCompletesTheRun) {
   ScriptedRandom rng;
   RecordingDrawing drawing;
   LinesLog log;
-  RunContext<ScriptedRandom> run{m, rng, drawing, log, '.'};
+  RunContext<ScriptedRandom> run{m, rng, drawing, log, "."};
   OverallEvaluation(run);
   CuedRecall(run);
   EndOfJob(run);
@@ -97,7 +97,7 @@ TEST(OverallEvaluation, EchoOfZerosGivesZeroForBothGroups) {
   ScriptedRandom rng;
   RecordingDrawing drawing;
   LinesLog log;
-  RunContext<ScriptedRandom> run{m, rng, drawing, log, '.'};
+  RunContext<ScriptedRandom> run{m, rng, drawing, log, "."};
   OverallEvaluation(run);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"  Overall Evaluation", "  0.0000", "  0.0000"}));
   EXPECT_EQ(drawing.calls, std::vector<std::string>{"DrawEvaluationBars"});

@@ -1,6 +1,7 @@
 #include "output/output_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -308,6 +309,7 @@ TEST(OutputFileErrors, RefusedTargetsAreLeftAlone) {
   Scratch scratch;
   const auto path = [&](const char* name) { return scratch.Path(name); };
   WriteFile(path("plain.txt"), "old\n");
+  fs::create_directories(path("folder"));
   fs::create_symlink("loop-b", path("loop-a"));
   fs::create_symlink("loop-a", path("loop-b"));
   const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -329,6 +331,9 @@ TEST(OutputFileErrors, RefusedTargetsAreLeftAlone) {
       {path("missing/out.csv"), "No such file or directory"},
       {scratch.Dir().string(), "Is a directory"},
       {path("folder/"), "Is a directory"},
+      // A name that ends in "/" says why it is no folder.
+      {path("missing/"), "No such file or directory"},
+      {path("plain.txt/"), "Not a directory"},
       {path("plain.txt/out.csv"), "Not a directory"},
       {path("loop-a"), "Too many levels of symbolic links"},
       {path("socket"), "No such device or address"},
@@ -346,6 +351,36 @@ TEST(OutputFileErrors, RefusedTargetsAreLeftAlone) {
   close(socketFd);
   EXPECT_EQ(Listing(scratch.Dir()), before);
   EXPECT_EQ(Contents(path("plain.txt")), "old\n");
+}
+
+// A file the process may not write is not replaced, though the folder would let it rename a new
+// file over it (a shell's `>` refuses it too). Root may write any file, so the check runs as
+// nobody in a child.
+TEST(OutputFileErrors, AFileThatCannotBeOpenedForWritingIsNotReplaced) {
+  Scratch scratch;
+  const fs::path folder = scratch.Dir() / "shared";
+  fs::create_directories(folder);
+  chmod(scratch.Dir().c_str(), 0755);
+  chmod(folder.c_str(), 0777);  // anyone may write, and no sticky bit
+  const std::string readOnly = (folder / "read-only.csv").string();
+  WriteFile(readOnly, "old\n");
+  chmod(readOnly.c_str(), 0444);
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t Nobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
+                           setresuid(Nobody, Nobody, Nobody) != 0))
+      _exit(10);
+    OutputFile file(readOnly);
+    if (file.Ok() || file.Write("new\n") || file.Commit()) _exit(11);
+    _exit(file.Error() == "cannot create " + readOnly + ": Permission denied" ? 0 : 12);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Contents(readOnly), "old\n");
+  EXPECT_EQ(Listing(folder), std::vector<std::string>{"read-only.csv file"});
 }
 
 // Without the guard, a file opened while standard output is closed would become descriptor 1

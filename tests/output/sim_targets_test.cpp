@@ -357,3 +357,143 @@ TEST(SimTargets, AnOpenDescriptorIsWrittenThrough) {
 
 }  // namespace
 }  // namespace quillane::testing
+
+namespace quillane::testing {
+namespace {
+
+// The outputs of one batch are a set: a CSV that replaced an old one while the state could not be
+// written would be new rows without their state.
+class SimOutputSet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(scratch.Path("old.csv"), "old\n");
+    before = Listing(scratch.Dir());
+  }
+  void ExpectNothingNew() const {
+    EXPECT_EQ(Listing(scratch.Dir()), before);
+    EXPECT_EQ(Contents(scratch.Path("old.csv")), "old\n");
+  }
+  Scratch scratch;
+  Scratch logs;
+  std::vector<std::string> before;
+};
+
+TEST_F(SimOutputSet, AStateOnAFullDiskLeavesTheOldCsv) {
+  const fs::path full = scratch.Dir() / "full";
+  const SmallDisk disk(full.string(), "16k");
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  before = Listing(scratch.Dir());
+  Launch launch({QUILLANE_SIM_PATH, "--runs", "200", "--seed", "1", "--quiet", "--sweep",
+                 "fade=0:26:1", "--csv", scratch.Path("old.csv"), "--state",
+                 (full / "s.json").string()});
+  launch.errFile = logs.Path("stderr.txt");
+  EXPECT_EQ(Process(launch).Wait().code, 1);
+  EXPECT_EQ(Contents(launch.errFile), "quillane-sim: cannot write " + (full / "s.json").string() +
+                                          ": No space left on device\n");
+  ExpectNothingNew();
+}
+
+// The state's folder goes away while the batch runs (held up by a standard output nobody reads
+// until then): its file cannot be put in place, and neither is the CSV.
+TEST_F(SimOutputSet, AStateWhoseFolderWentAwayLeavesTheOldCsv) {
+  fs::create_directories(scratch.Dir() / "states");
+  before = Listing(scratch.Dir());
+  Launch launch({QUILLANE_SIM_PATH, "--runs", "20000", "--seed", "1", "--quiet", "--logs", "--csv",
+                 scratch.Path("old.csv"), "--state", scratch.Path("states/s.json")});
+  launch.out = Stdout::Pipe;
+  launch.errFile = logs.Path("stderr.txt");
+  Process sim(launch);
+  ASSERT_TRUE(sim.WaitUntilWriting(scratch.Dir().string()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  fs::remove_all(scratch.Dir() / "states");
+  EXPECT_EQ(sim.Wait().code, 1);
+  EXPECT_EQ(Contents(launch.errFile), "quillane-sim: cannot replace " +
+                                          scratch.Path("states/s.json") +
+                                          ": No such file or directory\n");
+  std::erase(before, "states folder");
+  ExpectNothingNew();
+}
+
+// Two outputs that lead to one file would leave only the last writer's data: refused before
+// anything runs, whatever the names.
+TEST(SimSharedOutputs, TwoOutputsThatAreOneFileAreRefused) {
+  const struct {
+    const char* label;
+    std::vector<std::string> outputs;  // option, name, option, name
+  } cases[] = {
+      {"same name", {"--csv", "same.csv", "--points-csv", "same.csv"}},
+      {"./name", {"--csv", "same.csv", "--points-csv", "./same.csv"}},
+      {"new name by a dangling link", {"--csv", "new.csv", "--state", "dangling.csv"}},
+      {"symbolic link", {"--csv", "old.csv", "--state", "link.csv"}},
+      {"hard link", {"--points-csv", "old.csv", "--state", "hard.csv"}},
+      {"through its folder", {"--csv", "old.csv", "--points-csv", "sub/../old.csv"}},
+      {"stdout twice", {"--csv", "-", "--points-csv", "/dev/stdout"}},
+      {"stdout as a descriptor", {"--points-csv", "/dev/fd/1", "--state", "-"}},
+  };
+  Scratch scratch, logs;
+  const auto path = [&](const std::string& name) { return scratch.Path(name); };
+  WriteFile(path("old.csv"), "old\n");
+  fs::create_directories(path("sub"));
+  fs::create_symlink("old.csv", path("link.csv"));
+  fs::create_symlink("new.csv", path("dangling.csv"));
+  fs::create_hard_link(path("old.csv"), path("hard.csv"));
+  const std::vector<std::string> before = Listing(scratch.Dir());
+  for (const auto& c : cases) {
+    Launch launch({QUILLANE_SIM_PATH, "--runs", "10", "--seed", "1", "--quiet"});
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < c.outputs.size(); ++i) {
+      const bool name = i % 2 == 1;
+      const bool relative =
+          name && !c.outputs[i].starts_with("-") && !c.outputs[i].starts_with("/");
+      launch.args.push_back(relative ? path(c.outputs[i]) : c.outputs[i]);
+      shown.push_back(launch.args.back());
+    }
+    launch.outFile = logs.Path("stdout.txt");
+    launch.errFile = logs.Path("stderr.txt");
+    EXPECT_EQ(Process(launch).Wait().code, 2) << c.label;
+    EXPECT_EQ(Contents(launch.errFile), "quillane-sim: " + shown[0] + " " + shown[1] + " and " +
+                                            shown[2] + " " + shown[3] + " are the same file\n")
+        << c.label;
+    EXPECT_EQ(Contents(launch.outFile), "") << c.label;
+    EXPECT_EQ(Listing(scratch.Dir()), before) << c.label;
+    EXPECT_EQ(Contents(path("old.csv")), "old\n") << c.label;
+  }
+  // The logs go to standard output: no other output may go there too.
+  Launch withLogs({QUILLANE_SIM_PATH, "--runs", "10", "--seed", "1", "--quiet", "--logs", "--csv",
+                   "/dev/stdout"});
+  withLogs.errFile = logs.Path("stderr.txt");
+  EXPECT_EQ(Process(withLogs).Wait().code, 2);
+  EXPECT_EQ(Contents(withLogs.errFile),
+            "quillane-sim: --logs and --csv /dev/stdout are the same file\n");
+  // merge: the same check, before any state is read.
+  Launch merge({QUILLANE_SIM_PATH, "merge", path("missing.json"), "--points-csv", path("old.csv"),
+                "--state", path("link.csv")});
+  merge.errFile = logs.Path("stderr.txt");
+  EXPECT_EQ(Process(merge).Wait().code, 2);
+  EXPECT_EQ(Contents(merge.errFile), "quillane-sim: --points-csv " + path("old.csv") +
+                                         " and --state " + path("link.csv") +
+                                         " are the same file\n");
+}
+
+// A character device is written through, never replaced: any number of outputs may go there.
+TEST(SimSharedOutputs, OutputsMayShareACharacterDevice) {
+  Launch launch({QUILLANE_SIM_PATH, "--runs", "10", "--seed", "1", "--quiet", "--csv", "/dev/null",
+                 "--points-csv", "/dev/null", "--state", "/dev/null"});
+  EXPECT_EQ(Process(launch).Wait().code, 0);
+}
+
+// /dev/fd/N names a descriptor the program was started with, never one of its own files: here 4
+// would be the CSV's temporary file.
+TEST(SimTargets, ADescriptorTheProgramOpenedItselfIsRefused) {
+  Scratch scratch, logs;
+  Launch launch({QUILLANE_SIM_PATH, "--runs", "10", "--seed", "1", "--quiet", "--csv",
+                 scratch.Path("out.csv"), "--points-csv", "/dev/fd/4"});
+  launch.errFile = logs.Path("stderr.txt");
+  EXPECT_EQ(Process(launch).Wait().code, 1);
+  EXPECT_EQ(Contents(launch.errFile),
+            "quillane-sim: cannot create /dev/fd/4: Bad file descriptor\n");
+  EXPECT_TRUE(Listing(scratch.Dir()).empty());
+}
+
+}  // namespace
+}  // namespace quillane::testing

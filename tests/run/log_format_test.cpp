@@ -4,11 +4,12 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace quillane {
 namespace {
 
-std::string Fixed4(double v, char separator = '.') {
+std::string Fixed4(double v, std::string_view separator = ".") {
   char out[400];
   return std::string(out, static_cast<std::size_t>(FormatFixed4(v, separator, out)));
 }
@@ -38,13 +39,17 @@ TEST(FormatFixed4, RoundsTheExactValueHalfAwayFromZero) {
   for (const Case& c : cases) EXPECT_EQ(Fixed4(c.value), c.text) << c.value;
 }
 
+// Whole, whatever its length: Pashto's separator U+066B is two bytes in UTF-8.
 TEST(FormatFixed4, UsesTheGivenSeparator) {
-  EXPECT_EQ(Fixed4(-1.25, ','), "-1,2500");
+  EXPECT_EQ(Fixed4(-1.25, ","), "-1,2500");
+  EXPECT_EQ(Fixed4(-1.25, "\u066B"), "-1\u066B2500");
+  EXPECT_EQ(Fixed4(0.99996, "\u066B"), "1\u066B0000");
 }
 
 TEST(LogLines, ZScoreLine) {
-  EXPECT_EQ(ZScoreLine(0.5493061443340549, '.').View(), "  0.5493");
-  EXPECT_EQ(ZScoreLine(-18.714973875118524, '.').View(), "  -18.7150");
+  EXPECT_EQ(ZScoreLine(0.5493061443340549, ".").View(), "  0.5493");
+  EXPECT_EQ(ZScoreLine(-18.714973875118524, ".").View(), "  -18.7150");
+  EXPECT_EQ(ZScoreLine(-18.714973875118524, "\u066B").View(), "  -18\u066B7150");
 }
 
 TEST(LogLines, CountsLines) {

@@ -327,6 +327,66 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
   }
 }
 
+// The parser would stop at a NUL byte and take the state for whole: what follows is refused.
+// Fields of any length are quoted only in part, on one line.
+TEST_F(ShardCli, StatesWithHiddenOrHugeContentsAreRefusedInOneShortLine) {
+  RunShard("--runs 20 --seed 1", 0, 1, 1);
+  const std::string good = Contents(scratch.Path("s0.json"));
+  const quillane::Json doc = quillane::Json::parse(good);
+  const std::string bad = scratch.Path("bad.json");
+  const auto edited = [&](const std::string& member, const quillane::Json& value) {
+    quillane::Json copy = doc;
+    copy[member] = value;
+    return Signed(copy);
+  };
+  const std::string huge(80000, 'v');
+  std::string nulInside = good;
+  nulInside[good.size() / 2] = '\0';
+  std::string nulAfter = good;
+  nulAfter.append("\0{\"more\": 1}\n", 14);
+  struct Case {
+    std::string content;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {nulAfter, bad + ": not a state file: a NUL byte at byte " + std::to_string(good.size())},
+      {nulInside,
+       bad + ": not a state file: a NUL byte at byte " + std::to_string(good.size() / 2)},
+      {edited("format_version", huge), bad + ": state format version \"vvv"},
+      {edited("unexpected" + huge, 1), bad + ": its members are not"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.substr(0, 120));
+    WriteFile(bad, c.content);
+    const ProgramResult r = Sim("merge " + bad);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("quillane-sim: " + c.message, 0), 0u) << r.err.substr(0, 400);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_LT(r.err.size(), 600u);
+  }
+}
+
+// "--" ends the options of merge: the names after it are state files, even one that begins with
+// "-".
+TEST_F(ShardCli, MergeTakesFileNamesAfterADoubleDash) {
+  const std::string batch = "--runs 50 --seed 4";
+  for (int k = 0; k < 2; ++k) RunShard(batch, k, 2, 1);
+  fs::rename(scratch.Path("s0.json"), scratch.Path("-s0.json"));
+  const ProgramResult merged =
+      quillane::testing::RunProgram("cd " + scratch.Dir().string() + " && " + QUILLANE_SIM_PATH +
+                                        " merge --points-csv p.csv -- -s0.json s1.json",
+                                    scratch.Path("stderr.txt"));
+  EXPECT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, Sim(batch).out);
+  EXPECT_TRUE(fs::exists(scratch.Path("p.csv")));
+  const ProgramResult refused = quillane::testing::RunProgram(
+      "cd " + scratch.Dir().string() + " && " + QUILLANE_SIM_PATH + " merge -s0.json s1.json",
+      scratch.Path("stderr.txt"));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("unknown option '-s0.json'"), std::string::npos) << refused.err;
+}
+
 TEST_F(ShardCli, CommandLineMistakesAreUsageErrors) {
   // A build without Qt refuses every --plot first.
   const std::string noCharts = "--plot needs a quillane-sim built with Qt 6";

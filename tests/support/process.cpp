@@ -17,6 +17,18 @@
 namespace quillane::testing {
 namespace {
 
+// Opens the file for writing as descriptor `fd` of the program, and only as that: the program
+// starts with no other descriptor than those it is given.
+void OpenAs(const std::string& file, int flags, int fd) {
+  const int opened = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+  if (opened == fd) {
+    fcntl(fd, F_SETFD, 0);
+  } else if (opened >= 0) {
+    dup2(opened, fd);
+    close(opened);
+  }
+}
+
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void StartChild(const Launch& launch, char* const* argv, int pipeWrite) {
   // A test killed from outside (a timeout) takes its program with it instead of leaving it running.
@@ -35,17 +47,15 @@ namespace {
                        static_cast<rlim_t>(launch.fileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  const int err = open(launch.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(err, STDERR_FILENO);
+  OpenAs(launch.errFile, O_TRUNC, STDERR_FILENO);
   if (launch.out == Stdout::Pipe) {
     dup2(pipeWrite, STDOUT_FILENO);
   } else if (launch.out == Stdout::ToFile) {
-    dup2(open(launch.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+    OpenAs(launch.outFile, O_TRUNC, STDOUT_FILENO);
   } else {
     close(STDOUT_FILENO);
   }
-  for (const auto& [fd, file] : launch.appendTo)
-    dup2(open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644), fd);
+  for (const auto& [fd, file] : launch.appendTo) OpenAs(file, O_APPEND, fd);
   execv(argv[0], argv);
   _exit(127);
 }

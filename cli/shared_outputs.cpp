@@ -1,0 +1,24 @@
+#include "cli/shared_outputs.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "cli/command_files.h"
+#include "output/distinct_outputs.h"
+
+namespace quillane {
+
+int RefuseSharedOutputs(
+    std::initializer_list<std::pair<const char*, const std::optional<std::string>&>> outputs,
+    bool logs) {
+  std::vector<NamedOutput> given;
+  if (logs) given.push_back({"--logs", "-", false});
+  for (const auto& [option, target] : outputs)
+    if (target) given.push_back({option, *target});
+  const Result<> distinct = CheckDistinctOutputs(given);
+  if (distinct) return ExitOk;
+  PrintError(distinct.error().message);
+  return ExitUsage;
+}
+
+}  // namespace quillane

@@ -1,0 +1,65 @@
+#include "output/distinct_outputs.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "base/shown_text.h"
+#include "output/output_target.h"
+
+namespace quillane {
+namespace {
+
+std::string FileKey(const struct stat& info) {
+  return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+// What makes an output the same as another: none, one or two keys.
+std::vector<std::string> KeysOf(const std::string& name) {
+  const OutputTarget target = ResolveOutputTarget(name);
+  switch (target.kind) {
+    case OutputTarget::Kind::Failed:
+      return {};  // refused when it is opened
+    case OutputTarget::Kind::New: {
+      char folder[PATH_MAX];
+      if (!realpath(target.folder.c_str(), folder)) return {};
+      return {"path " + std::string(folder) + "/" + target.name};
+    }
+    case OutputTarget::Kind::Regular:
+      return {FileKey(target.info)};
+    case OutputTarget::Kind::Device:
+      if (S_ISCHR(target.info.st_mode)) return {};
+      return {FileKey(target.info)};
+    case OutputTarget::Kind::Descriptor: {
+      std::vector<std::string> keys{"descriptor " + std::to_string(target.descriptor)};
+      struct stat info {};
+      if (fstat(target.descriptor, &info) == 0 && !S_ISCHR(info.st_mode))
+        keys.push_back(FileKey(info));
+      return keys;
+    }
+  }
+  return {};
+}
+
+std::string Shown(const NamedOutput& output) {
+  return output.named ? output.option + " " + ShownPath(output.target) : output.option;
+}
+
+}  // namespace
+
+Result<> CheckDistinctOutputs(std::span<const NamedOutput> outputs) {
+  std::vector<std::vector<std::string>> keys;
+  for (const NamedOutput& output : outputs) keys.push_back(KeysOf(output.target));
+  for (std::size_t second = 0; second < outputs.size(); ++second)
+    for (std::size_t first = 0; first < second; ++first)
+      for (const std::string& key : keys[second])
+        if (std::ranges::find(keys[first], key) != keys[first].end())
+          return UsageError(Shown(outputs[first]) + " and " + Shown(outputs[second]) +
+                            " are the same file");
+  return {};
+}
+
+}  // namespace quillane
