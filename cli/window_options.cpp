@@ -3,7 +3,7 @@
 namespace quillane {
 
 std::string WindowUsage() {
-  return "Usage: quillane [--screenshot FILE] [-platform NAME] [-display NAME]\n"
+  return "Usage: quillane [--lecture] [--screenshot FILE] [-platform NAME] [-display NAME]\n"
          "Opens the window of the Quillane simulation of illusory correlation. \"Start\" runs\n"
          "one experiment and animates it, \"fast\" (ticked at start) leaves out the pauses of\n"
          "the animation, and \"End\" closes the window. Each run's seed is printed on stderr as\n"
@@ -12,8 +12,11 @@ std::string WindowUsage() {
          "xvfb-run quillane opens the window on a virtual X display.\n"
          "\n"
          "Options:\n"
+         "  --lecture          show one run step by step for teaching, scaled to the window\n"
+         "                     (Space plays or pauses, Right steps, R replays, N new seed)\n"
          "  --screenshot FILE  run one experiment, write a PNG picture of the window to FILE\n"
-         "                     and quit; with -platform offscreen no display is needed\n"
+         "                     and quit; with -platform offscreen no display is needed; with\n"
+         "                     --lecture, the lecture view at the run's results, full screen\n"
          "  -platform NAME     the Qt platform to show the window on: xcb, wayland or\n"
          "                     offscreen (default: $QT_QPA_PLATFORM, else the desktop's)\n"
          "  -display NAME      the X display to open instead of $DISPLAY\n"
@@ -33,6 +36,10 @@ std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i
   }
   if (arg == "--version") {
     o.version = true;
+    return {};
+  }
+  if (arg == "--lecture") {
+    o.lecture = true;
     return {};
   }
   std::optional<std::string>* valued = nullptr;

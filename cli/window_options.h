@@ -12,6 +12,8 @@ namespace quillane {
 struct WindowOptions {
   bool help = false;
   bool version = false;
+  // Opens the lecture view of one run instead of the window.
+  bool lecture = false;
   // Runs one experiment, writes a picture of the window to this file and quits.
   std::optional<std::string> screenshot;
   std::optional<std::string> platform;

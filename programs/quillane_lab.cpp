@@ -30,9 +30,11 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   auto parsed = quillane::ParseWindowOptions(args);
-  // The lab takes the window's display options, but not its screenshot.
+  // The lab takes the window's display options, but not its screenshot nor the lecture view
+  // (its "Watch a run" box opens one).
   if (parsed.error.empty() && parsed.options.screenshot)
     parsed.error = "unknown option '--screenshot'";
+  if (parsed.error.empty() && parsed.options.lecture) parsed.error = "unknown option '--lecture'";
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "quillane-lab: %s (see --help)\n", parsed.error.c_str());
     return 2;

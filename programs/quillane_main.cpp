@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include "cli/display_check.h"
 #include "cli/version.h"
 #include "cli/window_options.h"
+#include "lecture/lecture_window.h"
 #include "output/output_file.h"
 #include "output/output_setup.h"
 #include "ui/main_form.h"
@@ -61,6 +63,30 @@ void ScheduleScreenshot(quillane::OutputFile& file) {
   });
 }
 
+// The lecture view: a run of its own, shown maximised; for --screenshot, over the whole screen
+// at the run's results.
+int RunLecture(std::optional<quillane::OutputFile>& screenshot) {
+  quillane::lecture::LectureWindow window;
+  if (!screenshot) {
+    window.showMaximized();
+    return QApplication::exec();
+  }
+  while (window.NextButton()->isEnabled()) window.NextStep();
+  // The whole screen, set by hand: without a window manager full screen is not honoured.
+  window.setGeometry(window.screen()->geometry());
+  window.show();
+  QTimer::singleShot(kSettleMs, [&] {
+    if (!SavePng(window.grab(), *screenshot)) {
+      std::fprintf(stderr, "quillane: %s\n",
+                   screenshot->Ok() ? "cannot encode the screenshot" : screenshot->Error().c_str());
+      screenshotFailed = true;
+    }
+    window.close();
+  });
+  QApplication::exec();
+  return screenshotFailed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +121,7 @@ int main(int argc, char** argv) {
   vcl::TApplication Application(argc, argv);
   platformGuard.reset();
   Application.Initialize();
+  if (options.lecture) return RunLecture(screenshot);
   Application.CreateForm(Form1);
   if (screenshot) ScheduleScreenshot(*screenshot);
   Application.Run();
