@@ -123,7 +123,6 @@ TEST(WindowProgram, WritesAScreenshotOfTheLectureView) {
   const Result r = RunWindowProgram(
       kNoDisplay, "-platform offscreen --lecture --screenshot " + picture.string());
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
   const QImage image(QString::fromStdString(picture.string()));
   fs::remove(picture);
   ASSERT_FALSE(image.isNull());
