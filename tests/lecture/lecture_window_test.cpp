@@ -25,6 +25,12 @@ std::vector<std::string> HeadlessLog(std::uint64_t seed) {
   return log.lines;
 }
 
+// Lets the window work until `done` holds or the time is up; whether it held.
+template <class Done>
+bool WaitFor(Done done, int ms = 5000) {
+  return QTest::qWaitFor(done, ms);
+}
+
 class LectureView : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,13 +90,13 @@ TEST_F(LectureView, SpacePlaysAndPauses) {
   Key(Qt::Key_Space);
   EXPECT_TRUE(view->Playing());
   EXPECT_EQ(view->PlayButton()->text(), QStringLiteral("Pause"));
-  QTRY_VERIFY_WITH_TIMEOUT(view->Current().phase == Phase::Results, 10000);
+  ASSERT_TRUE(WaitFor([&] { return view->Current().phase == Phase::Results; }, 10000));
   EXPECT_FALSE(view->Playing());
 
   view->Replay();
   view->SetOneByOne(true);
   Key(Qt::Key_Space);
-  QTRY_VERIFY_WITH_TIMEOUT(view->Current().shown >= 2, 5000);
+  ASSERT_TRUE(WaitFor([&] { return view->Current().shown >= 2; }));
   Key(Qt::Key_Space);
   EXPECT_FALSE(view->Playing());
   const Step paused = view->Current();
@@ -143,12 +149,12 @@ TEST_F(LectureView, CoveringMinimisingAndResizingKeepThePicture) {
   EXPECT_EQ(OnScreen(), before) << "minimised";
 
   const QSize size = view->size();
-  view->resize(800, 500);
-  QTRY_COMPARE(view->size(), QSize(800, 500));
+  view->resize(900, 560);
+  ASSERT_TRUE(WaitFor([&] { return view->size() == QSize(900, 560); }));
   const QImage small = OnScreen();
   EXPECT_NE(small.size(), before.size());
   view->resize(size);
-  QTRY_COMPARE(view->size(), size);
+  ASSERT_TRUE(WaitFor([&] { return view->size() == size; }));
   EXPECT_EQ(OnScreen(), before) << "resized";
   EXPECT_EQ(view->Current(), step);
   EXPECT_EQ(view->Run().seed, kSeed);
@@ -159,7 +165,7 @@ TEST_F(LectureView, CoveringMinimisingAndResizingKeepThePicture) {
 TEST_F(LectureView, PictureScalesWithTheWindow) {
   const QImage at1200 = view->Canvas()->grab().toImage();
   view->resize(900, 560);
-  QTRY_COMPARE(view->size(), QSize(900, 560));
+  ASSERT_TRUE(WaitFor([&] { return view->size() == QSize(900, 560); }));
   const QImage at900 = view->Canvas()->grab().toImage();
   // The widest run of navy in the top tenth: the chip of the current phase.
   auto navyWidth = [](const QImage& image) {
