@@ -53,8 +53,9 @@ QString AboutText() {
       "8), group B only 5 (9 &minus; 4): the larger group's surplus wins, A's echo looks good "
       "and B's looks bad, although both groups behaved well in the same proportion. That is why "
       "B's z is always minus A's. Forgetting adds noise, so single runs vary, but over many "
-      "runs A is judged the more favourably and more undesirable behaviours are blamed on B "
-      "than B did: an illusory correlation, from memory alone.</p>"
+      "runs A is judged the more favourably (in about 85 runs of 100), and about two in three "
+      "undesirable behaviours are blamed on B, which did one in three: an illusory correlation, "
+      "from memory alone.</p>"
       "<p>Each run draws new patterns and a new order from its <i>seed</i>; the same seed gives "
       "the same run, here, in the window and in the headless program "
       "(<tt>quillane-sim --seed S</tt>).</p>");

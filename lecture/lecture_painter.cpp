@@ -557,7 +557,7 @@ void Swatch(QPainter& p, QPointF at, QColor color) {
 
 void Legend(QPainter& p) {
   Panel(p, LegendBox, QStringLiteral("Legend"));
-  const double x0 = LegendBox.left() + 28, y0 = LegendBox.top() + 60, dy = 44;
+  const double x0 = LegendBox.left() + 28, y0 = LegendBox.top() + 58, dy = 41;
   const std::array<double, 2> columnX = {x0, x0 + 205};
   int item = 0;
   auto place = [&](const QString& label) {
@@ -648,7 +648,7 @@ void PaintStep(QPainter& p, const RecordedRun& run, const Step& step) {
   Detail(p, run, step);
   Legend(p);
   LogPanel(p, run, step);
-  Text(p, SeedBox, QStringLiteral("seed %1").arg(run.seed), 20, true, Qt::AlignCenter, Navy);
+  Text(p, SeedBox, QStringLiteral("seed %1").arg(run.seed), 18, true, Qt::AlignCenter, Navy);
 }
 
 }  // namespace quillane::lecture

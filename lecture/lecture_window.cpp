@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -56,7 +57,8 @@ LectureWindow::LectureWindow(std::optional<std::uint64_t> seed, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(canvas_, 1);
-  layout->addWidget(Controls());
+  controls_ = Controls();
+  layout->addWidget(controls_);
   AddShortcuts();
   connect(&timer_, &QTimer::timeout, this, [this] { Advance(); });
   SetSpeed(DefaultSpeed);
@@ -107,6 +109,14 @@ QWidget* LectureWindow::Controls() {
   connect(oneByOne_, &QCheckBox::toggled, this, [this](bool on) { SetOneByOne(on); });
   connect(speed_, &QSlider::valueChanged, this, [this](int value) { SetSpeed(value); });
   return bar;
+}
+
+// The controls grow with the window, so that they stay readable on a projector.
+void LectureWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  QFont font = controls_->font();
+  font.setPixelSize(std::max(12, height() / 60));
+  controls_->setFont(font);
 }
 
 void LectureWindow::AddShortcuts() {

@@ -61,6 +61,9 @@ class LectureWindow final : public QWidget {
   QSlider* SpeedSlider() const { return speed_; }
   LectureCanvas* Canvas() const { return canvas_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void Start(std::uint64_t seed);
   void Advance();
@@ -76,6 +79,7 @@ class LectureWindow final : public QWidget {
   QPushButton* next_ = nullptr;
   QCheckBox* oneByOne_ = nullptr;
   QSlider* speed_ = nullptr;
+  QWidget* controls_ = nullptr;
 };
 
 }  // namespace quillane::lecture
