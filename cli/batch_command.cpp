@@ -4,67 +4,60 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "batch/batch_engine.h"
 #include "cli/kernel_choice.h"
-#include "cli/plot_file.h"
 #include "cli/progress_bar.h"
 #include "cli/version.h"
 #include "output/interrupts.h"
-#include "report/batch_output.h"
-#include "report/batch_report.h"
-#include "shard/state_file.h"
+#include "quillane/batch.h"
+#include "quillane/charts.h"
+#include "quillane/report.h"
+#include "quillane/shard.h"
 
 namespace quillane {
 namespace {
 
-int DefaultThreads() {
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return hardware == 0 ? 1 : static_cast<int>(std::min<unsigned>(hardware, MaxThreads));
-}
+// Writes the runs' rows and logs, draws the progress bar, and hands each point's statistics to
+// the state file and the report.
+class CommandObserver final : public RunRowsWriter {
+ public:
+  CommandObserver(const BatchDesign& design, ItemRange items, ByteSink* csv, ByteSink* logs,
+                  std::optional<ProgressBar>& progress,
+                  std::function<bool(std::uint64_t, const BatchStatistics&)> point)
+      : RunRowsWriter(design, items, csv, logs), progress_(progress), point_(std::move(point)) {}
+  void Progress(std::uint64_t done) override {
+    if (progress_) progress_->Update(done);
+  }
+  bool Point(std::uint64_t point, const BatchStatistics& stats) override {
+    return point_(point, stats);
+  }
 
-BatchDesign DesignOf(const SimOptions& options, std::uint64_t firstSeed) {
-  return {options.parameters, options.sweeps, options.points, firstSeed, *options.runs};
-}
-
-BatchPlan PlanOf(const SimOptions& options, const BatchDesign& design, const KernelChoice& kernel) {
-  BatchPlan plan;
-  plan.runs = design.runs;
-  plan.firstSeed = design.firstSeed;
-  plan.points = design.points;
-  if (options.shard) plan.part = ShardItems(design.WorkItems(), *options.shard);
-  plan.threads = options.threads.value_or(DefaultThreads());
-  plan.keepLogs = options.logs;
-  plan.lockstep = kernel.lockstep;
-  return plan;
-}
-
-// What a shard prints instead of the summary, which needs every run.
-std::string ShardText(Shard shard, ItemRange items, std::uint64_t total) {
-  const std::string head =
-      "Shard " + std::to_string(shard.index) + " of " + std::to_string(shard.count) + ": ";
-  if (items.Size() == 0) return head + "no work items of the " + std::to_string(total) + "\n";
-  return head + "work items " + std::to_string(items.begin) + " to " +
-         std::to_string(items.end - 1) + " of 0 to " + std::to_string(total - 1) + "\n";
-}
+ private:
+  std::optional<ProgressBar>& progress_;
+  std::function<bool(std::uint64_t, const BatchStatistics&)> point_;
+};
 
 }  // namespace
 
 int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   const KernelChoice kernel = ReadKernelChoice(std::getenv(KernelVariable));
   if (!kernel.error.empty()) {
-    std::fprintf(stderr, "quillane-sim: %s\n", kernel.error.c_str());
+    PrintError(kernel.error);
     return ExitUsage;
   }
   ApplyKernelChoice(kernel);
   const std::atomic<bool>& stop = CatchInterrupts();
-  const BatchDesign design = DesignOf(options, firstSeed);
-  const BatchPlan plan = PlanOf(options, design, kernel);
-  const ItemRange items = PlanItems(plan);
+  Batch batch = BatchOf(options, firstSeed);
+  batch.lockstep = kernel.lockstep;
+  const Result<BatchDesign> checked = DesignOf(batch);
+  if (!checked) return ExitFailed(checked.error().message);
+  const BatchDesign& design = *checked;
+  const ItemRange items =
+      batch.shard ? ShardItems(design.WorkItems(), *batch.shard) : ItemRange{0, design.WorkItems()};
   CommandFiles files;
   OutputFile* csv = files.Open(options.csv);
   OutputFile* points = files.Open(options.pointsCsv);
@@ -73,49 +66,38 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   OutputFile* out = options.csv != "-" && options.pointsCsv != "-" && options.state != "-"
                         ? files.OpenStdout()
                         : nullptr;
-  if (const std::string error = files.Error(); !error.empty()) return Failed(error);
+  if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
 
   std::optional<ProgressBar> progress;
   if (!options.quiet && isatty(STDERR_FILENO)) progress.emplace(stderr, items.Size());
-  const RunCsv csvRows(options.sweeps, plan.points);
   BatchReport report(design, points);
   const Shard shard = options.shard.value_or(Shard{});
   std::optional<StateWriter> state;
-  if (stateFile)
-    state.emplace(*stateFile, design, shard, "quillane-sim " + std::string(VersionText()));
-  std::vector<BatchStatistics> plotted;  // every point's, for the charts of --plot
+  if (stateFile) state.emplace(*stateFile, design, shard, ProgramVersion(ProgramName()));
   // A shard without runs still writes the CSV's header, which the runs write otherwise.
-  const bool noRuns = items.Size() == 0;
-  if ((csv && noRuns && !csv->Write(csvRows.Header())) || !report.Begin() ||
-      (state && !state->Begin()))
-    return Failed(files.FailedWrite());
-  BatchSinks sinks{&csvRows, csv, options.logs ? out : nullptr,
-                   [&](std::uint64_t done) {
-                     if (progress) progress->Update(done);
-                   },
-                   [&](std::uint64_t point, const BatchStatistics& stats) {
-                     if (state && !state->Add(point, stats)) return false;
-                     if (plot) plotted.push_back(stats);
-                     return options.shard.has_value() || report.Take(point, stats);
-                   }};
-  BatchOutput output(plan.runs, items, std::move(sinks));
-  const BatchEnd end = RunBatch(plan, output, stop);
+  if ((csv && items.Size() == 0 && !csv->Write(RunCsv(design.sweeps, design.points).Header())) ||
+      !report.Begin() || (state && !state->Begin()))
+    return ExitFailed(files.FailedWrite());
+  CommandObserver observer(design, items, csv, options.logs ? out : nullptr, progress,
+                           [&](std::uint64_t point, const BatchStatistics& stats) {
+                             if (state && !state->Add(point, stats)) return false;
+                             return options.shard.has_value() || report.Take(point, stats);
+                           });
+  const Result<BatchResult> result = RunBatch(batch, observer, stop);
   if (progress) progress->Clear();
-  switch (end) {
-    case BatchEnd::Completed: {
-      if (state && !state->End()) break;
-      const std::string text = options.logs    ? ""
-                               : options.shard ? ShardText(shard, items, design.WorkItems())
-                                               : report.Text();
-      if (!plot) return files.Finish(text);
-      return files.Finish(text, [&] { return WritePlot(*plot, *options.plot, design, plotted); });
-    }
-    case BatchEnd::Stopped:
-      return Interrupted();
-    case BatchEnd::Refused:
-      break;
+  if (!result) {
+    if (result.error().kind == ErrorKind::Interrupted) return ExitInterrupted();
+    return ExitFailed(files.FailedWrite());
   }
-  return Failed(files.FailedWrite());
+  if (state && !state->End()) return ExitFailed(files.FailedWrite());
+  const std::string text = options.logs    ? ""
+                           : options.shard ? ShardText(shard, items, design.WorkItems())
+                                           : report.Text();
+  if (!plot) return files.Finish(text);
+  return files.Finish(text, [&]() -> std::string {
+    const Result<> drawn = WriteCharts(*plot, *options.plot, design, result->points);
+    return drawn ? "" : drawn.error().message;
+  });
 }
 
 }  // namespace quillane

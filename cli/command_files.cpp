@@ -1,24 +1,10 @@
 #include "cli/command_files.h"
 
-#include <signal.h>
-
 #include <cstdio>
 
 #include "output/interrupts.h"
 
 namespace quillane {
-
-int Interrupted() {
-  const int signal = CaughtSignal();
-  if (signal != SIGPIPE) std::fputs("quillane-sim: interrupted\n", stderr);
-  return ExitSignalBase + signal;
-}
-
-int Failed(const std::string& message) {
-  if (CaughtSignal() != 0) return Interrupted();
-  std::fprintf(stderr, "quillane-sim: %s\n", message.c_str());
-  return ExitFailure;
-}
 
 OutputFile* CommandFiles::Open(const std::optional<std::string>& target, bool placedByCommand) {
   if (!target) return nullptr;
@@ -44,14 +30,14 @@ std::string CommandFiles::FailedWrite() const {
 int CommandFiles::Finish(const std::string& report, const std::function<std::string()>& lastStep) {
   if (out_) {
     out_->Write(report);
-    if (!out_->Commit()) return Failed(out_->Error());
+    if (!out_->Commit()) return ExitFailed(out_->Error());
   }
-  if (CaughtSignal() != 0) return Interrupted();
+  if (CaughtSignal() != 0) return ExitInterrupted();
   if (lastStep) {
-    if (const std::string error = lastStep(); !error.empty()) return Failed(error);
+    if (const std::string error = lastStep(); !error.empty()) return ExitFailed(error);
   }
   for (const auto& [file, placed] : files_)
-    if (!placed && !file->Commit()) return Failed(file->Error());
+    if (!placed && !file->Commit()) return ExitFailed(file->Error());
   return ExitOk;
 }
 

@@ -6,22 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "output/output_file.h"
 
 namespace quillane {
-
-// Exit statuses of the headless program.
-inline constexpr int ExitOk = 0;
-inline constexpr int ExitFailure = 1;  // a file could not be created or written, or read
-inline constexpr int ExitUsage = 2;
-inline constexpr int ExitSignalBase = 128;  // plus the signal that interrupted the batch
-
-// A command ended by a signal exits with 128 + its number. A broken pipe ends it silently, as it
-// would end any other program.
-int Interrupted();
-// Prints "quillane-sim: message" and exits with failure; a write that failed because a signal
-// cut it short counts as the signal.
-int Failed(const std::string& message);
 
 // The files a command writes, created before any work so that one that cannot be written is
 // known at once, and put in place only after its report reached standard output.

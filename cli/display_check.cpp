@@ -7,6 +7,8 @@
 #include <ranges>
 #include <vector>
 
+#include "cli/exit_status.h"
+
 namespace quillane {
 namespace {
 
@@ -23,7 +25,6 @@ struct HeldMessage {
 
 QtMessageHandler passOn = nullptr;
 std::vector<HeldMessage> held;
-std::string_view guardedProgram = "quillane";
 
 bool AboutThePlatform(const QMessageLogContext& context) {
   return context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa");
@@ -32,8 +33,8 @@ bool AboutThePlatform(const QMessageLogContext& context) {
 void HoldPlatformMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
     const QString reason = held.empty() ? text.section(u'\n', 0, 0) : held.front().text;
-    std::fputs(NoDisplayMessage(reason.toStdString(), guardedProgram).c_str(), stderr);
-    std::_Exit(1);
+    std::fputs(NoDisplayMessage(reason.toStdString()).c_str(), stderr);
+    std::_Exit(ExitFailure);
   }
   if (AboutThePlatform(context))
     held.push_back({type, context.category, text});
@@ -64,16 +65,22 @@ std::string WhyNoDisplay(const DisplaySetting& setting) {
   return "the platform '" + setting.platform + "' needs an X display and DISPLAY is empty";
 }
 
-std::string NoDisplayMessage(std::string_view reason, std::string_view program) {
-  const std::string name(program);
+std::string NoDisplayMessage(std::string_view reason) {
+  const std::string& name = ProgramName();
   return name + ": cannot show the window: " + std::string(reason) +
          "; run the experiment without a window with quillane-sim, or open the window on a "
          "virtual display with xvfb-run " +
          name + "\n";
 }
 
-PlatformFailureGuard::PlatformFailureGuard(std::string_view program) {
-  guardedProgram = program;
+bool DisplayReady(const WindowOptions& options) {
+  const std::string noDisplay = WhyNoDisplay(DisplayFromEnvironment(options));
+  if (noDisplay.empty()) return true;
+  std::fputs(NoDisplayMessage(noDisplay).c_str(), stderr);
+  return false;
+}
+
+PlatformFailureGuard::PlatformFailureGuard() {
   held.clear();
   passOn = qInstallMessageHandler(HoldPlatformMessages);
 }

@@ -25,14 +25,17 @@ std::string WhyNoDisplay(const DisplaySetting& setting);
 
 // The one line that says the window of the program cannot be shown, why, and how to run without
 // a display.
-std::string NoDisplayMessage(std::string_view reason, std::string_view program = "quillane");
+std::string NoDisplayMessage(std::string_view reason);
+
+// False, with NoDisplayMessage on stderr, when the window surely has nowhere to show.
+bool DisplayReady(const WindowOptions& options);
 
 // While it lives, Qt failing to open its platform, which would abort the program, ends it with
 // NoDisplayMessage on stderr and status 1 instead. Qt's messages about the platform are held
 // back meanwhile, and passed on if the platform opens.
 class PlatformFailureGuard {
  public:
-  explicit PlatformFailureGuard(std::string_view program = "quillane");
+  PlatformFailureGuard();
   ~PlatformFailureGuard();
   PlatformFailureGuard(const PlatformFailureGuard&) = delete;
   PlatformFailureGuard& operator=(const PlatformFailureGuard&) = delete;

@@ -1,11 +1,11 @@
 #include "cli/merge_command.h"
 
 #include "cli/command_files.h"
-#include "cli/plot_file.h"
 #include "cli/sim_options.h"
 #include "output/interrupts.h"
-#include "report/batch_report.h"
-#include "shard/shard_merge.h"
+#include "quillane/charts.h"
+#include "quillane/report.h"
+#include "quillane/shard.h"
 
 namespace quillane {
 namespace {
@@ -24,7 +24,7 @@ std::string ReadMergeOption(const std::vector<std::string_view>& args, std::size
     const std::string_view value = args[++i];
     if (value.empty()) return std::string(arg) + " needs a file name";
     if (arg == "--plot") {
-      if (std::string error = PlotFileError(value); !error.empty()) return error;
+      if (const Result<> usable = CheckChartFile(value); !usable) return usable.error().message;
     }
     (arg == "--points-csv" ? o.pointsCsv
      : arg == "--state"    ? o.state
@@ -56,27 +56,26 @@ int RunMergeCommand(const MergeOptions& options) {
   OutputFile* plot = files.Open(options.plot, true);
   OutputFile* stateFile = files.Open(options.state);
   if (options.pointsCsv != "-" && options.state != "-") files.OpenStdout();
-  if (const std::string error = files.Error(); !error.empty()) return Failed(error);
+  if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
 
-  ShardMerge merge;
-  for (const std::string& path : options.states)
-    if (std::string error = merge.Add(path); !error.empty()) return Failed(error);
-  if (std::string error = merge.Complete(); !error.empty()) return Failed(error);
-
-  const BatchDesign& design = merge.Design();
+  const Result<MergedBatch> merged = MergeStates(options.states);
+  if (!merged) return ExitFailed(merged.error().message);
+  const BatchDesign& design = merged->design;
   BatchReport report(design, points);
   std::optional<StateWriter> state;
-  if (stateFile) state.emplace(*stateFile, design, Shard{}, merge.Program());
-  if (!report.Begin() || (state && !state->Begin())) return Failed(files.FailedWrite());
+  if (stateFile) state.emplace(*stateFile, design, Shard{}, merged->program);
+  if (!report.Begin() || (state && !state->Begin())) return ExitFailed(files.FailedWrite());
   for (std::uint64_t p = 0; p < design.points.size(); ++p) {
-    const BatchStatistics& stats = merge.Points()[p];
+    const BatchStatistics& stats = merged->points[p];
     if (!report.Take(p, stats) || (state && !state->Add(p, stats)))
-      return Failed(files.FailedWrite());
+      return ExitFailed(files.FailedWrite());
   }
-  if (state && !state->End()) return Failed(files.FailedWrite());
+  if (state && !state->End()) return ExitFailed(files.FailedWrite());
   if (!plot) return files.Finish(report.Text());
-  return files.Finish(report.Text(),
-                      [&] { return WritePlot(*plot, *options.plot, design, merge.Points()); });
+  return files.Finish(report.Text(), [&]() -> std::string {
+    const Result<> drawn = WriteCharts(*plot, *options.plot, design, merged->points);
+    return drawn ? "" : drawn.error().message;
+  });
 }
 
 }  // namespace quillane

@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "charts/chart_format.h"
 #include "cli/kernel_choice.h"
-#include "quillane/config.h"
+#include "quillane/charts.h"
 #include "sweep/sweep_grid.h"
 
 namespace quillane {
@@ -86,12 +85,17 @@ std::string SimUsage() {
          "                    AVX2, SCALAR) that set. The results are the same on every path.\n";
 }
 
-std::string PlotFileError(std::string_view file) {
-  if (!QUILLANE_HAS_CHARTS)
-    return "--plot needs a quillane-sim built with Qt 6, which this one is not";
-  if (!ChartFormatOf(file))
-    return "--plot takes a file name ending in .png, .svg or .pdf, not '" + std::string(file) + "'";
-  return {};
+Batch BatchOf(const SimOptions& options, std::uint64_t firstSeed) {
+  Batch batch;
+  batch.runs = options.runs.value_or(0);
+  batch.seed = firstSeed;
+  batch.threads = options.threads.value_or(0);
+  batch.parameters = options.parameters;
+  batch.sweeps = options.sweeps;
+  batch.shard = options.shard;
+  batch.keepLogs = options.logs;
+  batch.keepPoints = options.plot.has_value();
+  return batch;
 }
 
 std::optional<Shard> ParseShard(std::string_view text) {
@@ -148,7 +152,7 @@ std::string ReadSweep(std::string_view text, SimOptions& o) {
 }
 
 std::string ReadPlot(std::string_view file, SimOptions& o) {
-  if (std::string error = PlotFileError(file); !error.empty()) return error;
+  if (const Result<> usable = CheckChartFile(file); !usable) return usable.error().message;
   o.plot = std::string(file);
   return {};
 }

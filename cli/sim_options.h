@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/batch_shard.h"
 #include "model/model_parameters.h"
 #include "model/parameter_table.h"
+#include "quillane/batch.h"
 #include "sweep/sweep_values.h"
 
 namespace quillane {
@@ -41,17 +41,14 @@ struct ParsedOptions {
   std::string error;
 };
 
-// More workers than this gain nothing on any machine the program targets, and each holds chunks
-// of runs in memory.
-inline constexpr int MaxThreads = 256;
-
 ParsedOptions ParseSimOptions(const std::vector<std::string_view>& args);
 // A decimal number from 0 to 2^64 - 1, digits only.
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text);
-// Why `file` cannot be the picture of --plot, or "": the format comes from its name.
-std::string PlotFileError(std::string_view file);
 // K/M with 0 <= K < M, as --shard takes it.
 std::optional<Shard> ParseShard(std::string_view text);
+
+// The batch of the options (which have --runs), with run 0 on `firstSeed`.
+Batch BatchOf(const SimOptions& options, std::uint64_t firstSeed);
 
 // The text of --help.
 std::string SimUsage();

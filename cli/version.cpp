@@ -2,12 +2,15 @@
 
 namespace quillane {
 
+std::string ProgramVersion(std::string_view program) {
+  std::string text(program);
+  text += ' ';
+  text += VersionText();
+  return text;
+}
+
 std::string VersionLine(std::string_view program) {
-  std::string line(program);
-  line += ' ';
-  line += VersionText();
-  line += '\n';
-  return line;
+  return ProgramVersion(program) + '\n';
 }
 
 }  // namespace quillane

@@ -9,6 +9,9 @@ namespace quillane {
 // description of the git checkout it was built from, if it was, e.g. "1.0.0 (ea5ba4a-dirty)".
 std::string_view VersionText();
 
+// The program's name and the version, e.g. "quillane-sim 1.0.0 (ea5ba4a)".
+std::string ProgramVersion(std::string_view program);
+
 // What --version prints: the program's name and the version, on one line.
 std::string VersionLine(std::string_view program);
 

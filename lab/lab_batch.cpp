@@ -5,10 +5,10 @@
 namespace quillane {
 
 // Takes the runs on the batch's thread, in run order.
-class LabBatch::Gatherer final : public BatchConsumer {
+class LabBatch::Gatherer final : public BatchObserver {
  public:
   explicit Gatherer(LabBatch& batch) : batch_(batch) {}
-  bool Take(const RunRecord& run, std::string_view /*log*/) override {
+  bool Run(const RunRecord& run, std::string_view /*log*/) override {
     const std::lock_guard lock(batch_.mutex_);
     LabProgress& p = batch_.gathered_;
     if (p.points.size() <= run.point) p.points.resize(run.point + 1);
@@ -28,14 +28,19 @@ class LabBatch::Gatherer final : public BatchConsumer {
   LabBatch& batch_;
 };
 
-LabBatch::LabBatch(BatchPlan plan)
-    : plan_(std::move(plan)), start_(std::chrono::steady_clock::now()) {
-  plan_.keepLogs = false;
+LabBatch::LabBatch(Batch batch)
+    : batch_(std::move(batch)), start_(std::chrono::steady_clock::now()) {
+  batch_.keepLogs = false;
+  batch_.keepPoints = false;  // the gatherer keeps them as they grow
+  const Result<BatchDesign> design = DesignOf(batch_);
+  workItems_ = design ? design->WorkItems() : 0;
   thread_ = std::jthread([this] {
     Gatherer gatherer(*this);
-    const BatchEnd end = RunBatch(plan_, gatherer, stop_);
+    const Result<BatchResult> result = RunBatch(batch_, gatherer, stop_);
     const std::lock_guard lock(mutex_);
-    gathered_.end = end;
+    gathered_.end = result                                          ? BatchEnd::Completed
+                    : result.error().kind == ErrorKind::Interrupted ? BatchEnd::Stopped
+                                                                    : BatchEnd::Refused;
     gathered_.elapsed = std::chrono::steady_clock::now() - start_;
   });
 }

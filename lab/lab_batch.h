@@ -8,8 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "batch/batch_engine.h"
-#include "batch/batch_statistics.h"
+#include "quillane/batch.h"
 
 namespace quillane {
 
@@ -35,12 +34,14 @@ struct LabProgress {
 // the destructor, stops it within a fraction of a second; the destructor waits for it.
 class LabBatch {
  public:
-  explicit LabBatch(BatchPlan plan);
+  explicit LabBatch(Batch batch);
   ~LabBatch();
   LabBatch(const LabBatch&) = delete;
   LabBatch& operator=(const LabBatch&) = delete;
 
-  const BatchPlan& Plan() const { return plan_; }
+  const Batch& Spec() const { return batch_; }
+  // The work items of the batch: its runs times its points.
+  std::uint64_t WorkItems() const { return workItems_; }
   void Cancel() { stop_ = true; }
   // Brings `progress` up to date, copying only the points that changed since it was last given.
   void Update(LabProgress& progress) const;
@@ -48,7 +49,8 @@ class LabBatch {
  private:
   class Gatherer;
 
-  BatchPlan plan_;
+  Batch batch_;
+  std::uint64_t workItems_ = 0;
   std::atomic<bool> stop_ = false;
   mutable std::mutex mutex_;
   LabProgress gathered_;  // under mutex_

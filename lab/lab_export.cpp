@@ -1,9 +1,6 @@
 #include "lab/lab_export.h"
 
-#include "batch/batch_summary.h"
-#include "report/batch_output.h"
-#include "report/csv_rows.h"
-#include "report/points_csv.h"
+#include "quillane/report.h"
 
 namespace quillane {
 namespace {
@@ -13,35 +10,37 @@ std::string Commit(OutputFile& file) {
   return {};
 }
 
-// Hands the runs on to another consumer and counts them; refuses the next run once `stop` is
-// set, so that a stop takes effect at once and not only between chunks of runs.
-class Counted final : public BatchConsumer {
+// Writes the rows and counts them; refuses the next run once `stop` is set, so that a stop takes
+// effect at once and not only between chunks of runs.
+class CountedRows final : public RunRowsWriter {
  public:
-  Counted(BatchConsumer& consumer, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& taken)
-      : consumer_(consumer), stop_(stop), taken_(taken) {}
-  bool Take(const RunRecord& run, std::string_view log) override {
-    if (stop_ || !consumer_.Take(run, log)) return false;
-    taken_.fetch_add(1, std::memory_order_relaxed);
+  CountedRows(const BatchDesign& design, ByteSink& csv, const std::atomic<bool>& stop,
+              std::atomic<std::uint64_t>& written)
+      : RunRowsWriter(design, {0, design.WorkItems()}, &csv, nullptr),
+        stop_(stop),
+        written_(written) {}
+  bool Run(const RunRecord& run, std::string_view log) override {
+    if (stop_ || !RunRowsWriter::Run(run, log)) return false;
+    written_.fetch_add(1, std::memory_order_relaxed);
     return true;
   }
 
  private:
-  BatchConsumer& consumer_;
   const std::atomic<bool>& stop_;
-  std::atomic<std::uint64_t>& taken_;
+  std::atomic<std::uint64_t>& written_;
 };
 
 }  // namespace
 
-std::string WriteRunsCsv(OutputFile& file, const BatchPlan& plan, const std::vector<Sweep>& sweeps,
-                         const std::atomic<bool>& stop, std::atomic<std::uint64_t>& written) {
-  const RunCsv rows(sweeps, plan.points);
-  BatchSinks sinks;
-  sinks.csvRows = &rows;
-  sinks.csv = &file;
-  BatchOutput output(plan.runs, sinks);
-  Counted counted(output, stop, written);
-  if (RunBatch(plan, counted, stop) != BatchEnd::Completed) {
+std::string WriteRunsCsv(OutputFile& file, const Batch& batch, const std::atomic<bool>& stop,
+                         std::atomic<std::uint64_t>& written) {
+  Batch rows = batch;
+  rows.keepLogs = false;
+  rows.keepPoints = false;
+  const Result<BatchDesign> design = DesignOf(rows);
+  if (!design) return design.error().message;
+  CountedRows observer(*design, file, stop, written);
+  if (!RunBatch(rows, observer, stop)) {
     const std::string error = file.Error();
     file.Discard();
     if (error.empty() && stop) return "writing " + file.Target() + " was cancelled";
@@ -50,13 +49,9 @@ std::string WriteRunsCsv(OutputFile& file, const BatchPlan& plan, const std::vec
   return Commit(file);
 }
 
-std::string WritePointsCsv(OutputFile& file, const std::vector<Sweep>& sweeps,
-                           const std::vector<ModelParameters>& points,
-                           const std::vector<BatchStatistics>& stats) {
-  std::string text = PointsCsvHeader(sweeps);
-  for (std::size_t p = 0; p < stats.size() && p < points.size(); ++p)
-    text += PointsCsvRow(sweeps, p, points[p], Summarise(stats[p], points[p]));
-  if (!file.Write(text)) return file.Error();
+std::string WritePointsCsv(OutputFile& file, const BatchDesign& design,
+                           const std::vector<BatchStatistics>& points) {
+  if (!file.Write(PointsCsvText(design, points))) return file.Error();
   return Commit(file);
 }
 

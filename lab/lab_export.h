@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_plan.h"
-#include "batch/batch_statistics.h"
-#include "output/output_file.h"
-#include "sweep/sweep_values.h"
+#include "quillane/batch.h"
+#include "quillane/output.h"
 
 // The files of a batch the lab has run, in quillane-sim's formats. Each writes to the file
 // (opened, not yet written) and puts it in place; "" on success, else the reason naming the file,
@@ -18,12 +16,11 @@ namespace quillane {
 // The per-run CSV of --csv: the batch is run again, as its seeds give the same runs. `written`
 // counts the runs written so far (from another thread too); setting `stop` ends the batch, and
 // then the file is dropped and the reason says so.
-std::string WriteRunsCsv(OutputFile& file, const BatchPlan& plan, const std::vector<Sweep>& sweeps,
-                         const std::atomic<bool>& stop, std::atomic<std::uint64_t>& written);
+std::string WriteRunsCsv(OutputFile& file, const Batch& batch, const std::atomic<bool>& stop,
+                         std::atomic<std::uint64_t>& written);
 
 // The per-point CSV of --points-csv, from the statistics of every point.
-std::string WritePointsCsv(OutputFile& file, const std::vector<Sweep>& sweeps,
-                           const std::vector<ModelParameters>& points,
-                           const std::vector<BatchStatistics>& stats);
+std::string WritePointsCsv(OutputFile& file, const BatchDesign& design,
+                           const std::vector<BatchStatistics>& points);
 
 }  // namespace quillane

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/sim_options.h"
-#include "model/parameter_table.h"
+#include "quillane/parameters.h"
 
 class QComboBox;
 class QLabel;

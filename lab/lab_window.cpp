@@ -22,16 +22,12 @@
 #include <array>
 #include <cmath>
 
-#include "batch/batch_summary.h"
-#include "charts/chart_file.h"
-#include "charts/chart_plots.h"
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/work_with_progress.h"
 #include "lecture/lecture_window.h"
-#include "model/random_source.h"
-#include "report/point_table.h"
-#include "report/summary_text.h"
+#include "quillane/report.h"
+#include "quillane/run.h"
 #include "ui/main_form.h"
 
 namespace quillane {
@@ -202,10 +198,10 @@ void LabWindow::Run() {
   ParsedOptions parsed = form_->Options();
   if (!parsed.error.empty()) return;
   options_ = std::move(parsed.options);
-  firstSeed_ = options_.seed ? *options_.seed : ClockSeed();
+  firstSeed_ = options_.seed ? *options_.seed : SeedFromClock();
   progress_ = {};
   summary_->clear();
-  batch_ = std::make_unique<LabBatch>(PlanOfLastBatch());
+  batch_ = std::make_unique<LabBatch>(LastBatch());
   SetRunning(true);
   Refresh();
   timer_.start();
@@ -224,13 +220,13 @@ void LabWindow::Refresh() {
 }
 
 void LabWindow::ShowProgress() {
-  const auto& plan = batch_->Plan();
-  const double total = static_cast<double>(WorkItems(plan));
+  const std::uint64_t items = batch_->WorkItems();
+  const double total = static_cast<double>(items);
   const double done = static_cast<double>(progress_.runsDone);
   progressBar_->setValue(total > 0 ? static_cast<int>(1000 * done / total) : 0);
   const double seconds = std::chrono::duration<double>(progress_.elapsed).count();
   const double rate = seconds > 0 ? done / seconds : 0;
-  QString text = QStringLiteral("%1 of %2 runs").arg(progress_.runsDone).arg(WorkItems(plan));
+  QString text = QStringLiteral("%1 of %2 runs").arg(progress_.runsDone).arg(items);
   if (rate > 0) text += QStringLiteral(", %1 runs/s").arg(static_cast<long long>(rate));
   if (!progress_.end && rate > 0)
     text += QStringLiteral(", %1 left").arg(Duration((total - done) / rate));
@@ -253,22 +249,9 @@ void LabWindow::DrawCharts() {
 
 void LabWindow::Finished() {
   timer_.stop();
-  const BatchPlan plan = batch_->Plan();
   batch_.reset();
-  if (progress_.end == BatchEnd::Completed) {
-    const std::uint64_t lastSeed = SeedOfRun(plan, plan.runs - 1);
-    std::string text;
-    if (options_.sweeps.empty()) {
-      text = SummaryText(progress_.points.front(), plan.points.front(), plan.firstSeed, lastSeed);
-    } else {
-      text = SweepReportHead(options_.sweeps, options_.parameters, plan.points.size(), plan.runs,
-                             plan.firstSeed, lastSeed);
-      const PointTable table(options_.sweeps);
-      for (std::size_t p = 0; p < plan.points.size(); ++p)
-        text += table.Row(p, plan.points[p], Summarise(progress_.points[p], plan.points[p]));
-    }
-    summary_->setPlainText(Text(text));
-  }
+  if (progress_.end == BatchEnd::Completed)
+    summary_->setPlainText(Text(ReportText(LastDesign(), progress_.points)));
   SetRunning(false);
 }
 
@@ -304,13 +287,12 @@ void LabWindow::WatchLecture() {
   lectureView_->show();
 }
 
-BatchPlan LabWindow::PlanOfLastBatch() const {
-  BatchPlan plan;
-  plan.runs = *options_.runs;
-  plan.firstSeed = firstSeed_;
-  plan.points = options_.points;
-  plan.threads = options_.threads.value_or(1);
-  return plan;
+Batch LabWindow::LastBatch() const {
+  return BatchOf(options_, firstSeed_);
+}
+
+BatchDesign LabWindow::LastDesign() const {
+  return {options_.parameters, options_.sweeps, options_.points, firstSeed_, *options_.runs};
 }
 
 bool LabWindow::Report(const QString& file, const std::string& error) {
@@ -325,28 +307,30 @@ bool LabWindow::Report(const QString& file, const std::string& error) {
 bool LabWindow::ExportRunsCsv(const QString& name) {
   OutputFile file(name.toStdString());
   if (!file.Ok()) return Report(name, file.Error());
-  const BatchPlan plan = PlanOfLastBatch();
-  const WorkEnd end = RunWithProgress(
-      this, QStringLiteral("Export"), QStringLiteral("Writing %1 ...").arg(name), WorkItems(plan),
-      [&](const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
-        return WriteRunsCsv(file, plan, options_.sweeps, stop, done);
-      });
+  const Batch batch = LastBatch();
+  const WorkEnd end =
+      RunWithProgress(this, QStringLiteral("Export"), QStringLiteral("Writing %1 ...").arg(name),
+                      LastDesign().WorkItems(),
+                      [&](const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
+                        return WriteRunsCsv(file, batch, stop, done);
+                      });
   return !end.cancelled && Report(name, end.error);
 }
 
 bool LabWindow::ExportPointsCsv(const QString& name) {
   OutputFile file(name.toStdString());
   if (!file.Ok()) return Report(name, file.Error());
-  return Report(name, WritePointsCsv(file, options_.sweeps, options_.points, progress_.points));
+  return Report(name, WritePointsCsv(file, LastDesign(), progress_.points));
 }
 
 bool LabWindow::ExportCharts(const QString& name) {
-  const std::optional<ChartFormat> format = ChartFormatOf(name.toStdString());
-  if (!format) return Report(name, "the name must end in .png, .svg or .pdf");
+  if (!CheckChartFile(name.toStdString()))
+    return Report(name, "the name must end in .png, .svg or .pdf");
   OutputFile file(name.toStdString());
   if (!file.Ok()) return Report(name, file.Error());
-  return Report(name, WriteChartFile(file, {options_.sweeps, options_.points, progress_.points},
-                                     *format, ShownMaps()));
+  const Result<> drawn =
+      WriteCharts(file, name.toStdString(), LastDesign(), progress_.points, ShownMaps());
+  return Report(name, drawn ? "" : drawn.error().message);
 }
 
 void LabWindow::closeEvent(QCloseEvent* event) {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <span>
 
-#include "charts/chart_data.h"
 #include "cli/sim_options.h"
 #include "lab/lab_batch.h"
+#include "quillane/charts.h"
 
 class QComboBox;
 class QCustomPlot;
@@ -51,9 +51,8 @@ class LabWindow : public QMainWindow {
   QComboBox* MapMeasure() const { return measure_; }
   QCustomPlot* Charts() const { return charts_; }
   QString Summary() const;
-  // The last batch: its options, the seed of its first run and what it gathered.
+  // The last batch: its options and what it gathered.
   const SimOptions& Options() const { return options_; }
-  std::uint64_t FirstSeed() const { return firstSeed_; }
   const LabProgress& Progress() const { return progress_; }
   bool Running() const { return batch_ != nullptr; }
   // The main window opened by "Watch run ...", if any.
@@ -88,7 +87,9 @@ class LabWindow : public QMainWindow {
   void SetRunning(bool running);
   void UpdateWatch();
   bool Report(const QString& file, const std::string& error);
-  BatchPlan PlanOfLastBatch() const;
+  // The last batch as the engine runs it, and its design.
+  Batch LastBatch() const;
+  BatchDesign LastDesign() const;
   std::span<const SweepMeasure> ShownMaps() const;
 
   LabForm* form_ = nullptr;

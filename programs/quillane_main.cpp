@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "cli/display_check.h"
+#include "cli/exit_status.h"
+#include "cli/start_up.h"
 #include "cli/version.h"
 #include "cli/window_options.h"
 #include "lecture/lecture_window.h"
 #include "output/output_file.h"
-#include "output/output_setup.h"
 #include "ui/main_form.h"
 #include "vcl/application.h"
 
@@ -27,12 +28,6 @@ using quillane::ui::Form1;
 
 // Time for the window to be shown and painted before a step of the screenshot.
 constexpr int kSettleMs = 500;
-
-// --help and --version: the text on stdout, and success only if it got there.
-int PrintText(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
-}
 
 // --screenshot FILE starts the window, runs one experiment, saves what the window shows to FILE
 // and closes the window.
@@ -54,8 +49,7 @@ void ScheduleScreenshot(quillane::OutputFile& file) {
       QWidget* window = Form1->Handle();
       const QPixmap shot = window->screen()->grabWindow(window->winId());
       if (!SavePng(shot, file)) {
-        std::fprintf(stderr, "quillane: %s\n",
-                     file.Ok() ? "cannot encode the screenshot" : file.Error().c_str());
+        quillane::PrintError(file.Ok() ? "cannot encode the screenshot" : file.Error());
         screenshotFailed = true;
       }
       Form1->Close();
@@ -77,45 +71,31 @@ int RunLecture(std::optional<quillane::OutputFile>& screenshot) {
   window.show();
   QTimer::singleShot(kSettleMs, [&] {
     if (!SavePng(window.grab(), *screenshot)) {
-      std::fprintf(stderr, "quillane: %s\n",
-                   screenshot->Ok() ? "cannot encode the screenshot" : screenshot->Error().c_str());
+      quillane::PrintError(screenshot->Ok() ? "cannot encode the screenshot" : screenshot->Error());
       screenshotFailed = true;
     }
     window.close();
   });
   QApplication::exec();
-  return screenshotFailed ? 1 : 0;
+  return screenshotFailed ? quillane::ExitFailure : quillane::ExitOk;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!quillane::PrepareOutput()) {
-    std::fputs("quillane: cannot open /dev/null\n", stderr);
-    return 1;
-  }
+  if (!quillane::StartProgram("quillane")) return quillane::ExitFailure;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const auto parsed = quillane::ParseWindowOptions(args);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "quillane: %s (see --help)\n", parsed.error.c_str());
-    return 2;
-  }
+  if (!parsed.error.empty()) return quillane::ExitUsageError(parsed.error);
   const quillane::WindowOptions& options = parsed.options;
-  if (options.help) return PrintText(quillane::WindowUsage());
-  if (options.version) return PrintText(quillane::VersionLine("quillane"));
-  const std::string noDisplay = quillane::WhyNoDisplay(quillane::DisplayFromEnvironment(options));
-  if (!noDisplay.empty()) {
-    std::fputs(quillane::NoDisplayMessage(noDisplay).c_str(), stderr);
-    return 1;
-  }
+  if (options.help) return quillane::PrintText(quillane::WindowUsage());
+  if (options.version) return quillane::PrintText(quillane::VersionLine(quillane::ProgramName()));
+  if (!quillane::DisplayReady(options)) return quillane::ExitFailure;
   // Opened before the window, so that a file that cannot be written is reported at once.
   std::optional<quillane::OutputFile> screenshot;
   if (options.screenshot) {
     screenshot.emplace(*options.screenshot);
-    if (!screenshot->Ok()) {
-      std::fprintf(stderr, "quillane: %s\n", screenshot->Error().c_str());
-      return 1;
-    }
+    if (!screenshot->Ok()) return quillane::ExitFailed(screenshot->Error());
   }
   std::optional<quillane::PlatformFailureGuard> platformGuard(std::in_place);
   vcl::TApplication Application(argc, argv);
@@ -125,5 +105,5 @@ int main(int argc, char** argv) {
   Application.CreateForm(Form1);
   if (screenshot) ScheduleScreenshot(*screenshot);
   Application.Run();
-  return screenshotFailed ? 1 : 0;
+  return screenshotFailed ? quillane::ExitFailure : quillane::ExitOk;
 }

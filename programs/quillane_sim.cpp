@@ -1,71 +1,48 @@
 #include <cstdio>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/batch_command.h"
+#include "cli/exit_status.h"
 #include "cli/merge_command.h"
 #include "cli/sim_options.h"
+#include "cli/start_up.h"
 #include "cli/version.h"
-#include "model/random_source.h"
-#include "output/output_setup.h"
-#include "run/seeded_run.h"
+#include "quillane/run.h"
 
 namespace {
 
-// Prints each line as the run appends it.
-class PrintedLog final : public quillane::ResultsLog {
- public:
-  void Add(std::string_view line) override {
-    std::fwrite(line.data(), 1, line.size(), stdout);
+int RunOnce(std::uint64_t seed, const quillane::ModelParameters& design) {
+  const quillane::Result<quillane::SeededRun> run = quillane::RunSeed(seed, design);
+  if (!run) return quillane::ExitWith(run.error());
+  for (const std::string& line : run->log) {
+    std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
   }
-};
-
-// --help and --version: the text on stdout, and success only if it got there.
-int PrintText(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-  return std::fflush(stdout) == 0 ? quillane::ExitOk : quillane::ExitFailure;
-}
-
-int RunOnce(std::uint64_t seed, const quillane::ModelParameters& design) {
-  quillane::ModelState model(design);
-  PrintedLog log;
-  quillane::RunWithSeed(model, seed, log);
   if (std::fflush(stdout) == 0) return quillane::ExitOk;
-  std::fputs("quillane-sim: cannot write stdout\n", stderr);
-  return quillane::ExitFailure;
+  return quillane::ExitFailed("cannot write stdout");
 }
 
 int Merge(const std::vector<std::string_view>& args) {
   const auto parsed = quillane::ParseMergeOptions(args);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "quillane-sim: %s (see --help)\n", parsed.error.c_str());
-    return quillane::ExitUsage;
-  }
-  if (parsed.options.help) return PrintText(quillane::SimUsage());
+  if (!parsed.error.empty()) return quillane::ExitUsageError(parsed.error);
+  if (parsed.options.help) return quillane::PrintText(quillane::SimUsage());
   return quillane::RunMergeCommand(parsed.options);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!quillane::PrepareOutput()) {
-    std::fputs("quillane-sim: cannot open /dev/null\n", stderr);
-    return quillane::ExitFailure;
-  }
+  if (!quillane::StartProgram("quillane-sim")) return quillane::ExitFailure;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (!args.empty() && args.front() == "merge") return Merge({args.begin() + 1, args.end()});
   const auto parsed = quillane::ParseSimOptions(args);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "quillane-sim: %s (see --help)\n", parsed.error.c_str());
-    return quillane::ExitUsage;
-  }
+  if (!parsed.error.empty()) return quillane::ExitUsageError(parsed.error);
   const quillane::SimOptions& options = parsed.options;
-  if (options.help) return PrintText(quillane::SimUsage());
-  if (options.version) return PrintText(quillane::VersionLine("quillane-sim"));
+  if (options.help) return quillane::PrintText(quillane::SimUsage());
+  if (options.version) return quillane::PrintText(quillane::VersionLine(quillane::ProgramName()));
   // The clock and the system's random device are asked only when no seed is given.
-  const std::uint64_t seed = options.seed ? *options.seed : quillane::ClockSeed();
+  const std::uint64_t seed = options.seed ? *options.seed : quillane::SeedFromClock();
   if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
   return options.runs ? quillane::RunBatchCommand(options, seed)
                       : RunOnce(seed, options.parameters);

@@ -302,15 +302,12 @@ TEST_F(Lab, ExportingTheRunsKeepsTheWindowGoingAndCanBeCancelled) {
 // A cancelled export of the rows leaves no file, and says so.
 TEST(LabExport, ACancelledRunsCsvLeavesNothing) {
   Scratch scratch;
-  BatchPlan plan;
-  plan.runs = 100;
-  plan.firstSeed = 1;
-  plan.points = {ModelParameters{}};
+  const Batch batch{.runs = 100, .seed = 1};
   OutputFile file(scratch.Path("runs.csv"));
   ASSERT_TRUE(file.Ok()) << file.Error();
   const std::atomic<bool> stop = true;
   std::atomic<std::uint64_t> written = 0;
-  EXPECT_EQ(WriteRunsCsv(file, plan, {}, stop, written),
+  EXPECT_EQ(WriteRunsCsv(file, batch, stop, written),
             "writing " + scratch.Path("runs.csv") + " was cancelled");
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(testing::Listing(scratch.Dir()), std::vector<std::string>{});

@@ -1,0 +1,36 @@
+#pragma once
+
+// The charts of a batch or a sweep in a picture file, as --plot draws them: a batch draws the
+// distribution of z_A beside cued recall, a sweep each measure against its parameters. The
+// format comes from the file's name: .png, .svg or .pdf. Builds without Qt 6 draw none
+// (QUILLANE_HAS_CHARTS is 0) and CheckChartFile says so.
+//
+//   if (auto ok = quillane::CheckChartFile("sweep.svg"); ok)
+//     auto drawn = quillane::WriteCharts(file, "sweep.svg", result->design, result->points);
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "batch/batch_statistics.h"
+#include "charts/chart_data.h"
+#include "quillane/config.h"
+#include "quillane/output.h"
+#include "sweep/batch_design.h"
+#if QUILLANE_HAS_CHARTS
+#include "charts/chart_plots.h"  // DrawCharts: the same charts on a QCustomPlot of a window
+#endif
+
+namespace quillane {
+
+// A usage error when charts cannot be drawn to a file of that name.
+Result<> CheckChartFile(std::string_view name);
+
+// Draws the charts of every point into `file` (opened on `name`) and puts it in place; a sweep of
+// two parameters draws a colour map of each of `maps`.
+Result<> WriteCharts(OutputFile& file, std::string_view name, const BatchDesign& design,
+                     const std::vector<BatchStatistics>& points,
+                     std::span<const SweepMeasure> maps = SweepMeasures);
+
+}  // namespace quillane
