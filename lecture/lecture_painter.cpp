@@ -60,8 +60,12 @@ void Figure(QPainter& p, const ui::FigureGeometry& figure, QPointF anchor, doubl
     const QRectF r(anchor.x() + scale * b.left, anchor.y() + scale * b.top,
                    scale * (b.right - b.left), scale * (b.bottom - b.top));
     switch (shape.kind) {
-      case ui::ShapeKind::Rectangle: p.drawRect(r); break;
-      case ui::ShapeKind::Ellipse: p.drawEllipse(r); break;
+      case ui::ShapeKind::Rectangle:
+        p.drawRect(r);
+        break;
+      case ui::ShapeKind::Ellipse:
+        p.drawEllipse(r);
+        break;
       case ui::ShapeKind::RoundRect:
         p.drawRoundedRect(r, scale * ui::ArmCorner / 2.0, scale * ui::ArmCorner / 2.0);
         break;
@@ -166,8 +170,7 @@ void StimulusGrid(QPainter& p, const RecordedRun& run, const Step& step) {
       p.setBrush(Qt::NoBrush);
       p.drawRect(QRectF(Cell(StimulusGridOrigin, k) + QPointF(4, -2), QSizeF(CellWidth - 8, 54)));
     }
-    if (step.phase >= Phase::CuedRecall &&
-        (step.phase == Phase::Results || k <= step.shown)) {
+    if (step.phase >= Phase::CuedRecall && (step.phase == Phase::Results || k <= step.shown)) {
       const int recalled = run.recalledGroup[At(k)];
       const QRectF letter(Cell(StimulusGridOrigin, k) + QPointF(13, 52), QSizeF(26, 22));
       const bool wrong = recalled != GroupCode(c);
@@ -218,8 +221,8 @@ void MemoryGrid(QPainter& p, const RecordedRun& run, const Step& step) {
   p.setPen(QPen(Qt::black, 3));
   p.setBrush(QColor(250, 250, 255));
   p.drawRoundedRect(QRectF(778, 150, 8 * CellWidth + 40, 5 * CellHeight + 58), 60, 60);
-  Text(p, QRectF(800, 152, 400, 40), QStringLiteral("Memory: one trace per behaviour"), 20,
-       true, Qt::AlignCenter);
+  Text(p, QRectF(800, 152, 400, 40), QStringLiteral("Memory: one trace per behaviour"), 20, true,
+       Qt::AlignCenter);
   const bool forgotten = step.phase != Phase::Exposure;
   const ModelParameters& d = run.design;
   for (int k = 1; k <= run.Behaviours(); ++k) {
@@ -264,8 +267,8 @@ void ForgettingExample(QPainter& p, const RecordedRun& run) {
     Text(p, QRectF(x, y, 270, 24), QString::fromLatin1(label), 17, true);
     Squares(p, QPointF(x, y + 28), *features, d.GroupFirst(), d.GroupNoiseLast(), size,
             pitch - size);
-    Squares(p, QPointF(x, y + 28 + pitch), *features, d.ValenceFirst(), d.ValenceNoiseLast(),
-            size, pitch - size);
+    Squares(p, QPointF(x, y + 28 + pitch), *features, d.ValenceFirst(), d.ValenceNoiseLast(), size,
+            pitch - size);
     y += 110;
   }
 }
@@ -273,8 +276,8 @@ void ForgettingExample(QPainter& p, const RecordedRun& run) {
 // The question of the evaluation: a figure of the group without a behaviour, sent to memory.
 void EvaluationProbe(QPainter& p, int group) {
   const QChar name(u'A' + group - 1);
-  Text(p, QRectF(480, 190, 300, 70),
-       QStringLiteral("Probe: group %1\n(no behaviour)").arg(name), 20, true, Qt::AlignCenter);
+  Text(p, QRectF(480, 190, 300, 70), QStringLiteral("Probe: group %1\n(no behaviour)").arg(name),
+       20, true, Qt::AlignCenter);
   Figure(p, ui::LargeFigure, QPointF(600, 400), LargeScale, group, QColor(150, 150, 150));
   const QColor color = ToQ(palette::Groups[At(group)]).darker(130);
   p.setPen(QPen(color, 4, Qt::SolidLine, Qt::RoundCap));
@@ -384,9 +387,8 @@ void RecallChart(QPainter& p, const RecordedRun& run, const Step& step) {
       if (step.phase >= Phase::CuedRecall)
         Text(p, QRectF(left + 22, base - perBehaviour * attributed - 24, 34, 22),
              QString::number(attributed), 15, true, Qt::AlignCenter);
-      Text(p, QRectF(left, base + 2, 52, 26), v == Desirable ? QStringLiteral("+") :
-                                                               QStringLiteral("−"),
-           20, true, Qt::AlignCenter);
+      Text(p, QRectF(left, base + 2, 52, 26),
+           v == Desirable ? QStringLiteral("+") : QStringLiteral("−"), 20, true, Qt::AlignCenter);
     }
   }
 }
@@ -399,8 +401,8 @@ void ExposureDetail(QPainter& p, const RecordedRun& run, const Step& step) {
     ++seen[At(GroupCode(run.category[At(k)]))][At(ValenceCode(run.category[At(k)]))];
   const double x = DetailBox.left() + 20, y = DetailBox.top() + 50;
   Text(p, QRectF(x, y, 700, 30),
-       QStringLiteral("Seen so far: %1 of %2 behaviours").arg(step.shown).arg(run.Behaviours()),
-       20, true);
+       QStringLiteral("Seen so far: %1 of %2 behaviours").arg(step.shown).arg(run.Behaviours()), 20,
+       true);
   for (int g = 1; g <= 2; ++g)
     Text(p, QRectF(x, y + 36 * g, 700, 30),
          QStringLiteral("Group %1:  %2 desirable (of %3),  %4 undesirable (of %5)")
@@ -484,13 +486,12 @@ void RecallTable(QPainter& p, const RecordedRun& run, const Step& step, double x
     Text(p, QRectF(column[At(c)], y, 130, 28), heads[c], 17, true, Qt::AlignCenter);
   for (int g = 1; g <= 2; ++g) {
     const double row = y + 32 * g;
-    Text(p, QRectF(x, row, 150, 28), QStringLiteral("group %1").arg(QChar(u'A' + g - 1)), 18,
-         true);
+    Text(p, QRectF(x, row, 150, 28), QStringLiteral("group %1").arg(QChar(u'A' + g - 1)), 18, true);
     for (int v = 1; v <= 2; ++v) {
       Text(p, QRectF(column[At(2 * v - 1)], row, 130, 28),
            QString::number(PresentedCount(run.design, g, v)), 18, false, Qt::AlignCenter);
-      Text(p, QRectF(column[At(2 * v)], row, 130, 28), QString::number(counts[At(g)][At(v)]),
-           18, true, Qt::AlignCenter);
+      Text(p, QRectF(column[At(2 * v)], row, 130, 28), QString::number(counts[At(g)][At(v)]), 18,
+           true, Qt::AlignCenter);
     }
   }
 }
@@ -509,8 +510,7 @@ void RecallDetail(QPainter& p, const RecordedRun& run, const Step& step) {
                                            : QStringLiteral("undesirable"))
           .arg(QChar(u'A' + GroupCode(c) - 1))
           .arg(QChar(u'A' + recalled - 1))
-          .arg(recalled == GroupCode(c) ? QStringLiteral(", right")
-                                        : QStringLiteral(", wrong"));
+          .arg(recalled == GroupCode(c) ? QStringLiteral(", right") : QStringLiteral(", wrong"));
   Text(p, QRectF(x, y + 110, 700, 30), line, 19, true, Qt::AlignLeft | Qt::AlignVCenter,
        recalled == GroupCode(c) ? Navy : Wrong);
   Text(p, QRectF(x, y + 150, 700, 90),
@@ -539,11 +539,21 @@ void ResultsDetail(QPainter& p, const RecordedRun& run) {
 void Detail(QPainter& p, const RecordedRun& run, const Step& step) {
   Panel(p, DetailBox, QStringLiteral("What happens"));
   switch (step.phase) {
-    case Phase::Exposure: ExposureDetail(p, run, step); break;
-    case Phase::Forgetting: ForgettingDetail(p, run); break;
-    case Phase::Evaluation: EvaluationDetail(p, run, step); break;
-    case Phase::CuedRecall: RecallDetail(p, run, step); break;
-    case Phase::Results: ResultsDetail(p, run); break;
+    case Phase::Exposure:
+      ExposureDetail(p, run, step);
+      break;
+    case Phase::Forgetting:
+      ForgettingDetail(p, run);
+      break;
+    case Phase::Evaluation:
+      EvaluationDetail(p, run, step);
+      break;
+    case Phase::CuedRecall:
+      RecallDetail(p, run, step);
+      break;
+    case Phase::Results:
+      ResultsDetail(p, run);
+      break;
   }
 }
 
@@ -599,9 +609,9 @@ void Legend(QPainter& p) {
 }
 
 // The lines of the run's log written up to this step, each with what it means.
-constexpr std::array<const char*, 10> LogNotes = {
-    "start",        "phase 1",      "phase 2",    "phase 3", "z of A",
-    "z of B",       "phase 4",      "A+ A− B+ B−", "end",    ""};
+constexpr std::array<const char*, 10> LogNotes = {"start",  "phase 1", "phase 2", "phase 3",
+                                                  "z of A", "z of B",  "phase 4", "A+ A− B+ B−",
+                                                  "end",    ""};
 // Lines written by the time each phase is shown; the counts line only once the last behaviour
 // has been attributed.
 constexpr std::array<std::size_t, PhaseCount> LogLinesBy = {2, 3, 6, 8, 10};

@@ -7,7 +7,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <random>
 
 #include "lecture/about_page.h"
 #include "lecture/lecture_painter.h"
@@ -42,8 +41,7 @@ QSize LectureCanvas::sizeHint() const {
 void LectureCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor(244, 245, 250));
-  const double scale =
-      std::min(width() / double(CanvasWidth), height() / double(CanvasHeight));
+  const double scale = std::min(width() / double(CanvasWidth), height() / double(CanvasHeight));
   painter.translate((width() - scale * CanvasWidth) / 2, (height() - scale * CanvasHeight) / 2);
   painter.scale(scale, scale);
   PaintStep(painter, run_, script_.Current());
@@ -51,7 +49,6 @@ void LectureCanvas::paintEvent(QPaintEvent*) {
 
 LectureWindow::LectureWindow(std::optional<std::uint64_t> seed, QWidget* parent)
     : QWidget(parent, Qt::Window), script_(0) {
-  setAttribute(Qt::WA_DeleteOnClose, false);
   canvas_ = new LectureCanvas(run_, script_, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -33,7 +33,8 @@ class FadeRecording final : public DrawingCalls {
 
 std::vector<Features> Rows(const FeatureRows& rows, int count) {
   std::vector<Features> copy(static_cast<std::size_t>(count) + 1);
-  for (int k = 1; k <= count; ++k) copy[static_cast<std::size_t>(k)].assign(rows[k].begin(), rows[k].end());
+  for (int k = 1; k <= count; ++k)
+    copy[static_cast<std::size_t>(k)].assign(rows[k].begin(), rows[k].end());
   return copy;
 }
 
@@ -73,14 +74,13 @@ RecordedRun RecordRun(std::uint64_t seed) {
     rec.groupProbe[static_cast<std::size_t>(g)].assign(probe.begin(), probe.end());
     const auto echo = model.buffers.evaluationEcho[g];
     rec.evaluationEcho[static_cast<std::size_t>(g)].assign(echo.begin(),
-                                                            echo.begin() + d.valence_features);
+                                                           echo.begin() + d.valence_features);
     rec.evaluationR[static_cast<std::size_t>(g)] = EvaluationCorrelation(model, model.buffers, g);
   }
   const auto pattern = model.ValencePattern[Desirable];
   rec.desirablePattern.assign(pattern.begin(), pattern.begin() + d.valence_features + 1);
-  rec.counts = CuedRecall(run, [&rec](int k, int group) {
-    rec.recalledGroup[static_cast<std::size_t>(k)] = group;
-  });
+  rec.counts = CuedRecall(
+      run, [&rec](int k, int group) { rec.recalledGroup[static_cast<std::size_t>(k)] = group; });
   EndOfJob(run);
   rec.log = std::move(log.lines);
   return rec;

@@ -1,10 +1,10 @@
+#include "lecture/lecture_script.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
-
-#include "lecture/lecture_script.h"
 
 namespace quillane::lecture {
 namespace {

@@ -1,3 +1,5 @@
+#include "lecture/lecture_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "lecture/lecture_window.h"
 #include "run/seeded_run.h"
 
 namespace quillane::lecture {

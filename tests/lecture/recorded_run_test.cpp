@@ -1,8 +1,9 @@
+#include "lecture/recorded_run.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "lecture/recorded_run.h"
 #include "model/evaluation.h"
 #include "run/seeded_run.h"
 
@@ -58,7 +59,8 @@ TEST(RecordedRun, DetailsAddUpToTheRunsResults) {
     for (int g = 1; g <= 2; ++g) {
       const auto i = static_cast<std::size_t>(g);
       EXPECT_EQ(run.z[i - 1], FisherZ(run.evaluationR[i])) << g;
-      EXPECT_EQ(run.evaluationEcho[i].size(), static_cast<std::size_t>(run.design.valence_features));
+      EXPECT_EQ(run.evaluationEcho[i].size(),
+                static_cast<std::size_t>(run.design.valence_features));
       for (int f = 1; f <= run.design.FeatureCount(); ++f)
         EXPECT_EQ(run.groupProbe[i][static_cast<std::size_t>(f)] != 0, f <= run.design.GroupLast())
             << g << " " << f;
@@ -70,7 +72,8 @@ TEST(RecordedRun, DetailsAddUpToTheRunsResults) {
 TEST(RecordedRun, PresentsTheStandardDesign) {
   const RecordedRun run = RecordRun(7);
   std::array<int, 5> perCategory{};
-  for (int k = 1; k <= run.Behaviours(); ++k) ++perCategory[run.category[static_cast<std::size_t>(k)]];
+  for (int k = 1; k <= run.Behaviours(); ++k)
+    ++perCategory[run.category[static_cast<std::size_t>(k)]];
   EXPECT_EQ(perCategory, PresentedCounts);
 }
 
