@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -181,6 +182,27 @@ TEST_F(LectureView, PictureScalesWithTheWindow) {
   const double ratio = double(navyWidth(at900)) / navyWidth(at1200);
   EXPECT_GT(navyWidth(at1200), 100);
   EXPECT_NEAR(ratio, double(at900.width()) / at1200.width(), 0.05);
+}
+
+// "About this simulation" opens the page over the view; it names every idea the view shows, in
+// words rather than formulas.
+TEST_F(LectureView, AboutOpensAPlainLanguagePage) {
+  view->ShowAbout();
+  QWidget* page = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == QStringLiteral("About this simulation")) page = w;
+    return page != nullptr;
+  }));
+  const QTextBrowser* text = page->findChild<QTextBrowser*>();
+  ASSERT_NE(text, nullptr);
+  const QString shown = text->toPlainText();
+  for (const char* idea : {"illusory correlation", "group A", "group B", "desirable", "trace",
+                           "forgotten", "echo", "exponent", "z score", "Cued recall", "seed"})
+    EXPECT_TRUE(shown.contains(QString::fromLatin1(idea), Qt::CaseInsensitive)) << idea;
+  for (const char* formula : {"=", "^", "√", "Σ", "ln("})
+    EXPECT_FALSE(shown.contains(QString::fromUtf8(formula))) << formula;
+  page->close();
 }
 
 }  // namespace
