@@ -91,8 +91,8 @@ Result<BatchDesign> DesignOf(const Batch& batch) {
     return UsageError("the runs times the number of points must be below 2^64");
   BatchDesign design{batch.parameters, batch.sweeps, SweepPoints(batch.parameters, batch.sweeps),
                      batch.seed, batch.runs};
-  if (std::string error = ValidatePoints(design.points); !error.empty())
-    return UsageError(std::move(error));
+  if (Result<> valid = ValidatePoints(design.points); !valid)
+    return std::unexpected(std::move(valid.error()));
   return design;
 }
 

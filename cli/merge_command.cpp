@@ -1,52 +1,19 @@
 #include "cli/merge_command.h"
 
 #include "cli/command_files.h"
-#include "cli/sim_options.h"
 #include "output/interrupts.h"
 #include "quillane/charts.h"
 #include "quillane/report.h"
 #include "quillane/shard.h"
 
 namespace quillane {
-namespace {
-
-std::string ReadMergeOption(const std::vector<std::string_view>& args, std::size_t& i,
-                            MergeOptions& o) {
-  const std::string_view arg = args[i];
-  if (arg == "--help" || arg == "-h") {
-    o.help = true;
-    return {};
-  }
-  if (arg.starts_with("-") && arg != "-") {
-    if (arg != "--points-csv" && arg != "--state" && arg != "--plot")
-      return "merge: unknown option '" + std::string(arg) + "'";
-    if (i + 1 >= args.size()) return std::string(arg) + " needs a value";
-    const std::string_view value = args[++i];
-    if (value.empty()) return std::string(arg) + " needs a file name";
-    if (arg == "--plot") {
-      if (const Result<> usable = CheckChartFile(value); !usable) return usable.error().message;
-    }
-    (arg == "--points-csv" ? o.pointsCsv
-     : arg == "--state"    ? o.state
-                           : o.plot) = std::string(value);
-    return {};
-  }
-  o.states.emplace_back(arg);
-  return {};
-}
-
-}  // namespace
-
-ParsedMerge ParseMergeOptions(const std::vector<std::string_view>& args) {
-  ParsedMerge parsed;
-  MergeOptions& o = parsed.options;
-  for (std::size_t i = 0; i < args.size(); ++i)
-    if (std::string error = ReadMergeOption(args, i, o); !error.empty()) return {{}, error};
-  if (o.help) return parsed;
-  if (o.states.empty()) return {{}, "merge needs the state files of the shards"};
-  if (o.pointsCsv == "-" && o.state == "-")
-    return {{}, "only one of --points-csv - and --state - can have standard output"};
-  return parsed;
+Result<MergeOptions> ParseMergeOptions(const std::vector<std::string_view>& args) {
+  Result<MergeOptions> o = ReadOptions(Program::Merge, args);
+  if (!o || o->help) return o;
+  if (o->states.empty()) return UsageError("merge needs the state files of the shards");
+  if (o->pointsCsv == "-" && o->state == "-")
+    return UsageError("only one of --points-csv - and --state - can have standard output");
+  return o;
 }
 
 int RunMergeCommand(const MergeOptions& options) {

@@ -5,24 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
+
 namespace quillane {
 
 // `quillane-sim merge STATE... [--points-csv FILE] [--state FILE] [--plot FILE]`.
-struct MergeOptions {
-  std::vector<std::string> states;
-  std::optional<std::string> pointsCsv;
-  std::optional<std::string> state;
-  std::optional<std::string> plot;
-  bool help = false;
-};
+using MergeOptions = CommandLine;
 
-struct ParsedMerge {
-  MergeOptions options;
-  std::string error;  // the one-line reason the command line is not understood, or ""
-};
-
-// The arguments after "merge".
-ParsedMerge ParseMergeOptions(const std::vector<std::string_view>& args);
+// The arguments after "merge"; the error is the one-line reason they are not understood.
+Result<MergeOptions> ParseMergeOptions(const std::vector<std::string_view>& args);
 
 // Merges the state files of the shards of one batch and reports it as the whole batch run at once
 // would: the summary or sweep table on stdout, and the points CSV and the merged state when asked.

@@ -10,58 +10,29 @@ std::string WindowUsage() {
          "'seed: N'; quillane-sim --seed N prints the same ten log lines. The window needs a\n"
          "display: without one, quillane-sim runs the experiments headless, and\n"
          "xvfb-run quillane opens the window on a virtual X display.\n"
-         "\n"
-         "Options:\n"
-         "  --lecture          show one run step by step for teaching, scaled to the window\n"
-         "                     (Space plays or pauses, Right steps, R replays, N new seed)\n"
-         "  --screenshot FILE  run one experiment, write a PNG picture of the window to FILE\n"
-         "                     and quit; with -platform offscreen no display is needed; with\n"
-         "                     --lecture, the lecture view at the run's results, over the\n"
-         "                     whole screen\n"
-         "  -platform NAME     the Qt platform to show the window on: xcb, wayland or\n"
-         "                     offscreen (default: $QT_QPA_PLATFORM, else the desktop's)\n"
-         "  -display NAME      the X display to open instead of $DISPLAY\n"
-         "  --help             this text\n"
-         "  --version          the program's name and version\n";
+         "\n" +
+         OptionsText(Program::Window);
 }
 
-namespace {
-
-// Reads the option at args[i], moving i past its value; returns the reason it is not understood.
-std::string ReadOption(const std::vector<std::string_view>& args, std::size_t& i,
-                       WindowOptions& o) {
-  const std::string_view arg = args[i];
-  if (arg == "--help" || arg == "-h") {
-    o.help = true;
-    return {};
-  }
-  if (arg == "--version") {
-    o.version = true;
-    return {};
-  }
-  if (arg == "--lecture") {
-    o.lecture = true;
-    return {};
-  }
-  std::optional<std::string>* valued = nullptr;
-  if (arg == "--screenshot") valued = &o.screenshot;
-  if (arg == "-platform" || arg == "--platform") valued = &o.platform;
-  if (arg == "-display" || arg == "--display") valued = &o.display;
-  if (valued == nullptr) return "unknown option '" + std::string(arg) + "'";
-  if (i + 1 >= args.size() || args[i + 1].empty()) return std::string(arg) + " needs a value";
-  *valued = std::string(args[++i]);
-  return {};
+std::string LabUsage() {
+  return "Usage: quillane-lab [-platform NAME] [-display NAME]\n"
+         "Opens the Quillane Lab: a window that runs batches of the simulation of illusory\n"
+         "correlation, and sweeps of one or two of its parameters, on worker threads while\n"
+         "their charts fill in: the distribution of z of group A and cued recall for a batch,\n"
+         "each measure against the swept parameter for a sweep of one, a colour map for a\n"
+         "sweep of two. Its summary, per-run CSV and per-point CSV are those of quillane-sim\n"
+         "for the same seed and parameters; the charts are those of quillane-sim --plot.\n"
+         "\"Watch run ...\" opens the animated window of quillane so that its next \"Start\"\n"
+         "replays a run of the batch; \"Lecture view ...\" shows that run step by step in\n"
+         "the lecture view. The window needs a display: xvfb-run quillane-lab opens it on a\n"
+         "virtual X display.\n"
+         "\n" +
+         OptionsText(Program::Lab);
 }
 
-}  // namespace
-
-ParsedWindowOptions ParseWindowOptions(const std::vector<std::string_view>& args) {
-  ParsedWindowOptions parsed;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string error = ReadOption(args, i, parsed.options);
-    if (!error.empty()) return {{}, std::move(error)};
-  }
-  return parsed;
+Result<WindowOptions> ParseWindowOptions(Program program,
+                                         const std::vector<std::string_view>& args) {
+  return ReadOptions(program, args);
 }
 
 }  // namespace quillane

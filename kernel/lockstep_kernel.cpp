@@ -61,8 +61,8 @@ HWY_EXPORT(CompiledTarget);
 namespace {
 
 void CheckDesign(const ModelParameters& design) {
-  if (const std::string error = ValidateParameters(design); !error.empty())
-    throw std::invalid_argument(error);
+  if (const Result<> valid = ValidateParameters(design); !valid)
+    throw std::invalid_argument(valid.error().message);
   if (!HasKernelSizes(design))
     throw std::invalid_argument("the lockstep kernel runs only the standard counts and features");
 }

@@ -22,10 +22,11 @@ std::string Std(const QLineEdit* field) {
   return field->text().trimmed().toStdString();
 }
 
-// The reason quillane-sim refuses the arguments, or "".
-std::string Refusal(const std::vector<std::string>& args) {
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  return ParseSimOptions(views).error;
+// The reason quillane-sim refuses the option with that value, or "".
+std::string Refusal(std::string_view option, const std::string& value) {
+  CommandLine line;
+  const Result<> read = ReadOption(Program::Sim, option, value, line);
+  return read ? std::string() : read.error().message;
 }
 
 void Mark(QLineEdit* field, const std::string& error) {
@@ -150,7 +151,7 @@ std::vector<std::string> LabForm::Arguments() const {
   return args;
 }
 
-ParsedOptions LabForm::Options() const {
+Result<SimOptions> LabForm::Options() const {
   const std::vector<std::string> args = Arguments();
   const std::vector<std::string_view> views(args.begin(), args.end());
   return ParseSimOptions(views);
@@ -159,29 +160,32 @@ ParsedOptions LabForm::Options() const {
 void LabForm::Check() {
   if (message_ == nullptr) return;  // still being built
   std::string first;
-  const auto check = [&](QLineEdit* field, const std::vector<std::string>& args) {
-    const std::string error = field->isEnabled() ? Refusal(args) : std::string();
+  const auto check = [&](QLineEdit* field, std::string_view option, const std::string& value) {
+    const std::string error = field->isEnabled() ? Refusal(option, value) : std::string();
     Mark(field, error);
     if (first.empty()) first = error;
   };
   for (std::size_t i = 0; i < ParameterTable.size(); ++i) {
     const ParameterInfo& p = ParameterTable[i];
     parameters_[i]->setEnabled(!Swept(p));
-    check(parameters_[i], {"--set", std::string(p.name) + "=" + Std(parameters_[i])});
+    check(parameters_[i], "--set", std::string(p.name) + "=" + Std(parameters_[i]));
   }
-  check(runs_, {"--runs", Std(runs_)});
+  check(runs_, "--runs", Std(runs_));
   if (!Std(seed_).empty())
-    check(seed_, {"--seed", Std(seed_)});
+    check(seed_, "--seed", Std(seed_));
   else
     Mark(seed_, {});
-  check(threads_, {"--runs", "1", "--threads", Std(threads_)});
+  check(threads_, "--threads", Std(threads_));
   for (const SweepRow& row : sweeps_) {
     const bool used = row.parameter->currentIndex() > 0;
-    const std::string error = used ? Refusal({"--runs", "1", "--sweep", SweepText(row)}) : "";
+    const std::string error = used ? Refusal("--sweep", SweepText(row)) : "";
     for (QLineEdit* field : {row.from, row.to, row.step}) Mark(field, error);
     if (first.empty()) first = error;
   }
-  if (first.empty()) first = Options().error;
+  if (first.empty()) {
+    const Result<SimOptions> options = Options();
+    if (!options) first = options.error().message;
+  }
   message_->setText(Text(first));
   emit Checked(first.empty());
 }

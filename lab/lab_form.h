@@ -30,7 +30,7 @@ class LabForm : public QWidget {
   // The command line that the form stands for (without the program's name).
   std::vector<std::string> Arguments() const;
   // The batch as quillane-sim reads the form; `error` is the first fault.
-  ParsedOptions Options() const;
+  Result<SimOptions> Options() const;
 
   QLineEdit* ParameterField(std::string_view name) const;
   QLineEdit* RunsField() const { return runs_; }

@@ -195,9 +195,9 @@ void LabWindow::SetRunning(bool running) {
 
 void LabWindow::Run() {
   if (Running()) return;
-  ParsedOptions parsed = form_->Options();
-  if (!parsed.error.empty()) return;
-  options_ = std::move(parsed.options);
+  Result<SimOptions> parsed = form_->Options();
+  if (!parsed) return;
+  options_ = std::move(*parsed);
   firstSeed_ = options_.seed ? *options_.seed : SeedFromClock();
   progress_ = {};
   summary_->clear();

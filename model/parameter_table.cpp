@@ -40,23 +40,23 @@ std::string RangeText(const ParameterInfo& p) {
   return std::string(kind) + " from " + Number(p.min) + " to " + Number(p.max);
 }
 
-std::string CheckParameterValue(const ParameterInfo& p, double value, std::string_view text) {
+Result<> CheckParameterValue(const ParameterInfo& p, double value, std::string_view text) {
   const bool odd = p.kind != ValueKind::OddWhole || std::fmod(value, 2.0) != 0;
   const bool whole = p.kind == ValueKind::Decimal || std::trunc(value) == value;
   if (!std::isfinite(value) || value < p.min || value > p.max || !odd || !whole)
-    return OutOfRange(p, text);
+    return UsageError(OutOfRange(p, text));
   return {};
 }
 
-ParsedValue ParseParameterValue(const ParameterInfo& p, std::string_view text) {
+Result<double> ParseParameterValue(const ParameterInfo& p, std::string_view text) {
   double value = 0;
-  if (p.kind != ValueKind::Decimal && !IsWholeText(text)) return {0, OutOfRange(p, text)};
+  if (p.kind != ValueKind::Decimal && !IsWholeText(text)) return UsageError(OutOfRange(p, text));
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    return {0, OutOfRange(p, text)};
-  std::string error = CheckParameterValue(p, value, text);
-  if (!error.empty()) return {0, std::move(error)};
-  return {value + 0.0, {}};  // -0 is read as 0
+    return UsageError(OutOfRange(p, text));
+  if (Result<> valid = CheckParameterValue(p, value, text); !valid)
+    return std::unexpected(std::move(valid.error()));
+  return value + 0.0;  // -0 is read as 0
 }
 
 std::string FormatParameterValue(const ParameterInfo& p, double value) {
@@ -64,24 +64,27 @@ std::string FormatParameterValue(const ParameterInfo& p, double value) {
   return std::to_string(static_cast<long long>(value));
 }
 
-std::string ValidateParameters(const ModelParameters& design) {
+Result<> ValidateParameters(const ModelParameters& design) {
   for (const ParameterInfo& p : ParameterTable) {
     const double value = p.get(design);
-    std::string error = CheckParameterValue(p, value, FormatParameterValue(p, value));
-    if (!error.empty()) return error;
+    if (Result<> valid = CheckParameterValue(p, value, FormatParameterValue(p, value)); !valid)
+      return valid;
   }
   if (design.a_desirable + design.a_undesirable < 1)
-    return "group A needs at least one behaviour: a_desirable + a_undesirable must be 1 or more";
+    return UsageError(
+        "group A needs at least one behaviour: a_desirable + a_undesirable must be 1 or more");
   if (design.b_desirable + design.b_undesirable < 1)
-    return "group B needs at least one behaviour: b_desirable + b_undesirable must be 1 or more";
+    return UsageError(
+        "group B needs at least one behaviour: b_desirable + b_undesirable must be 1 or more");
   const int total = design.StimulusCount();
   if (total < MinStimuli || total > MaxStimuli)
-    return "a_desirable + a_undesirable + b_desirable + b_undesirable must total from " +
-           std::to_string(MinStimuli) + " to " + std::to_string(MaxStimuli) + ", not " +
-           std::to_string(total);
+    return UsageError("a_desirable + a_undesirable + b_desirable + b_undesirable must total from " +
+                      std::to_string(MinStimuli) + " to " + std::to_string(MaxStimuli) +
+                      ", not " + std::to_string(total));
   if (design.fade > design.FeatureCount())
-    return "fade must be a whole number from 0 to " + std::to_string(design.FeatureCount()) +
-           " (the number of features), not " + std::to_string(design.fade);
+    return UsageError("fade must be a whole number from 0 to " +
+                      std::to_string(design.FeatureCount()) + " (the number of features), not " +
+                      std::to_string(design.fade));
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/result.h"
 #include "model/model_parameters.h"
 
 namespace quillane {
@@ -91,21 +92,17 @@ std::string RangeText(const ParameterInfo& p);
 // A value read from text, or the one-line reason it cannot be the parameter's value (naming the
 // parameter and its range). Whole numbers are digits only; a decimal is read as the double
 // nearest to it; not-a-number and infinities are refused.
-struct ParsedValue {
-  double value = 0;
-  std::string error;
-};
-ParsedValue ParseParameterValue(const ParameterInfo& p, std::string_view text);
-// "" when the value is one the parameter takes on its own, else the line ParseParameterValue
-// gives for it; `text` is how the value was written.
-std::string CheckParameterValue(const ParameterInfo& p, double value, std::string_view text);
+Result<double> ParseParameterValue(const ParameterInfo& p, std::string_view text);
+// Whether the value is one the parameter takes on its own; the error is the line
+// ParseParameterValue gives for it. `text` is how the value was written.
+Result<> CheckParameterValue(const ParameterInfo& p, double value, std::string_view text);
 
 // Whole numbers as digits; decimals in the shortest form that reads back to the same double.
 std::string FormatParameterValue(const ParameterInfo& p, double value);
 
-// "" when the parameters make a design the model can run, else one line naming the parameter
-// (or parameters) at fault and what they may be.
-std::string ValidateParameters(const ModelParameters& p);
+// Whether the parameters make a design the model can run; the error names the parameter (or
+// parameters) at fault and what they may be.
+Result<> ValidateParameters(const ModelParameters& p);
 
 // The parameters whose value differs from their default, in table order.
 std::vector<const ParameterInfo*> ChangedParameters(const ModelParameters& p);

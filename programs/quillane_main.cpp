@@ -85,9 +85,9 @@ int RunLecture(std::optional<quillane::OutputFile>& screenshot) {
 int main(int argc, char** argv) {
   if (!quillane::StartProgram("quillane")) return quillane::ExitFailure;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const auto parsed = quillane::ParseWindowOptions(args);
-  if (!parsed.error.empty()) return quillane::ExitUsageError(parsed.error);
-  const quillane::WindowOptions& options = parsed.options;
+  const auto parsed = quillane::ParseWindowOptions(quillane::Program::Window, args);
+  if (!parsed) return quillane::ExitUsageError(parsed.error().message);
+  const quillane::WindowOptions& options = *parsed;
   if (options.help) return quillane::PrintText(quillane::WindowUsage());
   if (options.version) return quillane::PrintText(quillane::VersionLine(quillane::ProgramName()));
   if (!quillane::DisplayReady(options)) return quillane::ExitFailure;

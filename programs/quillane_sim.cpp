@@ -25,9 +25,9 @@ int RunOnce(std::uint64_t seed, const quillane::ModelParameters& design) {
 
 int Merge(const std::vector<std::string_view>& args) {
   const auto parsed = quillane::ParseMergeOptions(args);
-  if (!parsed.error.empty()) return quillane::ExitUsageError(parsed.error);
-  if (parsed.options.help) return quillane::PrintText(quillane::SimUsage());
-  return quillane::RunMergeCommand(parsed.options);
+  if (!parsed) return quillane::ExitUsageError(parsed.error().message);
+  if (parsed->help) return quillane::PrintText(quillane::SimUsage());
+  return quillane::RunMergeCommand(*parsed);
 }
 
 }  // namespace
@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (!args.empty() && args.front() == "merge") return Merge({args.begin() + 1, args.end()});
   const auto parsed = quillane::ParseSimOptions(args);
-  if (!parsed.error.empty()) return quillane::ExitUsageError(parsed.error);
-  const quillane::SimOptions& options = parsed.options;
+  if (!parsed) return quillane::ExitUsageError(parsed.error().message);
+  const quillane::SimOptions& options = *parsed;
   if (options.help) return quillane::PrintText(quillane::SimUsage());
   if (options.version) return quillane::PrintText(quillane::VersionLine(quillane::ProgramName()));
   // The clock and the system's random device are asked only when no seed is given.

@@ -133,9 +133,9 @@ Json SweepJson(const Sweep& sweep) {
 }
 
 double ReadValue(const ParameterInfo& p, const Json& j, const std::string& where) {
-  const ParsedValue value = ParseParameterValue(p, Text(j, where));
-  if (!value.error.empty()) Fail(where, value.error);
-  return value.value;
+  const Result<double> value = ParseParameterValue(p, Text(j, where));
+  if (!value) Fail(where, value.error().message);
+  return *value;
 }
 
 ModelParameters ReadParameters(const Json& j, const std::string& where) {
@@ -200,7 +200,8 @@ BatchDesign ReadDesign(const Json& j) {
   if (design.runs == 0 || design.runs > UINT64_MAX / points)
     Fail(where + ".runs", "not 1 or more with runs x points below 2^64");
   design.points = SweepPoints(design.parameters, design.sweeps);
-  if (const std::string error = ValidatePoints(design.points); !error.empty()) Fail(where, error);
+  if (const Result<> valid = ValidatePoints(design.points); !valid)
+    Fail(where, valid.error().message);
   return design;
 }
 

@@ -24,11 +24,9 @@ std::vector<ModelParameters> SweepPoints(const ModelParameters& base,
   return points;
 }
 
-std::string ValidatePoints(const std::vector<ModelParameters>& points) {
-  for (const ModelParameters& p : points) {
-    std::string error = ValidateParameters(p);
-    if (!error.empty()) return error;
-  }
+Result<> ValidatePoints(const std::vector<ModelParameters>& points) {
+  for (const ModelParameters& p : points)
+    if (Result<> valid = ValidateParameters(p); !valid) return valid;
   return {};
 }
 

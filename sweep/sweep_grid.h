@@ -18,7 +18,7 @@ std::uint64_t PointCount(const std::vector<Sweep>& sweeps);
 std::vector<ModelParameters> SweepPoints(const ModelParameters& base,
                                          const std::vector<Sweep>& sweeps);
 
-// "" when the model can run every point, else the line of the first that it cannot.
-std::string ValidatePoints(const std::vector<ModelParameters>& points);
+// Whether the model can run every point; the error is the line of the first that it cannot.
+Result<> ValidatePoints(const std::vector<ModelParameters>& points);
 
 }  // namespace quillane

@@ -65,67 +65,65 @@ std::string Prefix(std::string_view text) {
   return "--sweep " + std::string(text) + ": ";
 }
 
-ParsedSweep Range(const ParameterInfo& p, std::string_view values, std::string_view text) {
+Result<Sweep> Range(const ParameterInfo& p, std::string_view values, std::string_view text) {
   const std::size_t first = values.find(':');
   const std::size_t second = values.find(':', first + 1);
   if (second == std::string_view::npos || values.find(':', second + 1) != std::string_view::npos)
-    return {{}, Prefix(text) + "a range is FROM:TO:STEP"};
+    return UsageError(Prefix(text) + "a range is FROM:TO:STEP");
   const auto from = ReadDecimal(values.substr(0, first));
   const auto to = ReadDecimal(values.substr(first + 1, second - first - 1));
   const auto step = ReadDecimal(values.substr(second + 1));
   const bool whole = p.kind != ValueKind::Decimal;
   if (!from || !to || !step || (whole && (from->scale || to->scale || step->scale)))
-    return {{},
-            Prefix(text) + "FROM, TO and STEP must be " +
-                (whole ? "whole numbers" : "decimal numbers of at most 15 digits")};
+    return UsageError(Prefix(text) + "FROM, TO and STEP must be " +
+                (whole ? "whole numbers" : "decimal numbers of at most 15 digits"));
   const int scale = std::max({from->scale, to->scale, step->scale});
   const auto scaledFrom = Scaled(*from, scale), scaledTo = Scaled(*to, scale);
   const auto scaledStep = Scaled(*step, scale);
   if (!scaledFrom || !scaledTo || !scaledStep)
-    return {{}, Prefix(text) + "FROM, TO and STEP need too many digits together"};
+    return UsageError(Prefix(text) + "FROM, TO and STEP need too many digits together");
   const std::int64_t a = *scaledFrom, b = *scaledTo, s = *scaledStep;
-  if (s == 0) return {{}, Prefix(text) + "the step must not be 0"};
+  if (s == 0) return UsageError(Prefix(text) + "the step must not be 0");
   if ((b - a) != 0 && ((b - a) > 0) != (s > 0))
-    return {{},
-            Prefix(text) + "a step of " + std::string(values.substr(second + 1)) +
-                " never reaches " + std::string(values.substr(first + 1, second - first - 1))};
+    return UsageError(Prefix(text) + "a step of " + std::string(values.substr(second + 1)) +
+                " never reaches " + std::string(values.substr(first + 1, second - first - 1)));
   const std::uint64_t count = static_cast<std::uint64_t>((b - a) / s) + 1;
   if (count > MaxSweepPoints)
-    return {{}, Prefix(text) + "more than " + std::to_string(MaxSweepPoints) + " points"};
-  ParsedSweep parsed{{&p, {}}, {}};
+    return UsageError(Prefix(text) + "more than " + std::to_string(MaxSweepPoints) + " points");
+  Sweep sweep{&p, {}};
   for (std::uint64_t i = 0; i < count; ++i) {
     const auto [value, written] = ValueOf(a + static_cast<std::int64_t>(i) * s, scale);
-    std::string error = CheckParameterValue(p, value, FormatParameterValue(p, value));
-    if (!error.empty()) return {{}, Prefix(text) + error};
-    parsed.sweep.values.push_back(value);
+    if (Result<> valid = CheckParameterValue(p, value, FormatParameterValue(p, value)); !valid)
+      return UsageError(Prefix(text) + valid.error().message);
+    sweep.values.push_back(value);
   }
-  return parsed;
+  return sweep;
 }
 
-ParsedSweep List(const ParameterInfo& p, std::string_view values, std::string_view text) {
-  ParsedSweep parsed{{&p, {}}, {}};
+Result<Sweep> List(const ParameterInfo& p, std::string_view values, std::string_view text) {
+  Sweep sweep{&p, {}};
   for (std::size_t start = 0;;) {
     const std::size_t comma = values.find(',', start);
-    const ParsedValue value = ParseParameterValue(p, values.substr(start, comma - start));
-    if (!value.error.empty()) return {{}, Prefix(text) + value.error};
-    parsed.sweep.values.push_back(value.value);
-    if (parsed.sweep.values.size() > MaxSweepPoints)
-      return {{}, Prefix(text) + "more than " + std::to_string(MaxSweepPoints) + " points"};
+    const Result<double> value = ParseParameterValue(p, values.substr(start, comma - start));
+    if (!value) return UsageError(Prefix(text) + value.error().message);
+    sweep.values.push_back(*value);
+    if (sweep.values.size() > MaxSweepPoints)
+      return UsageError(Prefix(text) + "more than " + std::to_string(MaxSweepPoints) + " points");
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
-  return parsed;
+  return sweep;
 }
 
 }  // namespace
 
-ParsedSweep ParseSweep(std::string_view text) {
+Result<Sweep> ParseSweep(std::string_view text) {
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)
-    return {{}, Prefix(text) + "a sweep is NAME=FROM:TO:STEP or NAME=V1,V2,..."};
+    return UsageError(Prefix(text) + "a sweep is NAME=FROM:TO:STEP or NAME=V1,V2,...");
   const std::string_view name = text.substr(0, equals);
   const ParameterInfo* p = FindParameter(name);
-  if (!p) return {{}, Prefix(text) + "unknown parameter '" + std::string(name) + "'"};
+  if (!p) return UsageError(Prefix(text) + "unknown parameter '" + std::string(name) + "'");
   const std::string_view values = text.substr(equals + 1);
   return values.find(':') != std::string_view::npos ? Range(*p, values, text)
                                                     : List(*p, values, text);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "model/parameter_table.h"
 
 namespace quillane {
@@ -19,14 +20,10 @@ struct Sweep {
   std::vector<double> values;
 };
 
-struct ParsedSweep {
-  Sweep sweep;
-  std::string error;  // one line, naming the parameter and what it takes
-};
-
 // NAME=FROM:TO:STEP or NAME=V1,V2,... A range counts in exact decimal steps, so 0:0.9:0.1 gives
 // the doubles nearest to 0, 0.1, ..., 0.9 (0.3 is the same double as --set loss=0.3 gives); it
 // ends at the last step that does not pass TO. Every value must be one the parameter takes.
-ParsedSweep ParseSweep(std::string_view text);
+// The error is one line, naming the parameter and what it takes.
+Result<Sweep> ParseSweep(std::string_view text);
 
 }  // namespace quillane

@@ -7,7 +7,7 @@
 
 #include "cli/progress_bar.h"
 #include "cli/sim_options.h"
-#include "report/batch_output.h"
+#include "quillane/report.h"
 #include "report/csv_rows.h"
 #include "run/seeded_run.h"
 
@@ -17,8 +17,8 @@ namespace {
 TEST(ParseSimOptions, ReadsABatchCommandLine) {
   const auto parsed = ParseSimOptions({"--runs", "18446744073709551615", "--seed", "3", "--threads",
                                        "256", "--csv", "out.csv", "--logs", "--quiet"});
-  ASSERT_EQ(parsed.error, "");
-  const SimOptions& o = parsed.options;
+  ASSERT_TRUE(parsed) << parsed.error().message;
+  const SimOptions& o = *parsed;
   EXPECT_EQ(o.runs, UINT64_MAX);
   EXPECT_EQ(o.seed, 3u);
   EXPECT_EQ(o.threads, 256);
@@ -30,8 +30,8 @@ TEST(ParseSimOptions, ReadsSetsAndSweepsIntoTheDesignsOfTheBatch) {
   const auto parsed =
       ParseSimOptions({"--runs", "10", "--set", "fade=5", "--sweep", "loss=0.1:0.3:0.1", "--sweep",
                        "b_desirable=9,18", "--points-csv", "p.csv"});
-  ASSERT_EQ(parsed.error, "");
-  const SimOptions& o = parsed.options;
+  ASSERT_TRUE(parsed) << parsed.error().message;
+  const SimOptions& o = *parsed;
   EXPECT_EQ(o.parameters.fade, 5);
   EXPECT_EQ(o.pointsCsv, "p.csv");
   ASSERT_EQ(o.points.size(), 6u);
@@ -39,9 +39,9 @@ TEST(ParseSimOptions, ReadsSetsAndSweepsIntoTheDesignsOfTheBatch) {
   EXPECT_EQ(o.points[3].b_desirable, 18);
   EXPECT_EQ(o.points[3].fade, 5);
   const auto single = ParseSimOptions({"--set", "loss=0.7", "--seed", "4"});
-  ASSERT_EQ(single.error, "");
-  EXPECT_EQ(single.options.parameters.loss, 0.7);
-  EXPECT_EQ(single.options.points.size(), 1u);
+  ASSERT_TRUE(single) << single.error().message;
+  EXPECT_EQ(single->parameters.loss, 0.7);
+  EXPECT_EQ(single->points.size(), 1u);
 }
 
 TEST(ParseSimOptions, RefusesBadBatchOptions) {
@@ -64,7 +64,9 @@ TEST(ParseSimOptions, RefusesBadBatchOptions) {
   for (const auto& args : bad) {
     std::string line;
     for (auto a : args) line += std::string(a) + " ";
-    EXPECT_NE(ParseSimOptions(args).error, "") << line;
+    const Result<SimOptions> parsed = ParseSimOptions(args);
+    ASSERT_FALSE(parsed) << line;
+    EXPECT_EQ(parsed.error().kind, ErrorKind::Usage) << line;
   }
 }
 
@@ -142,17 +144,14 @@ class FailingSink final : public ByteSink {
   int writes_ = 0;
 };
 
-TEST(BatchOutput, AFailingSinkStopsTheBatch) {
-  BatchPlan plan;
-  plan.runs = 5000;
-  plan.firstSeed = 1;
-  plan.threads = 2;
-  plan.chunkRuns = 64;
+TEST(RunRowsWriter, AFailingSinkStopsTheBatch) {
+  const Batch batch{.runs = 5000, .seed = 1, .threads = 2};
   FailingSink csv(11);  // the header and ten rows
-  const RunCsv rows({}, plan.points);
-  BatchOutput output(plan.runs, {&rows, &csv, nullptr, nullptr, nullptr});
+  RunRowsWriter rows(*DesignOf(batch), {0, 5000}, &csv, nullptr);
   std::atomic<bool> stop{false};
-  EXPECT_EQ(RunBatch(plan, output, stop), BatchEnd::Refused);
+  const Result<BatchResult> result = RunBatch(batch, rows, stop);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, ErrorKind::Failure);
   EXPECT_EQ(std::count(csv.text.begin(), csv.text.end(), '\n'), 11);
   EXPECT_EQ(csv.text.rfind(CsvHeader, 0), 0u);
 }

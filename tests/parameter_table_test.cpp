@@ -1,3 +1,4 @@
+#include "error_of.h"
 #include "model/parameter_table.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST(ParameterTable, NamesEveryMemberOnceWithTheStandardDefaults) {
     EXPECT_EQ(changed.front(), &p);
   }
   EXPECT_TRUE(ChangedParameters({}).empty());
-  EXPECT_EQ(ValidateParameters({}), "");
+  EXPECT_TRUE(ValidateParameters({}));
 }
 
 TEST(ParseParameterValue, ReadsWhatEachKindTakes) {
@@ -70,16 +71,17 @@ TEST(ParseParameterValue, ReadsWhatEachKindTakes) {
   };
   for (const Case& c : cases) {
     const ParameterInfo& p = *FindParameter(c.name);
-    const ParsedValue parsed = ParseParameterValue(p, c.text);
+    const Result<double> parsed = ParseParameterValue(p, c.text);
+    const std::string error = testing::ErrorOf(parsed);
     if (c.value < 0) {
       // One line naming the parameter and what it takes.
-      EXPECT_EQ(parsed.error.rfind(std::string(c.name) + " must be " + RangeText(p), 0), 0u)
-          << c.name << "=" << c.text << ": " << parsed.error;
-      EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+      EXPECT_EQ(error.rfind(std::string(c.name) + " must be " + RangeText(p), 0), 0u)
+          << c.name << "=" << c.text << ": " << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos);
     } else {
-      EXPECT_EQ(parsed.error, "") << c.name << "=" << c.text;
-      EXPECT_EQ(parsed.value, c.value) << c.name << "=" << c.text;
-      EXPECT_FALSE(std::signbit(parsed.value)) << c.name << "=" << c.text;
+      EXPECT_EQ(error, "") << c.name << "=" << c.text;
+      EXPECT_EQ(*parsed, c.value) << c.name << "=" << c.text;
+      EXPECT_FALSE(std::signbit(*parsed)) << c.name << "=" << c.text;
     }
   }
 }
@@ -113,7 +115,7 @@ TEST(ValidateParameters, NamesTheParametersOfADesignThatCannotRun) {
   for (const Case& c : cases) {
     ModelParameters d;
     c.change(d);
-    const std::string error = ValidateParameters(d);
+    const std::string error = testing::ErrorOf(ValidateParameters(d));
     if (*c.names == '\0')
       EXPECT_EQ(error, "");
     else

@@ -55,10 +55,10 @@ TEST(QuillaneSim, VersionPrintsTheNameAndVersion) {
 
 TEST(ParseSimOptions, ReadsSeedAndHelp) {
   const auto parsed = ParseSimOptions({"--seed", "0", "--help"});
-  EXPECT_EQ(parsed.error, "");
-  EXPECT_EQ(parsed.options.seed, 0u);
-  EXPECT_TRUE(parsed.options.help);
-  EXPECT_NE(ParseSimOptions({"--seed", "+5"}).error, "");
+  ASSERT_TRUE(parsed) << parsed.error().message;
+  EXPECT_EQ(parsed->seed, 0u);
+  EXPECT_TRUE(parsed->help);
+  EXPECT_FALSE(ParseSimOptions({"--seed", "+5"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "batch/batch_summary.h"
+#include "error_of.h"
 #include "report/point_table.h"
 #include "report/points_csv.h"
 #include "run/seeded_run.h"
@@ -34,9 +35,9 @@ TEST(ParseSweep, RangesCountInExactDecimalStepsAndListsKeepTheirOrder) {
       {"shuffle_passes=0", {0}},
   };
   for (const Case& c : cases) {
-    const ParsedSweep parsed = ParseSweep(c.text);
-    ASSERT_EQ(parsed.error, "") << c.text;
-    EXPECT_EQ(parsed.sweep.values, c.values) << c.text;
+    const Result<Sweep> parsed = ParseSweep(c.text);
+    ASSERT_TRUE(parsed) << c.text << ": " << parsed.error().message;
+    EXPECT_EQ(parsed->values, c.values) << c.text;
   }
 }
 
@@ -64,7 +65,7 @@ TEST(ParseSweep, RefusesWithOneLineNamingTheProblem) {
       {"loss", "a sweep is NAME=FROM:TO:STEP or NAME=V1,V2,..."},
   };
   for (const Case& c : cases) {
-    const std::string error = ParseSweep(c.text).error;
+    const std::string error = testing::ErrorOf(ParseSweep(c.text));
     EXPECT_EQ(error.rfind(std::string("--sweep ") + c.text + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.text << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -74,8 +75,8 @@ TEST(ParseSweep, RefusesWithOneLineNamingTheProblem) {
 TEST(SweepPoints, TheFirstSweepVariesSlowestOverTheBaseDesign) {
   ModelParameters base;
   base.fade = 4;
-  const std::vector<Sweep> sweeps = {ParseSweep("loss=0.1,0.2").sweep,
-                                     ParseSweep("exponent=1:5:2").sweep};
+  const std::vector<Sweep> sweeps = {*ParseSweep("loss=0.1,0.2"),
+                                     *ParseSweep("exponent=1:5:2")};
   const auto points = SweepPoints(base, sweeps);
   ASSERT_EQ(points.size(), 6u);
   EXPECT_EQ(PointCount(sweeps), 6u);
@@ -85,9 +86,9 @@ TEST(SweepPoints, TheFirstSweepVariesSlowestOverTheBaseDesign) {
     EXPECT_EQ(points[p].fade, 4);
   }
   EXPECT_EQ(SweepPoints(base, {}), std::vector<ModelParameters>{base});
-  EXPECT_EQ(ValidatePoints(points), "");
-  const auto tooFaded = SweepPoints(base, {ParseSweep("fade=20:30:5").sweep});
-  EXPECT_NE(ValidatePoints(tooFaded).find("not 30"), std::string::npos);
+  EXPECT_TRUE(ValidatePoints(points));
+  const auto tooFaded = SweepPoints(base, {*ParseSweep("fade=20:30:5")});
+  EXPECT_NE(testing::ErrorOf(ValidatePoints(tooFaded)).find("not 30"), std::string::npos);
 }
 
 BatchStatistics BatchOf(const ModelParameters& design, int runs) {
@@ -108,7 +109,7 @@ std::vector<std::string> Fields(const std::string& line) {
 
 // Every statistic reads back to the double it was; what one run cannot give is an empty field.
 TEST(PointsCsv, AColumnPerSweptParameterAndEveryStatisticInFull) {
-  const std::vector<Sweep> sweeps = {ParseSweep("loss=0.25,0.5").sweep};
+  const std::vector<Sweep> sweeps = {*ParseSweep("loss=0.25,0.5")};
   ModelParameters design;
   design.loss = 0.5;
   const std::vector<std::string> header = Fields(PointsCsvHeader(sweeps));
@@ -139,8 +140,8 @@ TEST(PointsCsv, AColumnPerSweptParameterAndEveryStatisticInFull) {
 }
 
 TEST(PointTable, RowsLineUpUnderTheHeader) {
-  const std::vector<Sweep> sweeps = {ParseSweep("loss=0,0.125").sweep,
-                                     ParseSweep("b_desirable=9,18").sweep};
+  const std::vector<Sweep> sweeps = {*ParseSweep("loss=0,0.125"),
+                                     *ParseSweep("b_desirable=9,18")};
   const PointTable table(sweeps);
   ModelParameters design;
   design.loss = 0.125;

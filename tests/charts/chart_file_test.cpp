@@ -73,7 +73,7 @@ TEST(ChartPicture, BarsOfABatchReachTheirCounts) {
 
 std::vector<Sweep> Sweeps(std::initializer_list<const char*> texts) {
   std::vector<Sweep> sweeps;
-  for (const char* text : texts) sweeps.push_back(ParseSweep(text).sweep);
+  for (const char* text : texts) sweeps.push_back(*ParseSweep(text));
   return sweeps;
 }
 

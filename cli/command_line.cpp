@@ -1,0 +1,144 @@
+#include "cli/command_line.h"
+
+#include <charconv>
+
+#include "cli/option_table.h"
+
+namespace quillane {
+namespace {
+
+// Help starts in this column, and its further lines too.
+int HelpColumn(Program program) {
+  return program == Program::Window || program == Program::Lab ? 21 : 20;
+}
+
+const OptionSpec* FindOption(Program program, std::string_view arg) {
+  for (const OptionSpec& o : OptionTable())
+    if ((o.programs & ProgramBit(program)) &&
+        (arg == o.name || (!o.alias.empty() && arg == o.alias)))
+      return &o;
+  return nullptr;
+}
+
+// "a, b and c".
+std::string ListOf(const std::vector<std::string_view>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+    list += names[i];
+  }
+  return list;
+}
+
+// The words of `text` in lines of at most `width` characters.
+std::string Wrapped(std::string_view text, std::size_t width) {
+  std::string out, line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    const std::string_view word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + std::string(word);
+    start = end + 1;
+  }
+  return out + line + "\n";
+}
+
+Result<> ReadOne(Program program, const std::vector<std::string_view>& args, std::size_t& i,
+                 CommandLine& c) {
+  const std::string_view arg = args[i];
+  if (program == Program::Merge && (!arg.starts_with("-") || arg == "-")) {
+    c.states.emplace_back(arg);
+    return {};
+  }
+  const OptionSpec* option = FindOption(program, arg);
+  if (!option)
+    return UsageError((program == Program::Merge ? "merge: unknown option '" : "unknown option '") +
+                      std::string(arg) + "'");
+  if (option->flag) {
+    c.*(option->flag) = true;
+    return {};
+  }
+  if (i + 1 >= args.size()) return UsageError(std::string(arg) + " needs a value");
+  const std::string_view value = args[++i];
+  if (value.empty() && program != Program::Sim)
+    return UsageError(std::string(arg) +
+                      (program == Program::Merge ? " needs a file name" : " needs a value"));
+  return option->read(arg, value, c);
+}
+
+}  // namespace
+
+Result<CommandLine> ReadOptions(Program program, const std::vector<std::string_view>& args) {
+  CommandLine c;
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (Result<> read = ReadOne(program, args, i, c); !read)
+      return std::unexpected(std::move(read.error()));
+  return c;
+}
+
+Result<> ReadOption(Program program, std::string_view name, std::string_view value,
+                    CommandLine& line) {
+  const std::vector<std::string_view> args = {name, value};
+  std::size_t i = 0;
+  return ReadOne(program, args, i, line);
+}
+
+std::string OptionsText(Program program) {
+  const std::size_t column = static_cast<std::size_t>(HelpColumn(program));
+  const std::string indent(column, ' ');
+  std::string text = "Options:\n";
+  for (const OptionSpec& o : OptionTable()) {
+    if (!(o.programs & ProgramBit(program))) continue;
+    std::string head = "  " + std::string(o.name);
+    if (!o.value.empty()) head += " " + std::string(o.value);
+    if (head.size() + 2 <= column)
+      text += head + std::string(column - head.size(), ' ');
+    else
+      text += head + "\n" + indent;
+    for (std::size_t start = 0;;) {
+      const std::size_t end = o.help.find('\n', start);
+      text += o.help.substr(start, end - start) + "\n";
+      if (end == std::string::npos) break;
+      text += indent;
+      start = end + 1;
+    }
+  }
+  return text;
+}
+
+std::string NeedRunsList() {
+  std::vector<std::string_view> names;
+  for (const OptionSpec& o : OptionTable())
+    if (o.needsRuns && (o.programs & InSim)) names.push_back(o.name);
+  return ListOf(names);
+}
+
+std::string BatchOptionsSentence() {
+  std::vector<std::string_view> names;
+  for (const OptionSpec& o : OptionTable())
+    if (o.batchOption) names.push_back(o.name);
+  return Wrapped("The batch options are " + ListOf(names) + ".", 80);
+}
+
+std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {
+  std::uint64_t value = 0;
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<Shard> ParseShard(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const auto index = ParseUnsigned(text.substr(0, slash));
+  const auto count = ParseUnsigned(text.substr(slash + 1));
+  if (!index || !count || *index >= *count) return std::nullopt;
+  return Shard{*index, *count};
+}
+
+}  // namespace quillane

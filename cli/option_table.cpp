@@ -1,0 +1,153 @@
+#include "cli/option_table.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "quillane/charts.h"
+
+namespace quillane {
+namespace {
+
+Result<> ReadSeed(std::string_view, std::string_view value, CommandLine& c) {
+  c.seed = ParseUnsigned(value);
+  if (!c.seed) return UsageError("--seed takes a whole number from 0 to 18446744073709551615");
+  return {};
+}
+
+Result<> ReadRuns(std::string_view, std::string_view value, CommandLine& c) {
+  c.runs = ParseUnsigned(value);
+  if (!c.runs || *c.runs == 0)
+    return UsageError("--runs takes a whole number from 1 to 18446744073709551615");
+  return {};
+}
+
+Result<> ReadThreads(std::string_view, std::string_view value, CommandLine& c) {
+  const auto number = ParseUnsigned(value);
+  if (!number || *number == 0 || *number > MaxThreads)
+    return UsageError("--threads takes a whole number from 1 to " + std::to_string(MaxThreads));
+  c.threads = static_cast<int>(*number);
+  return {};
+}
+
+// The file options of quillane-sim and merge.
+template <std::optional<std::string> CommandLine::*Member>
+Result<> ReadFile(std::string_view name, std::string_view value, CommandLine& c) {
+  if (value.empty()) return UsageError(std::string(name) + " needs a file name");
+  c.*Member = std::string(value);
+  return {};
+}
+
+// The options Qt reads too, and the window's screenshot.
+template <std::optional<std::string> CommandLine::*Member>
+Result<> ReadText(std::string_view name, std::string_view value, CommandLine& c) {
+  if (value.empty()) return UsageError(std::string(name) + " needs a value");
+  c.*Member = std::string(value);
+  return {};
+}
+
+Result<> ReadPlot(std::string_view, std::string_view value, CommandLine& c) {
+  if (Result<> usable = CheckChartFile(value); !usable) return usable;
+  c.plot = std::string(value);
+  return {};
+}
+
+Result<> ReadSet(std::string_view, std::string_view text, CommandLine& c) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos)
+    return UsageError("--set takes NAME=VALUE, not '" + std::string(text) + "'");
+  const std::string_view name = text.substr(0, equals);
+  const ParameterInfo* p = FindParameter(name);
+  if (!p) return UsageError("--set: unknown parameter '" + std::string(name) + "'");
+  if (std::ranges::find(c.set, p) != c.set.end())
+    return UsageError(std::string(name) + " is set twice");
+  if (Result<> set = SetParameter(c.parameters, name, text.substr(equals + 1)); !set) return set;
+  c.set.push_back(p);
+  return {};
+}
+
+Result<> ReadSweepOption(std::string_view, std::string_view text, CommandLine& c) {
+  Result<Sweep> sweep = ReadSweep(text);
+  if (!sweep) return std::unexpected(std::move(sweep.error()));
+  if (c.sweeps.size() == MaxSweeps)
+    return UsageError("at most " + std::to_string(MaxSweeps) + " parameters can be swept");
+  for (const Sweep& s : c.sweeps)
+    if (s.parameter == sweep->parameter)
+      return UsageError(std::string(s.parameter->name) + " is swept twice");
+  c.sweeps.push_back(std::move(*sweep));
+  return {};
+}
+
+Result<> ReadShard(std::string_view, std::string_view value, CommandLine& c) {
+  c.shard = ParseShard(value);
+  if (!c.shard) return UsageError("--shard takes K/M, whole numbers with 0 <= K < M");
+  return {};
+}
+
+std::vector<OptionSpec> MakeTable() {
+  const std::string platformHelp =
+      "the Qt platform to show the window on: xcb, wayland or\n"
+      "offscreen (default: $QT_QPA_PLATFORM, else the desktop's)";
+  return {
+      {"--seed", "", "N", "the seed of the run, or of the first run: 0 .. 18446744073709551615",
+       InSim, false, false, ReadSeed},
+      {"--runs", "", "N", "the number of runs of the batch: 1 .. 18446744073709551615", InSim,
+       false, false, ReadRuns},
+      {"--threads", "", "T",
+       "worker threads: 1 .. " + std::to_string(MaxThreads) +
+           " (default: the number of hardware threads)",
+       InSim, true, true, ReadThreads},
+      {"--csv", "", "FILE",
+       "also write one row per run to FILE, put in place when complete;\n"
+       "'-' writes them to standard output instead of the summary",
+       InSim, true, true, ReadFile<&CommandLine::csv>},
+      {"--logs", "", "", "print every run's ten log lines, in run order, instead of the summary",
+       InSim, true, true, nullptr, &CommandLine::logs},
+      {"--quiet", "", "", "no progress bar on stderr", InSim, true, true, nullptr,
+       &CommandLine::quiet},
+      {"--set", "", "NAME=VALUE", "run the model with that parameter changed (see below)", InSim,
+       false, true, ReadSet},
+      {"--sweep", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
+       "run the batch's N seeds at every value; two sweeps make a grid of\nat most " +
+           std::to_string(MaxSweepPoints) + " points; prints a table of the points",
+       InSim, true, true, ReadSweepOption},
+      {"--points-csv", "", "FILE", "also write every statistic of each point to FILE",
+       InSim | InMerge, true, true, ReadFile<&CommandLine::pointsCsv>},
+      {"--plot", "", "FILE",
+       "also draw the charts to FILE, a picture in the format its name\n"
+       "ends in: .png, .svg or .pdf; a batch draws the distribution of\n"
+       "z_A beside cued recall, a sweep each measure against its\n"
+       "parameters",
+       InSim | InMerge, true, true, ReadPlot},
+      {"--shard", "", "K/M", "run piece K (0 .. M-1) of M pieces of the batch; needs --state",
+       InSim, true, false, ReadShard},
+      {"--state", "", "FILE", "also write the batch's exact statistics to FILE, for merge",
+       InSim | InMerge, true, false, ReadFile<&CommandLine::state>},
+      {"--lecture", "", "",
+       "show one run step by step for teaching, scaled to the window\n"
+       "(Space plays or pauses, Right steps, R replays, N new seed)",
+       InWindow, false, false, nullptr, &CommandLine::lecture},
+      {"--screenshot", "", "FILE",
+       "run one experiment, write a PNG picture of the window to FILE\n"
+       "and quit; with -platform offscreen no display is needed; with\n"
+       "--lecture, the lecture view at the run's results, over the\n"
+       "whole screen",
+       InWindow, false, false, ReadText<&CommandLine::screenshot>},
+      {"-platform", "--platform", "NAME", platformHelp, InWindow | InLab, false, false,
+       ReadText<&CommandLine::platform>},
+      {"-display", "--display", "NAME", "the X display to open instead of $DISPLAY",
+       InWindow | InLab, false, false, ReadText<&CommandLine::display>},
+      {"--help", "-h", "", "this text", InSim | InMerge | InWindow | InLab, false, false, nullptr,
+       &CommandLine::help},
+      {"--version", "", "", "the program's name and version", InSim | InWindow | InLab, false,
+       false, nullptr, &CommandLine::version},
+  };
+}
+
+}  // namespace
+
+std::span<const OptionSpec> OptionTable() {
+  static const std::vector<OptionSpec> table = MakeTable();
+  return table;
+}
+
+}  // namespace quillane
