@@ -128,9 +128,9 @@ std::vector<OptionSpec> MakeTable() {
        InWindow, false, false, nullptr, &CommandLine::lecture},
       {"--screenshot", "", "FILE",
        "run one experiment, write a PNG picture of the window to FILE\n"
-       "and quit; with -platform offscreen no display is needed; with\n"
-       "--lecture, the lecture view at the run's results, over the\n"
-       "whole screen",
+       "and quit (with --lecture: of the lecture view at the run's\n"
+       "results, over the whole screen); with -platform offscreen no\n"
+       "display is needed",
        InWindow, false, false, ReadText<&CommandLine::screenshot>},
       {"-platform", "--platform", "NAME", platformHelp, InWindow | InLab, false, false,
        ReadText<&CommandLine::platform>},
