@@ -23,10 +23,7 @@ Result<> WriteCharts(OutputFile& file, std::string_view name, const BatchDesign&
                      std::span<const SweepMeasure> maps) {
   if (auto usable = CheckChartFile(name); !usable) return usable;
 #if QUILLANE_HAS_CHARTS
-  std::string error =
-      WriteChartFile(file, {design.sweeps, design.points, points}, *ChartFormatOf(name), maps);
-  if (!error.empty()) return Failed(std::move(error));
-  return {};
+  return WriteChartFile(file, {design.sweeps, design.points, points}, *ChartFormatOf(name), maps);
 #else
   (void)file, (void)design, (void)points, (void)maps;
   return {};

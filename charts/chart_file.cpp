@@ -98,14 +98,14 @@ std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
   return bytes.toStdString();
 }
 
-std::string WriteChartFile(OutputFile& file, const ChartSubject& subject, ChartFormat format,
-                           std::span<const SweepMeasure> maps) {
+Result<> WriteChartFile(OutputFile& file, const ChartSubject& subject, ChartFormat format,
+                        std::span<const SweepMeasure> maps) {
   const std::string picture = ChartPicture(subject, format, maps);
   if (picture.empty()) {
     file.Discard();
-    return "cannot draw the charts for " + file.Target();
+    return Failed("cannot draw the charts for " + file.Target());
   }
-  if (!file.Write(picture) || !file.Commit()) return file.Error();
+  if (!file.Write(picture) || !file.Commit()) return Failed(file.Error());
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "base/result.h"
 #include "charts/chart_data.h"
 #include "charts/chart_format.h"
 #include "charts/chart_plots.h"
@@ -17,9 +18,9 @@ std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
                          std::span<const SweepMeasure> maps = SweepMeasures);
 
 // Writes the picture of a batch or a sweep, made from the statistics of its points, to the file
-// (opened, not yet written) and puts it in place. "" on success, else the reason, naming the file;
-// then nothing is left under its name.
-std::string WriteChartFile(OutputFile& file, const ChartSubject& subject, ChartFormat format,
-                           std::span<const SweepMeasure> maps = SweepMeasures);
+// (opened, not yet written) and puts it in place. A failure names the file; then nothing is left
+// under its name.
+Result<> WriteChartFile(OutputFile& file, const ChartSubject& subject, ChartFormat format,
+                        std::span<const SweepMeasure> maps = SweepMeasures);
 
 }  // namespace quillane

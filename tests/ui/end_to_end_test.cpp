@@ -6,8 +6,8 @@
 #include <string>
 
 #include "model/constants.h"
+#include "recording_drawing.h"
 #include "run/experiment.h"
-#include "tests/recording_drawing.h"
 #include "ui/figures.h"
 #include "ui/grid_cell.h"
 #include "ui/panels.h"

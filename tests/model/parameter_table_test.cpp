@@ -1,4 +1,3 @@
-#include "error_of.h"
 #include "model/parameter_table.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,8 @@
 #include <cmath>
 #include <set>
 #include <string>
+
+#include "error_of.h"
 
 namespace quillane {
 namespace {

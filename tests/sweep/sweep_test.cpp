@@ -75,8 +75,7 @@ TEST(ParseSweep, RefusesWithOneLineNamingTheProblem) {
 TEST(SweepPoints, TheFirstSweepVariesSlowestOverTheBaseDesign) {
   ModelParameters base;
   base.fade = 4;
-  const std::vector<Sweep> sweeps = {*ParseSweep("loss=0.1,0.2"),
-                                     *ParseSweep("exponent=1:5:2")};
+  const std::vector<Sweep> sweeps = {*ParseSweep("loss=0.1,0.2"), *ParseSweep("exponent=1:5:2")};
   const auto points = SweepPoints(base, sweeps);
   ASSERT_EQ(points.size(), 6u);
   EXPECT_EQ(PointCount(sweeps), 6u);
@@ -140,8 +139,7 @@ TEST(PointsCsv, AColumnPerSweptParameterAndEveryStatisticInFull) {
 }
 
 TEST(PointTable, RowsLineUpUnderTheHeader) {
-  const std::vector<Sweep> sweeps = {*ParseSweep("loss=0,0.125"),
-                                     *ParseSweep("b_desirable=9,18")};
+  const std::vector<Sweep> sweeps = {*ParseSweep("loss=0,0.125"), *ParseSweep("b_desirable=9,18")};
   const PointTable table(sweeps);
   ModelParameters design;
   design.loss = 0.125;
