@@ -51,6 +51,7 @@ struct CommandLine {
   // quillane and quillane-lab. -platform and -display are Qt's own options: they are checked
   // here and left on the command line for Qt.
   std::optional<std::string> screenshot;  // run one experiment, save the window, quit
+  bool lecture = false;                   // quillane: the lecture view instead of the window
   std::optional<std::string> platform;
   std::optional<std::string> display;
 };

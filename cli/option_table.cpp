@@ -127,9 +127,15 @@ std::vector<OptionSpec> MakeTable() {
        "merge: also read the names of state files from FILE, one a\nline; '-' reads them from "
        "standard input",
        InMerge, false, false, ReadFile<&CommandLine::statesFrom>},
+      {"--lecture", "", "",
+       "show one run step by step for teaching, scaled to the window\n"
+       "(Space plays or pauses, Right steps, R replays, N new seed)",
+       InWindow, false, false, nullptr, &CommandLine::lecture},
       {"--screenshot", "", "FILE",
        "run one experiment, write a PNG picture of the window to FILE\n"
-       "and quit; with -platform offscreen no display is needed",
+       "and quit (with --lecture: of the lecture view at the run's\n"
+       "results, over the whole screen); with -platform offscreen no\n"
+       "display is needed",
        InWindow, false, false, ReadText<&CommandLine::screenshot>},
       {"-platform", "--platform", "NAME", platformHelp, InWindow | InLab, false, false,
        ReadText<&CommandLine::platform>},

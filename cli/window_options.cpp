@@ -3,7 +3,7 @@
 namespace quillane {
 
 std::string WindowUsage() {
-  return "Usage: quillane [--screenshot FILE] [-platform NAME] [-display NAME]\n"
+  return "Usage: quillane [--lecture] [--screenshot FILE] [-platform NAME] [-display NAME]\n"
          "Opens the window of the Quillane simulation of illusory correlation. \"Start\" runs\n"
          "one experiment and animates it, \"fast\" (ticked at start) leaves out the pauses of\n"
          "the animation, and \"End\" closes the window. Each run's seed is printed on stderr as\n"
@@ -23,8 +23,9 @@ std::string LabUsage() {
          "sweep of two. Its summary, per-run CSV and per-point CSV are those of quillane-sim\n"
          "for the same seed and parameters; the charts are those of quillane-sim --plot.\n"
          "\"Watch run ...\" opens the animated window of quillane so that its next \"Start\"\n"
-         "replays a run of the batch. The window needs a display: xvfb-run quillane-lab opens\n"
-         "it on a virtual X display.\n"
+         "replays a run of the batch; \"Lecture view ...\" shows that run step by step in\n"
+         "the lecture view. The window needs a display: xvfb-run quillane-lab opens it on a\n"
+         "virtual X display.\n"
          "\n" +
          OptionsText(Program::Lab);
 }

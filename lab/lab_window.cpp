@@ -27,6 +27,7 @@
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/work_with_progress.h"
+#include "lecture/lecture_window.h"
 #include "quillane/report.h"
 #include "quillane/run.h"
 #include "ui/main_form.h"
@@ -167,11 +168,15 @@ QWidget* LabWindow::WatchBox() {
   watch_->setToolTip(
       QStringLiteral("Opens the animated window; its next Start replays the run's seed. For "
                      "a batch of the default parameters."));
-  for (QWidget* w : std::initializer_list<QWidget*>{watchChoice_, watchRun_, watch_})
+  lecture_ = new QPushButton(QStringLiteral("Lecture view ..."), box);
+  lecture_->setToolTip(
+      QStringLiteral("Opens the run step by step in the lecture view, scaled for a room."));
+  for (QWidget* w : std::initializer_list<QWidget*>{watchChoice_, watchRun_, watch_, lecture_})
     layout->addWidget(w);
   layout->addStretch();
   connect(watchChoice_, &QComboBox::currentIndexChanged, this, [this] { UpdateWatch(); });
   connect(watch_, &QPushButton::clicked, this, &LabWindow::Watch);
+  connect(lecture_, &QPushButton::clicked, this, &LabWindow::WatchLecture);
   return box;
 }
 
@@ -256,7 +261,7 @@ void LabWindow::Finished() {
 void LabWindow::UpdateWatch() {
   const bool can = !Running() && progress_.end == BatchEnd::Completed && options_.sweeps.empty() &&
                    ChangedParameters(options_.parameters).empty();
-  for (QWidget* w : std::initializer_list<QWidget*>{watchChoice_, watchRun_, watch_})
+  for (QWidget* w : std::initializer_list<QWidget*>{watchChoice_, watchRun_, watch_, lecture_})
     w->setEnabled(can);
   if (!can) return;
   watchRun_->setRange(0, static_cast<int>(std::min<std::uint64_t>(*options_.runs - 1, INT32_MAX)));
@@ -274,6 +279,14 @@ void LabWindow::Watch() {
   watched_ = vcl::NewForm<ui::TForm1>();
   watched_->ReplayOnNextStart(firstSeed_ + run);
   watched_->Show();
+}
+
+void LabWindow::WatchLecture() {
+  UpdateWatch();
+  if (!lecture_->isEnabled()) return;
+  const auto run = static_cast<std::uint64_t>(watchRun_->value());
+  lectureView_ = std::make_unique<lecture::LectureWindow>(firstSeed_ + run);
+  lectureView_->show();
 }
 
 Batch LabWindow::LastBatch() const {
@@ -341,6 +354,7 @@ void LabWindow::closeEvent(QCloseEvent* event) {
   timer_.stop();
   batch_.reset();  // cancels and waits for the workers
   if (watched_) watched_->Close();
+  if (lectureView_) lectureView_->close();
   event->accept();
 }
 

@@ -27,6 +27,9 @@ class LabForm;
 namespace ui {
 class TForm1;
 }
+namespace lecture {
+class LectureWindow;
+}
 
 // The lab: a batch or a sweep set up in the form runs on worker threads through the batch engine
 // while its charts fill in; its summary is quillane-sim's, and its files are quillane-sim's too.
@@ -45,6 +48,7 @@ class LabWindow : public QMainWindow {
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* CopyButton() const { return copy_; }
   QPushButton* WatchButton() const { return watch_; }
+  QPushButton* LectureButton() const { return lecture_; }
   QComboBox* WatchChoice() const { return watchChoice_; }
   QSpinBox* WatchRun() const { return watchRun_; }
   QComboBox* MapMeasure() const { return measure_; }
@@ -56,6 +60,8 @@ class LabWindow : public QMainWindow {
   bool Running() const { return batch_ != nullptr; }
   // The main window opened by "Watch run ...", if any.
   ui::TForm1* Watched() const { return watched_.get(); }
+  // The lecture view opened by "Lecture view", if any.
+  lecture::LectureWindow* Lecture() const { return lectureView_.get(); }
 
   // The exports of the last batch to the file; a failure is shown in a message box naming the
   // file and the reason, and nothing is left under its name. True when written.
@@ -67,6 +73,7 @@ class LabWindow : public QMainWindow {
   void Run();
   void Cancel();
   void Watch();
+  void WatchLecture();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -106,6 +113,7 @@ class LabWindow : public QMainWindow {
   QComboBox* watchChoice_ = nullptr;
   QSpinBox* watchRun_ = nullptr;
   QPushButton* watch_ = nullptr;
+  QPushButton* lecture_ = nullptr;
   QTimer timer_;
 
   SimOptions options_;
@@ -114,6 +122,7 @@ class LabWindow : public QMainWindow {
   LabProgress progress_;
   std::unique_ptr<LabBatch> batch_;
   std::unique_ptr<ui::TForm1> watched_;
+  std::unique_ptr<lecture::LectureWindow> lectureView_;
 };
 
 }  // namespace quillane

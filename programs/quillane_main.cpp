@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include "cli/start_up.h"
 #include "cli/version.h"
 #include "cli/window_options.h"
+#include "lecture/lecture_window.h"
 #include "output/output_file.h"
 #include "ui/main_form.h"
 #include "vcl/application.h"
@@ -55,6 +57,29 @@ void ScheduleScreenshot(quillane::OutputFile& file) {
   });
 }
 
+// The lecture view: a run of its own, shown maximised; for --screenshot, over the whole screen
+// at the run's results.
+int RunLecture(std::optional<quillane::OutputFile>& screenshot) {
+  quillane::lecture::LectureWindow window;
+  if (!screenshot) {
+    window.showMaximized();
+    return QApplication::exec();
+  }
+  while (window.NextButton()->isEnabled()) window.NextStep();
+  // The whole screen, set by hand: without a window manager full screen is not honoured.
+  window.setGeometry(window.screen()->geometry());
+  window.show();
+  QTimer::singleShot(kSettleMs, [&] {
+    if (!SavePng(window.grab(), *screenshot)) {
+      quillane::PrintError(screenshot->Ok() ? "cannot encode the screenshot" : screenshot->Error());
+      screenshotFailed = true;
+    }
+    window.close();
+  });
+  QApplication::exec();
+  return screenshotFailed ? quillane::ExitFailure : quillane::ExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +103,7 @@ int main(int argc, char** argv) {
   if (!platformGuard->HasScreen()) return quillane::ExitFailure;
   platformGuard.reset();
   Application.Initialize();
+  if (options.lecture) return RunLecture(screenshot);
   Application.CreateForm(Form1);
   if (screenshot) ScheduleScreenshot(*screenshot);
   Application.Run();

@@ -97,26 +97,33 @@ std::array<double, 2> OverallEvaluation(RunContext<R, D, L>& run) {
   return z;
 }
 
+// Told of each behaviour's attribution in cued recall: behaviour k (1..n), in order, and the
+// group code it was attributed to. A run that only wants the counts watches nothing.
+struct NoAttributionWatch {
+  void operator()(int, int) const {}
+};
+
 // Decides and counts behaviour 1..n in order, from the rows of the recall echo.
-template <RandomStream R, class D, class L>
-RecallCounts RecallTally(RunContext<R, D, L>& run) {
+template <RandomStream R, class D, class L, class Watch = NoAttributionWatch>
+RecallCounts RecallTally(RunContext<R, D, L>& run, const Watch& watch = Watch{}) {
   RecallCounts counts{};
   const NumberedRows<double>& echo = run.model.buffers.recallEcho;
   const bool mirrored = GroupPatternsMirrored(run.model);
   for (int k = 1; k <= run.model.Parameters().StimulusCount(); ++k) {
     const int group = RecalledGroup(run.model, echo[k], mirrored, run.rng);
+    watch(k, group);
     ++counts[group][ValenceCode(run.model.StimulusCategory[k])];
   }
   if constexpr (KeepsLines<L>) run.log.Add(CountsLine(counts).View());
   return counts;
 }
 
-template <RandomStream R, class D, class L>
-RecallCounts CuedRecall(RunContext<R, D, L>& run) {
+template <RandomStream R, class D, class L, class Watch = NoAttributionWatch>
+RecallCounts CuedRecall(RunContext<R, D, L>& run, const Watch& watch = Watch{}) {
   run.log.Add("  Cued Recall");
   MakeValenceProbes(run.model, run.model.buffers);
   ValenceEchoes(run.model, run.model.buffers);
-  const RecallCounts counts = RecallTally(run);
+  const RecallCounts counts = RecallTally(run, watch);
   run.draw.DrawRecallBars(counts);
   return counts;
 }

@@ -90,6 +90,7 @@ TEST(LabProgram, NamesItselfWithoutADisplayAndTakesNoScreenshot) {
       {"-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:987", "", 1,
        "quillane-lab: cannot show the window"},
       {kNoDisplay, "--screenshot x.png", 2, "quillane-lab: unknown option '--screenshot'"},
+      {kNoDisplay, "--lecture", 2, "quillane-lab: unknown option '--lecture'"},
       {kNoDisplay, "--bogus", 2, "quillane-lab: unknown option '--bogus'"},
   };
   for (const Case& c : cases) {
@@ -105,6 +106,28 @@ TEST(LabProgram, NamesItselfWithoutADisplayAndTakesNoScreenshot) {
   }
   const Result version = RunWindowProgram(kNoDisplay, "--version", QUILLANE_LAB_PATH);
   EXPECT_EQ(version.out, VersionLine("quillane-lab"));
+}
+
+TEST(WindowProgram, HelpNamesTheLectureView) {
+  const Result help = RunWindowProgram(kNoDisplay, "--help");
+  EXPECT_NE(help.out.find("Usage: quillane [--lecture]"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("\n  --lecture "), std::string::npos) << help.out;
+}
+
+// The lecture view's screenshot covers at least the whole screen, the offscreen platform's
+// 800 x 600.
+TEST(WindowProgram, WritesAScreenshotOfTheLectureView) {
+  const fs::path picture = fs::temp_directory_path() /
+                           ("quillane_window_cli_lecture_" + std::to_string(getpid()) + ".png");
+  fs::remove(picture);
+  const Result r = RunWindowProgram(
+      kNoDisplay, "-platform offscreen --lecture --screenshot " + picture.string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const QImage image(QString::fromStdString(picture.string()));
+  fs::remove(picture);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GE(image.width(), 800);
+  EXPECT_GE(image.height(), 600);
 }
 
 TEST(WindowProgram, WritesAScreenshotOnTheOffscreenPlatformWithoutADisplay) {

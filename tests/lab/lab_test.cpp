@@ -22,6 +22,7 @@
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/lab_window.h"
+#include "lecture/lecture_window.h"
 #include "program_run.h"
 #include "scratch.h"
 #include "ui/main_form.h"
@@ -403,11 +404,25 @@ TEST_F(Lab, WatchRunOpensTheWindowThatReplaysTheChosenRun) {
   EXPECT_EQ(memo.size(), 10u);
 }
 
+// The lecture view shows the chosen run: the seed and the log of quillane-sim for it.
+TEST_F(Lab, LectureViewShowsTheChosenRun) {
+  SetBatch("20", "41");
+  RunToEnd();
+  lab.WatchRun()->setValue(6);
+  QTest::mouseClick(lab.LectureButton(), Qt::LeftButton);
+  const lecture::LectureWindow* view = lab.Lecture();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->Run().seed, 47u);
+  EXPECT_EQ(view->Run().log, Lines(Sim("--seed 47").out));
+}
+
 TEST_F(Lab, WatchRunIsOnlyForTheDefaultParameters) {
   SetBatch("20", "1");
   lab.Form()->ParameterField("loss")->setText(QStringLiteral("0.5"));
   RunToEnd();
   EXPECT_FALSE(lab.WatchButton()->isEnabled());
+  EXPECT_FALSE(lab.LectureButton()->isEnabled());
 }
 
 }  // namespace

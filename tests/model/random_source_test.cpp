@@ -8,7 +8,7 @@ namespace quillane {
 namespace {
 
 // First outputs of xoshiro256** seeded by SplitMix64, as computed by an independent
-// implementation of the two published algorithms (the README states them).
+// implementation of the two published algorithms (docs/reproducing.md states them).
 TEST(Xoshiro256, MatchesTheDocumentedStream) {
   struct Case {
     std::uint64_t seed;

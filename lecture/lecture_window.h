@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+
+#include "lecture/lecture_script.h"
+#include "lecture/recorded_run.h"
+
+namespace quillane::lecture {
+
+// The picture of the current step, scaled to fit the widget with its proportions kept. It is
+// painted from the run and the step alone, so covering, minimising or resizing the window never
+// loses it.
+class LectureCanvas final : public QWidget {
+ public:
+  LectureCanvas(const RecordedRun& run, const LectureScript& script, QWidget* parent);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const RecordedRun& run_;
+  const LectureScript& script_;
+};
+
+// One run shown for a room: the phases step by step with Play/Pause, Next step and a speed
+// control. Keys: Space plays or pauses, Right steps, R replays the same seed, N draws a new seed,
+// F11 switches full screen, Escape leaves it.
+class LectureWindow final : public QWidget {
+ public:
+  // The run of that seed; without one, a seed from the clock.
+  explicit LectureWindow(std::optional<std::uint64_t> seed = std::nullopt,
+                         QWidget* parent = nullptr);
+
+  const RecordedRun& Run() const { return run_; }
+  const Step& Current() const { return script_.Current(); }
+  bool Playing() const { return timer_.isActive(); }
+  // The caption on screen, also the canvas's accessible description.
+  QString Caption() const;
+
+  void PlayPause();
+  void NextStep();
+  void Replay();
+  void NewSeed();
+  void ToggleFullScreen();
+  void ShowAbout();
+  // Steps per second while playing, 1 to 20.
+  void SetSpeed(int stepsPerSecond);
+  void SetOneByOne(bool on);
+
+  QPushButton* PlayButton() const { return play_; }
+  QPushButton* NextButton() const { return next_; }
+  QCheckBox* OneByOneBox() const { return oneByOne_; }
+  QSlider* SpeedSlider() const { return speed_; }
+  LectureCanvas* Canvas() const { return canvas_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Start(std::uint64_t seed);
+  void Advance();
+  void Shown();
+  void AddShortcuts();
+  QWidget* Controls();
+
+  RecordedRun run_;
+  LectureScript script_;
+  QTimer timer_;
+  LectureCanvas* canvas_ = nullptr;
+  QPushButton* play_ = nullptr;
+  QPushButton* next_ = nullptr;
+  QCheckBox* oneByOne_ = nullptr;
+  QSlider* speed_ = nullptr;
+  QWidget* controls_ = nullptr;
+};
+
+}  // namespace quillane::lecture

@@ -1,0 +1,88 @@
+#include "lecture/result_charts.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "lecture/canvas_layout.h"
+#include "lecture/drawing_kit.h"
+
+namespace quillane::lecture {
+namespace {
+
+int EvaluatedGroups(const Step& step) {
+  if (step.phase == Phase::Evaluation) return step.shown;
+  return step.phase > Phase::Evaluation ? 2 : 0;
+}
+
+}  // namespace
+
+void EvaluationChart(QPainter& p, const RecordedRun& run, const Step& step) {
+  Panel(p, EvaluationBox, QStringLiteral("Evaluation (z)"));
+  const double axis = EvaluationBox.top() + 140, perUnit = 45, limit = 70;
+  p.setPen(QPen(Navy, 2));
+  p.drawLine(QPointF(EvaluationBox.left() + 15, axis), QPointF(EvaluationBox.right() - 15, axis));
+  for (int g = 1; g <= 2; ++g) {
+    const double left = EvaluationBox.left() + 60 + 140 * (g - 1);
+    const bool shown = g <= EvaluatedGroups(step);
+    const double z = shown ? run.z[At(g - 1)] : 0;
+    Text(p, QRectF(left - 20, z >= 0 ? axis + 4 : axis - 32, 100, 28),
+         QStringLiteral("group %1").arg(QChar(u'A' + g - 1)), 18, true, Qt::AlignCenter);
+    if (!shown) continue;
+    const double height = std::clamp(z * perUnit, -limit, limit);
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(ToQ(palette::Groups[At(g)]));
+    p.drawRect(QRectF(left, axis, 60, -height));
+    const double labelY = height >= 0 ? axis - height - 30 : axis - height + 2;
+    Text(p, QRectF(left - 20, labelY, 100, 28), Number(z), 20, true, Qt::AlignCenter);
+  }
+}
+
+// Attributions of the behaviours shown so far, by group and valence.
+RecallCounts AttributedSoFar(const RecordedRun& run, const Step& step) {
+  if (step.phase == Phase::Results) return run.counts;
+  RecallCounts counts{};
+  if (step.phase != Phase::CuedRecall) return counts;
+  for (int k = 1; k <= step.shown; ++k)
+    ++counts[At(run.recalledGroup[At(k)])][At(ValenceCode(run.category[At(k)]))];
+  return counts;
+}
+
+void RecallChart(QPainter& p, const RecordedRun& run, const Step& step) {
+  Panel(p, RecallBox, QStringLiteral("Cued recall"));
+  const RecallCounts counts = AttributedSoFar(run, step);
+  const double base = RecallBox.bottom() - 70;
+  int most = 1;
+  for (int g = 1; g <= 2; ++g)
+    for (int v = 1; v <= 2; ++v)
+      most = std::max({most, counts[At(g)][At(v)], PresentedCount(run.design, g, v)});
+  // Room above the tallest bar for its number, under the title.
+  const double perBehaviour = std::min(7.0, (base - RecallBox.top() - 64) / most);
+  p.setPen(QPen(Navy, 2));
+  p.drawLine(QPointF(RecallBox.left() + 10, base), QPointF(RecallBox.right() - 10, base));
+  for (int g = 1; g <= 2; ++g) {
+    Text(p, QRectF(RecallBox.left() + 20 + 150 * (g - 1), RecallBox.bottom() - 36, 140, 30),
+         QStringLiteral("group %1").arg(QChar(u'A' + g - 1)), 18, true, Qt::AlignCenter);
+    for (int v = 1; v <= 2; ++v) {
+      const double left = RecallBox.left() + 25 + 150 * (g - 1) + 68 * (v - 1);
+      const int presented = PresentedCount(run.design, g, v);
+      const int attributed = counts[At(g)][At(v)];
+      p.setPen(QPen(Qt::black, 1));
+      p.setBrush(ToQ(palette::Presented));
+      p.drawRect(QRectF(left, base, 26, -perBehaviour * presented));
+      p.setPen(QPen(Qt::black, 2));
+      p.setBrush(ToQ(palette::Valences[At(v)]));
+      if (attributed > 0) p.drawRect(QRectF(left + 26, base, 26, -perBehaviour * attributed));
+      Text(p, QRectF(left - 4, base - perBehaviour * presented - 24, 34, 22),
+           QString::number(presented), 15, false, Qt::AlignCenter);
+      if (step.phase >= Phase::CuedRecall)
+        Text(p, QRectF(left + 22, base - perBehaviour * attributed - 24, 34, 22),
+             QString::number(attributed), 15, true, Qt::AlignCenter);
+      Text(p, QRectF(left, base + 2, 52, 26),
+           v == Desirable ? QStringLiteral("+") : QStringLiteral("−"), 20, true, Qt::AlignCenter);
+    }
+  }
+}
+
+}  // namespace quillane::lecture

@@ -1,0 +1,209 @@
+#include "lecture/lecture_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QTextBrowser>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run/seeded_run.h"
+
+namespace quillane::lecture {
+namespace {
+
+constexpr std::uint64_t kSeed = 20240611;
+
+std::vector<std::string> HeadlessLog(std::uint64_t seed) {
+  ModelState model;
+  LinesLog log;
+  RunWithSeed(model, seed, log);
+  return log.lines;
+}
+
+// Lets the window work until `done` holds or the time is up; whether it held.
+template <class Done>
+bool WaitFor(Done done, int ms = 5000) {
+  return QTest::qWaitFor(done, ms);
+}
+
+class LectureView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view = std::make_unique<LectureWindow>(kSeed);
+    view->resize(1200, 720);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  }
+
+  void Key(Qt::Key key) {
+    QTest::keyClick(view.get(), key);
+    QApplication::processEvents();
+  }
+
+  // The canvas as the window system shows it.
+  QImage OnScreen() {
+    QApplication::processEvents();
+    QTest::qWait(50);
+    QApplication::processEvents();
+    const LectureCanvas* canvas = view->Canvas();
+    const QPoint at = canvas->mapTo(view.get(), QPoint(0, 0));
+    return view->screen()
+        ->grabWindow(view->winId(), at.x(), at.y(), canvas->width(), canvas->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+
+  std::unique_ptr<LectureWindow> view;
+};
+
+// Right arrow steps through the phases in order, each shown with its caption; the end stays the
+// end.
+TEST_F(LectureView, RightArrowStepsThroughThePhasesWithTheirCaptions) {
+  EXPECT_EQ(view->Current(), (Step{Phase::Exposure, 0}));
+  std::vector<Phase> phases = {Phase::Exposure};
+  for (int i = 0; i < 200 && view->Current().phase != Phase::Results; ++i) {
+    Key(Qt::Key_Right);
+    const Step& step = view->Current();
+    if (step.phase != phases.back()) phases.push_back(step.phase);
+    const std::string_view caption = PhaseCaption(step.phase);
+    EXPECT_EQ(view->Caption().toStdString(), caption);
+    EXPECT_NE(view->windowTitle().indexOf(QString::number(kSeed)), -1);
+  }
+  EXPECT_EQ(phases, (std::vector<Phase>{Phase::Exposure, Phase::Forgetting, Phase::Evaluation,
+                                        Phase::CuedRecall, Phase::Results}));
+  EXPECT_FALSE(view->NextButton()->isEnabled());
+  Key(Qt::Key_Right);
+  EXPECT_EQ(view->Current(), (Step{Phase::Results, 1}));
+}
+
+// Space plays to the end by itself and pauses when pressed again.
+TEST_F(LectureView, SpacePlaysAndPauses) {
+  view->SetSpeed(20);
+  view->SetOneByOne(false);
+  Key(Qt::Key_Space);
+  EXPECT_TRUE(view->Playing());
+  EXPECT_EQ(view->PlayButton()->text(), QStringLiteral("Pause"));
+  ASSERT_TRUE(WaitFor([&] { return view->Current().phase == Phase::Results; }, 10000));
+  EXPECT_FALSE(view->Playing());
+
+  view->Replay();
+  view->SetOneByOne(true);
+  Key(Qt::Key_Space);
+  ASSERT_TRUE(WaitFor([&] { return view->Current().shown >= 2; }));
+  Key(Qt::Key_Space);
+  EXPECT_FALSE(view->Playing());
+  const Step paused = view->Current();
+  QTest::qWait(300);
+  EXPECT_EQ(view->Current(), paused);
+  EXPECT_EQ(paused.phase, Phase::Exposure);
+}
+
+// R replays the same seed and gives the same log, the headless program's; N draws another seed,
+// and R then replays that one.
+TEST_F(LectureView, ReplayGivesTheSameLogAndNewSeedAnother) {
+  const std::vector<std::string> first = view->Run().log;
+  EXPECT_EQ(first, HeadlessLog(kSeed));
+  for (int i = 0; i < 10; ++i) Key(Qt::Key_Right);
+  Key(Qt::Key_R);
+  EXPECT_EQ(view->Current(), (Step{Phase::Exposure, 0}));
+  EXPECT_EQ(view->Run().seed, kSeed);
+  EXPECT_EQ(view->Run().log, first);
+
+  Key(Qt::Key_N);
+  const std::uint64_t other = view->Run().seed;
+  EXPECT_NE(other, kSeed);
+  EXPECT_EQ(view->Run().log, HeadlessLog(other));
+  EXPECT_NE(view->windowTitle().indexOf(QString::number(other)), -1);
+  Key(Qt::Key_R);
+  EXPECT_EQ(view->Run().seed, other);
+}
+
+// What the window shows survives being covered, minimised and resized: it is drawn again from
+// the run, never started afresh.
+TEST_F(LectureView, CoveringMinimisingAndResizingKeepThePicture) {
+  for (int i = 0; i < 40; ++i) Key(Qt::Key_Right);  // the 39 behaviours, then forgetting
+  ASSERT_EQ(view->Current().phase, Phase::Forgetting);
+  const Step step = view->Current();
+  const QImage before = OnScreen();
+
+  QWidget cover;
+  cover.setGeometry(view->geometry());
+  cover.setStyleSheet(QStringLiteral("background: black"));
+  cover.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+  QApplication::processEvents();
+  cover.close();
+  EXPECT_EQ(OnScreen(), before) << "covered";
+
+  view->showMinimized();
+  QApplication::processEvents();
+  view->showNormal();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  EXPECT_EQ(OnScreen(), before) << "minimised";
+
+  const QSize size = view->size();
+  view->resize(900, 560);
+  ASSERT_TRUE(WaitFor([&] { return view->size() == QSize(900, 560); }));
+  const QImage small = OnScreen();
+  EXPECT_NE(small.size(), before.size());
+  view->resize(size);
+  ASSERT_TRUE(WaitFor([&] { return view->size() == size; }));
+  EXPECT_EQ(OnScreen(), before) << "resized";
+  EXPECT_EQ(view->Current(), step);
+  EXPECT_EQ(view->Run().seed, kSeed);
+}
+
+// The picture scales with the window: the canvas keeps its proportions and fills the smaller
+// side, so three quarters of the window give three quarters of the picture.
+TEST_F(LectureView, PictureScalesWithTheWindow) {
+  const QImage at1200 = view->Canvas()->grab().toImage();
+  view->resize(900, 560);
+  ASSERT_TRUE(WaitFor([&] { return view->size() == QSize(900, 560); }));
+  const QImage at900 = view->Canvas()->grab().toImage();
+  // The widest run of navy in the top tenth: the chip of the current phase.
+  auto navyWidth = [](const QImage& image) {
+    int widest = 0;
+    for (int y = 0; y < image.height() / 10; ++y) {
+      int count = 0;
+      for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == qRgb(0, 0, 128);
+      widest = std::max(widest, count);
+    }
+    return widest;
+  };
+  const double ratio = double(navyWidth(at900)) / navyWidth(at1200);
+  EXPECT_GT(navyWidth(at1200), 100);
+  EXPECT_NEAR(ratio, double(at900.width()) / at1200.width(), 0.05);
+}
+
+// "About this simulation" opens the page over the view; it names every idea the view shows, in
+// words rather than formulas.
+TEST_F(LectureView, AboutOpensAPlainLanguagePage) {
+  view->ShowAbout();
+  QWidget* page = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == QStringLiteral("About this simulation")) page = w;
+    return page != nullptr;
+  }));
+  const QTextBrowser* text = page->findChild<QTextBrowser*>();
+  ASSERT_NE(text, nullptr);
+  const QString shown = text->toPlainText();
+  for (const char* idea : {"illusory correlation", "group A", "group B", "desirable", "trace",
+                           "forgotten", "echo", "exponent", "z score", "Cued recall", "seed"})
+    EXPECT_TRUE(shown.contains(QString::fromLatin1(idea), Qt::CaseInsensitive)) << idea;
+  for (const char* formula : {"=", "^", "√", "Σ", "ln("})
+    EXPECT_FALSE(shown.contains(QString::fromUtf8(formula))) << formula;
+  page->close();
+}
+
+}  // namespace
+}  // namespace quillane::lecture
