@@ -39,13 +39,14 @@ std::string Wrapped(std::string_view text, std::size_t width) {
     const std::size_t end = std::min(text.find(' ', start), text.size());
     const std::string_view word = text.substr(start, end - start);
     if (!line.empty() && line.size() + 1 + word.size() > width) {
-      out += line + "\n";
+      out.append(line).push_back('\n');
       line.clear();
     }
-    line += (line.empty() ? "" : " ") + std::string(word);
+    if (!line.empty()) line.push_back(' ');
+    line.append(word);
     start = end + 1;
   }
-  return out + line + "\n";
+  return out.append(line).append("\n");
 }
 
 Result<> ReadOne(Program program, const std::vector<std::string_view>& args, std::size_t& i,
@@ -100,8 +101,9 @@ std::string OptionsText(Program program) {
   std::string text = "Options:\n";
   for (const OptionSpec& o : OptionTable()) {
     if (!(o.programs & ProgramBit(program))) continue;
-    std::string head = "  " + std::string(o.name);
-    if (!o.value.empty()) head += " " + std::string(o.value);
+    std::string head = "  ";
+    head.append(o.name);
+    if (!o.value.empty()) head.append(" ").append(o.value);
     if (head.size() + 2 <= column)
       text += head + std::string(column - head.size(), ' ');
     else
