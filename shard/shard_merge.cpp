@@ -51,8 +51,8 @@ std::string ShardMerge::Mismatch(const BatchState& state, const std::string& pat
   if (next == held_.end() || next->first >= end) return {};
   const std::string& other = next->second.path;
   if (next->first == begin && next->second.end == end)
-    return ShownPath(path) + ": " + ShardName(state.shard, state.shards) + " is given twice (also " +
-           ShownPath(other) + ")";
+    return ShownPath(path) + ": " + ShardName(state.shard, state.shards) +
+           " is given twice (also " + ShownPath(other) + ")";
   return ShownPath(path) + ": " + ShardName(state.shard, state.shards) + " overlaps " +
          ShardName({next->first, state.shard.count}, next->second.end - next->first) + " of " +
          ShownPath(other);

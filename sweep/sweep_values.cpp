@@ -78,7 +78,7 @@ Result<Sweep> Range(const ParameterInfo& p, std::string_view values, std::string
   const bool whole = p.kind != ValueKind::Decimal;
   if (!from || !to || !step || (whole && (from->scale || to->scale || step->scale)))
     return UsageError(Prefix(text) + "FROM, TO and STEP must be " +
-                (whole ? "whole numbers" : "decimal numbers of at most 15 digits"));
+                      (whole ? "whole numbers" : "decimal numbers of at most 15 digits"));
   const int scale = std::max({from->scale, to->scale, step->scale});
   const auto scaledFrom = Scaled(*from, scale), scaledTo = Scaled(*to, scale);
   const auto scaledStep = Scaled(*step, scale);
@@ -88,7 +88,8 @@ Result<Sweep> Range(const ParameterInfo& p, std::string_view values, std::string
   if (s == 0) return UsageError(Prefix(text) + "the step must not be 0");
   if ((b - a) != 0 && ((b - a) > 0) != (s > 0))
     return UsageError(Prefix(text) + "a step of " + std::string(values.substr(second + 1)) +
-                " never reaches " + std::string(values.substr(first + 1, second - first - 1)));
+                      " never reaches " +
+                      std::string(values.substr(first + 1, second - first - 1)));
   const std::uint64_t count = static_cast<std::uint64_t>((b - a) / s) + 1;
   if (count > MaxSweepPoints)
     return UsageError(Prefix(text) + "more than " + std::to_string(MaxSweepPoints) + " points");

@@ -38,10 +38,10 @@ struct Batch {
   std::uint64_t seed = 0;  // of run 0
   int threads = 0;         // 1 .. MaxThreads; 0 takes the hardware's threads
   ModelParameters parameters{};
-  std::vector<Sweep> sweeps{};  // at most MaxSweeps; none for a batch of one design
+  std::vector<Sweep> sweeps{};   // at most MaxSweeps; none for a batch of one design
   std::optional<Shard> shard{};  // run only this piece of the work items
-  bool keepLogs = false;       // hand every run's ten log lines to the observer
-  bool keepPoints = true;      // return every point's statistics in BatchResult::points
+  bool keepLogs = false;         // hand every run's ten log lines to the observer
+  bool keepPoints = true;        // return every point's statistics in BatchResult::points
   // False keeps every run on the plain single-run path; the results are the same.
   bool lockstep = true;
 };
