@@ -45,15 +45,12 @@ class CommandObserver final : public RunRowsWriter {
 }  // namespace
 
 int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
-  const KernelChoice kernel = ReadKernelChoice(std::getenv(KernelVariable));
-  if (!kernel.error.empty()) {
-    PrintError(kernel.error);
-    return ExitUsage;
-  }
-  ApplyKernelChoice(kernel);
+  const Result<KernelChoice> kernel = ReadKernelChoice(std::getenv(KernelVariable));
+  if (!kernel) return ExitWith(kernel.error());
+  ApplyKernelChoice(*kernel);
   const std::atomic<bool>& stop = CatchInterrupts();
   Batch batch = BatchOf(options, firstSeed);
-  batch.lockstep = kernel.lockstep;
+  batch.lockstep = kernel->lockstep;
   const Result<BatchDesign> checked = DesignOf(batch);
   if (!checked) return ExitFailed(checked.error().message);
   const BatchDesign& design = *checked;

@@ -7,19 +7,17 @@
 
 namespace quillane {
 
-KernelChoice ReadKernelChoice(const char* value) {
+Result<KernelChoice> ReadKernelChoice(const char* value) {
   const std::string_view text = value ? value : "";
-  if (text.empty()) return {};
-  if (text == "plain") return {.lockstep = false, .target = 0, .error = {}};
+  if (text.empty()) return KernelChoice{};
+  if (text == "plain") return KernelChoice{.lockstep = false, .target = 0};
   std::string names = "plain";
   for (const kernel::KernelTarget& target : kernel::AvailableKernelTargets()) {
-    if (text == target.name) return {.lockstep = true, .target = target.id, .error = {}};
+    if (text == target.name) return KernelChoice{.lockstep = true, .target = target.id};
     names += ", " + target.name;
   }
-  return {.lockstep = true,
-          .target = 0,
-          .error = std::string(KernelVariable) + " must be one of " + names + ", not '" +
-                   ShownText(text) + "'"};
+  return UsageError(std::string(KernelVariable) + " must be one of " + names + ", not '" +
+                    ShownText(text) + "'");
 }
 
 void ApplyKernelChoice(const KernelChoice& choice) {

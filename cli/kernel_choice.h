@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/result.h"
+
 namespace quillane {
 
 // Which path a batch's runs take, as the environment variable QUILLANE_KERNEL asks: unset or
@@ -12,12 +14,12 @@ namespace quillane {
 struct KernelChoice {
   bool lockstep = true;
   std::int64_t target = 0;  // 0: the best
-  std::string error;        // one line naming what is wrong with the value, or ""
 };
 
 inline constexpr const char* KernelVariable = "QUILLANE_KERNEL";
 
-KernelChoice ReadKernelChoice(const char* value);
+// A usage error names the value and the choices.
+Result<KernelChoice> ReadKernelChoice(const char* value);
 
 // Makes every kernel of this process use the chosen instruction set.
 void ApplyKernelChoice(const KernelChoice& choice);
