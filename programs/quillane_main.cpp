@@ -14,9 +14,7 @@
 
 #include "cli/display_check.h"
 #include "cli/exit_status.h"
-#include "cli/start_up.h"
-#include "cli/version.h"
-#include "cli/window_options.h"
+#include "cli/window_start.h"
 #include "lecture/lecture_window.h"
 #include "output/output_file.h"
 #include "ui/main_form.h"
@@ -83,14 +81,10 @@ int RunLecture(std::optional<quillane::OutputFile>& screenshot) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!quillane::StartProgram("quillane")) return quillane::ExitFailure;
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const auto parsed = quillane::ParseWindowOptions(quillane::Program::Window, args);
-  if (!parsed) return quillane::ExitUsageError(parsed.error().message);
-  const quillane::WindowOptions& options = *parsed;
-  if (options.help) return quillane::PrintText(quillane::WindowUsage());
-  if (options.version) return quillane::PrintText(quillane::VersionLine(quillane::ProgramName()));
-  if (!quillane::DisplayReady(options)) return quillane::ExitFailure;
+  quillane::WindowOptions options;
+  if (const auto done =
+          quillane::StartWindowProgram(quillane::Program::Window, argc, argv, options))
+    return *done;
   // Opened before the window, so that a file that cannot be written is reported at once.
   std::optional<quillane::OutputFile> screenshot;
   if (options.screenshot) {
