@@ -11,21 +11,10 @@ namespace quillane::lecture {
 namespace {
 
 // Keeps which traces the run draws faded; everything else a run draws the view draws itself.
-class FadeRecording final : public DrawingCalls {
+class FadeRecording final : public IgnoredDrawing {
  public:
   explicit FadeRecording(std::vector<bool>& faded) : faded_(faded) {}
-  void StartWorkBox() override {}
-  void EvaluationFrame() override {}
-  void RecallFrame() override {}
-  void MarkStimulus(int) override {}
-  void person_erase() override {}
-  void person(int) override {}
-  void AnimateTransfer(int) override {}
-  void person_s_mem(int) override {}
-  void UnmarkStimulus(int) override {}
   void person_s_fade(int k) override { faded_[static_cast<std::size_t>(k)] = true; }
-  void DrawEvaluationBars(double, double) override {}
-  void DrawRecallBars(const RecallCounts&) override {}
 
  private:
   std::vector<bool>& faded_;

@@ -25,7 +25,8 @@ class DrawingCalls {
   virtual void DrawRecallBars(const RecallCounts& counts) = 0;
 };
 
-class NullDrawing final : public DrawingCalls {
+// Draws nothing; a drawing that keeps only some calls overrides those.
+class IgnoredDrawing : public DrawingCalls {
  public:
   void StartWorkBox() override {}
   void EvaluationFrame() override {}
@@ -40,5 +41,8 @@ class NullDrawing final : public DrawingCalls {
   void DrawEvaluationBars(double, double) override {}
   void DrawRecallBars(const RecallCounts&) override {}
 };
+
+// Final, so that a run that names this type makes no virtual calls.
+class NullDrawing final : public IgnoredDrawing {};
 
 }  // namespace quillane
