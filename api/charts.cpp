@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/shown_text.h"
+#include "charts/chart_caption.h"
 #include "charts/chart_format.h"
 #if QUILLANE_HAS_CHARTS
 #include "charts/chart_file.h"
@@ -24,8 +25,9 @@ Result<> WriteChartsPicture(OutputFile& file, std::string_view name, const Batch
                             std::span<const SweepMeasure> maps) {
   if (auto usable = CheckChartFile(name); !usable) return usable;
 #if QUILLANE_HAS_CHARTS
-  return WriteChartPicture(file, {design.sweeps, design.points, points}, *ChartFormatOf(name),
-                           maps);
+  const std::string caption = ChartCaption(design);
+  return WriteChartPicture(file, {design.sweeps, design.points, points, caption},
+                           *ChartFormatOf(name), maps);
 #else
   (void)file, (void)design, (void)points, (void)maps;
   return {};

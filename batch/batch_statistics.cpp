@@ -50,6 +50,14 @@ void BatchStatistics::Merge(const BatchStatistics& other) {
   faded.Merge(other.faded);
 }
 
+std::uint64_t ClampedRuns(const ZHistogram& histogram) {
+  std::uint64_t runs = 0;
+  for (int bin = 0; bin < ZHistogram::Bins; ++bin)
+    if (ZHistogram::BinLow(bin) >= ClampZ || ZHistogram::BinLow(bin + 1) <= -ClampZ)
+      runs += histogram.counts[static_cast<std::size_t>(bin)];
+  return runs;
+}
+
 std::optional<double> UndesirableToB(const BatchStatistics& stats, const ModelParameters& design) {
   const int undesirable = PresentedUndesirable(design);
   if (undesirable == 0) return std::nullopt;

@@ -41,6 +41,15 @@ struct BatchStatistics {
   bool operator==(const BatchStatistics&) const = default;
 };
 
+// A run's evaluation is at the clamp when its correlation is +-1 to rounding: z_A of 16 or more
+// (or below -16), |r| within 3e-14 of 1. Only an echo lying on the desirable pattern, up to the
+// rounding of the correlation, comes there; held at CorrelationLimit or a few ulps inside it, such
+// runs give z of 18.1 to 18.72 whatever else the model does. The bound is an edge of the
+// histogram's bins, so the count follows from the histogram alone and merges exactly.
+inline constexpr double ClampZ = 16;
+// The runs of the histogram whose z is at the clamp.
+std::uint64_t ClampedRuns(const ZHistogram& histogram);
+
 // The mean share of the design's undesirable behaviours that were attributed to group B; nothing
 // when the design presents none.
 std::optional<double> UndesirableToB(const BatchStatistics& stats, const ModelParameters& design);

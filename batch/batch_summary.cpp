@@ -17,6 +17,12 @@ double Share(std::uint64_t part, std::uint64_t whole) {
   return static_cast<double>(part) / static_cast<double>(whole);
 }
 
+Estimate Shifted(Estimate e, double by) {
+  e.mean -= by;
+  if (e.interval) e.interval = Interval{e.interval->low - by, e.interval->high - by};
+  return e;
+}
+
 }  // namespace
 
 BatchSummary Summarise(const BatchStatistics& stats, const ModelParameters& design) {
@@ -26,6 +32,7 @@ BatchSummary Summarise(const BatchStatistics& stats, const ModelParameters& desi
   s.zAPositive = Share(stats.zAPositive, s.runs);
   s.zAZero = Share(stats.zAZero, s.runs);
   s.zANegative = Share(stats.zANegative, s.runs);
+  s.zAClamped = Share(ClampedRuns(stats.zAHistogram), s.runs);
   for (std::size_t i = 0; i < RecallCells.size(); ++i) {
     s.recall[i] = EstimateOf(stats.recall[i]);
     s.presented[i] = PresentedCount(design, RecallCells[i][0], RecallCells[i][1]);
@@ -34,6 +41,8 @@ BatchSummary Summarise(const BatchStatistics& stats, const ModelParameters& desi
   s.presentedUndesirableToB = PresentedUndesirableToB(design);
   s.phi = EstimateOf(stats.phi);
   s.presentedPhi = Phi(PresentedTable(design));
+  if (s.undesirableToB) s.undesirableToBBias = *s.undesirableToB - *s.presentedUndesirableToB;
+  s.phiBias = Shifted(s.phi, s.presentedPhi);
   s.faded = EstimateOf(stats.faded);
   s.stimuli = design.StimulusCount();
   return s;

@@ -1,6 +1,7 @@
 #include "charts/chart_data.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/constants.h"
 
@@ -65,8 +66,16 @@ std::string_view MeasureName(SweepMeasure measure) {
       return "share of undesirable to B";
     case SweepMeasure::MeanPhi:
       return "mean phi";
+    case SweepMeasure::UndesirableToBBias:
+      return "share to B minus presented";
+    case SweepMeasure::PhiBias:
+      return "phi minus presented phi";
   }
   return {};
+}
+
+bool SignedMeasure(SweepMeasure measure) {
+  return measure != SweepMeasure::UndesirableToB;
 }
 
 std::optional<Estimate> MeasureOf(SweepMeasure measure, const BatchStatistics& stats,
@@ -80,6 +89,18 @@ std::optional<Estimate> MeasureOf(SweepMeasure measure, const BatchStatistics& s
       return UndesirableToBOf(*s);
     case SweepMeasure::MeanPhi:
       return s->phi;
+    case SweepMeasure::UndesirableToBBias: {
+      const auto share = UndesirableToBOf(*s);
+      if (!share) return std::nullopt;
+      const double presented = *s->presentedUndesirableToB;
+      Estimate bias = *share;
+      bias.mean = *s->undesirableToBBias;
+      if (bias.interval)
+        bias.interval = Interval{share->interval->low - presented, share->interval->high - presented};
+      return bias;
+    }
+    case SweepMeasure::PhiBias:
+      return s->phiBias;
   }
   return std::nullopt;
 }
@@ -101,16 +122,52 @@ ColourMap ColourMapOf(SweepMeasure measure, const std::vector<Sweep>& sweeps,
   map.columns = sweeps.at(0).values.size();
   map.rows = sweeps.at(1).values.size();
   map.cells.resize(map.columns * map.rows);
+  map.saturated.resize(map.cells.size());
   for (std::size_t p = 0; p < stats.size() && p < map.cells.size(); ++p) {
     const auto value = MeasureOf(measure, stats[p], points[p]);
     if (!value) continue;
     map.cells[p] = value->mean;
+    map.saturated[p] = measure == SweepMeasure::MeanZA &&
+                       2 * ClampedRuns(stats[p].zAHistogram) >= stats[p].Runs();
     if (!map.range)
       map.range = {value->mean, value->mean};
     else
       map.range = {std::min((*map.range)[0], value->mean), std::max((*map.range)[1], value->mean)};
   }
   return map;
+}
+
+ColourScale ColourScaleOf(SweepMeasure measure, const ColourMap& map) {
+  const auto limits = [&map](bool skipSaturated) {
+    std::optional<std::array<double, 2>> range;
+    for (std::size_t p = 0; p < map.cells.size(); ++p) {
+      if (!map.cells[p] || (skipSaturated && map.saturated[p])) continue;
+      const double v = *map.cells[p];
+      range = range ? std::array{std::min((*range)[0], v), std::max((*range)[1], v)}
+                    : std::array{v, v};
+    }
+    return range;
+  };
+  const auto range = limits(true) ? limits(true) : limits(false);
+  ColourScale scale;
+  scale.diverging = SignedMeasure(measure);
+  if (scale.diverging) {
+    const double reach = range ? std::max(std::fabs((*range)[0]), std::fabs((*range)[1])) : 0;
+    scale.high = reach > 0 ? reach : 1;
+    scale.low = -scale.high;
+  } else if (range) {
+    scale.low = (*range)[0];
+    scale.high = (*range)[1];
+    if (scale.low == scale.high) {
+      scale.low -= 0.5;
+      scale.high += 0.5;
+    }
+  }
+  return scale;
+}
+
+int BeyondScale(const ColourScale& scale, double cell) {
+  return cell > scale.high ? 1 : cell < scale.low ? -1 : 0;
 }
 
 }  // namespace quillane

@@ -42,14 +42,23 @@ struct RecallBar {
 std::array<RecallBar, 4> RecallBarsOf(const BatchStatistics& stats, const ModelParameters& design);
 
 // What a sweep's chart shows of each point.
-enum class SweepMeasure { MeanZA, UndesirableToB, MeanPhi };
+enum class SweepMeasure { MeanZA, UndesirableToB, MeanPhi, UndesirableToBBias, PhiBias };
+// The measures a sweep's picture shows (as --plot draws it).
 inline constexpr std::array<SweepMeasure, 3> SweepMeasures = {
     SweepMeasure::MeanZA, SweepMeasure::UndesirableToB, SweepMeasure::MeanPhi};
-// "mean z_A", "share of undesirable to B", "mean phi".
+// Every measure a chart can show: those of the picture, then the biases.
+inline constexpr std::array<SweepMeasure, 5> AllSweepMeasures = {
+    SweepMeasure::MeanZA, SweepMeasure::UndesirableToB, SweepMeasure::MeanPhi,
+    SweepMeasure::UndesirableToBBias, SweepMeasure::PhiBias};
+// "mean z_A", "share of undesirable to B", "mean phi", "share to B minus presented",
+// "phi minus presented phi".
 std::string_view MeasureName(SweepMeasure measure);
+// Measures whose sign means something (0 is no effect): all but the share given to B.
+bool SignedMeasure(SweepMeasure measure);
 // The measure of one point with its 95 % interval: the mean z of group A, the share of the
-// undesirable behaviours attributed to B, the mean phi of the recalled table. Nothing before the
-// point's first run, or for the share of a design that presents no undesirable behaviour.
+// undesirable behaviours attributed to B, the mean phi of the recalled table, and the share and
+// phi minus their presented values. Nothing before the point's first run, or for the share of a
+// design that presents no undesirable behaviour.
 std::optional<Estimate> MeasureOf(SweepMeasure measure, const BatchStatistics& stats,
                                   const ModelParameters& design);
 
@@ -69,11 +78,27 @@ struct ColourMap {
   std::size_t columns = 0;
   std::size_t rows = 0;
   std::vector<std::optional<double>> cells;  // by point; nothing where not run or not defined
+  // By point: the cell's mean z_A is held by the clamp, half its runs or more sitting there
+  // (ClampZ), so its value says nothing of the model. Only mean z_A cells are.
+  std::vector<bool> saturated;
   // The least and the greatest defined cell; nothing when no cell is.
   std::optional<std::array<double, 2>> range;
 };
 ColourMap ColourMapOf(SweepMeasure measure, const std::vector<Sweep>& sweeps,
                       const std::vector<ModelParameters>& points,
                       const std::vector<BatchStatistics>& stats);
+
+// The limits of a colour map's scale. They come from the cells that are not saturated (from all
+// when every defined cell is), so that a few cells at the clamp cannot flatten the others; cells
+// beyond the limits are drawn in the end colours and marked. A signed measure's scale is centred
+// on 0 (low = -high), so that 0 has the middle colour.
+struct ColourScale {
+  double low = 0;
+  double high = 1;
+  bool diverging = false;
+};
+ColourScale ColourScaleOf(SweepMeasure measure, const ColourMap& map);
+// Where a cell lies against the scale: -1 below its low end, 1 above its high end, 0 within.
+int BeyondScale(const ColourScale& scale, double cell);
 
 }  // namespace quillane

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QImage>
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <memory>
@@ -53,16 +54,29 @@ bool PaintVector(QCustomPlot& plot, QPaintDevice& device, QSize size) {
   return painter.end();
 }
 
-bool Encode(QCustomPlot& plot, QSize size, ChartFormat format, QBuffer& buffer) {
+// The file's own description of what it shows: the caption, or a plain title without one.
+QString Title(const QString& caption) {
+  return caption.isEmpty() ? QStringLiteral("Quillane charts")
+                           : QStringLiteral("Quillane charts: ") + caption;
+}
+
+bool Encode(QCustomPlot& plot, QSize size, ChartFormat format, const QString& caption,
+            QBuffer& buffer) {
   switch (format) {
-    case ChartFormat::Png:
-      return plot.toPixmap(size.width(), size.height()).save(&buffer, "PNG");
+    case ChartFormat::Png: {
+      QImage image = plot.toPixmap(size.width(), size.height()).toImage();
+      image.setText(QStringLiteral("Title"), QStringLiteral("Quillane charts"));
+      image.setText(QStringLiteral("Software"), QStringLiteral("Quillane"));
+      if (!caption.isEmpty()) image.setText(QStringLiteral("Description"), caption);
+      return image.save(&buffer, "PNG");
+    }
     case ChartFormat::Svg: {
       QSvgGenerator svg;
       svg.setOutputDevice(&buffer);
       svg.setSize(size);
       svg.setViewBox(QRect(QPoint(0, 0), size));
       svg.setTitle(QStringLiteral("Quillane charts"));
+      if (!caption.isEmpty()) svg.setDescription(caption);
       return PaintVector(plot, svg, size);
     }
     case ChartFormat::Pdf: {
@@ -73,7 +87,7 @@ bool Encode(QCustomPlot& plot, QSize size, ChartFormat format, QBuffer& buffer) 
       pdf.setPageSize(QPageSize(QSizeF(size) * 72.0 / DotsPerInch, QPageSize::Point));
       pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
       pdf.setCreator(QStringLiteral("Quillane"));
-      pdf.setTitle(QStringLiteral("Quillane charts"));
+      pdf.setTitle(Title(caption));
       return PaintVector(plot, pdf, size);
     }
   }
@@ -93,7 +107,10 @@ std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
     plot.resize(size);
     DrawCharts(plot, subject, maps);
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, buffer)) return {};
+    const QString caption = QString::fromUtf8(subject.caption.data(),
+                                              static_cast<qsizetype>(subject.caption.size()));
+    if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, caption, buffer))
+      return {};
   }
   return bytes.toStdString();
 }

@@ -13,11 +13,25 @@
 namespace quillane {
 namespace {
 
-// A panel's size in a picture file, a colour map's scale included.
+// A panel's size in a picture file, a colour map's scale, the legend and the caption included.
 constexpr int PanelWidth = 540;
-constexpr int PanelHeight = 460;
-// Tick labels of a colour map's axis at most, so that they stay apart.
-constexpr std::size_t MaxValueLabels = 10;
+constexpr int PanelHeight = 500;
+// Below this width a panel's texts get smaller.
+constexpr int NarrowPanel = 380;
+// Room on an axis for a tick label, so that labels stay apart.
+constexpr int PixelsPerLabel = 70;
+
+// Panels narrower than this go on rows of their own, as many in a row as fit.
+constexpr int LeastPanelWidth = 280;
+
+// How the charts fit the plot: the panels in a row, and the width of each, which decides fonts
+// and tick labels.
+struct Layout {
+  int columns = 1;
+  int panelWidth = PanelWidth;
+  bool Narrow() const { return panelWidth < NarrowPanel; }
+  int Labels() const { return std::clamp(panelWidth / PixelsPerLabel, 2, 10); }
+};
 
 QColor Colour(palette::Rgb color) {
   return QColor(color.red, color.green, color.blue);
@@ -45,16 +59,37 @@ QString MeasureTitle(SweepMeasure measure) {
     case SweepMeasure::UndesirableToB:
       return QStringLiteral("Undesirable behaviours given to B");
     case SweepMeasure::MeanPhi:
-      return QStringLiteral("Mean phi of group x valence");
+      return QStringLiteral("Mean phi, group x valence");
+    case SweepMeasure::UndesirableToBBias:
+      return QStringLiteral("Share to B minus presented");
+    case SweepMeasure::PhiBias:
+      return QStringLiteral("Phi minus presented phi");
   }
   return {};
 }
 
-QFont TitleFont() {
+QFont TitleFont(const Layout& layout) {
   QFont font;
-  font.setPointSizeF(11);
+  font.setPointSizeF(layout.Narrow() ? 9 : 11);
   font.setBold(true);
   return font;
+}
+
+QFont SmallFont(const Layout& layout) {
+  QFont font;
+  font.setPointSizeF(layout.Narrow() ? 7.5 : 8.5);
+  return font;
+}
+
+// Axis labels and tick labels in the panel's size, with as many ticks as stay apart.
+void FitAxes(QCPAxisRect* rect, const Layout& layout) {
+  for (QCPAxis* axis : rect->axes()) {
+    axis->setTickLabelFont(SmallFont(layout));
+    axis->setLabelFont(SmallFont(layout));
+  }
+  for (QCPAxis* axis : {rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft)})
+    if (!axis->ticker().dynamicCast<QCPAxisTickerText>())
+      axis->ticker()->setTickCount(axis == rect->axis(QCPAxis::atBottom) ? layout.Labels() - 1 : 5);
 }
 
 QCPAxis* XAxis(QCPAxisRect* rect) {
@@ -64,27 +99,63 @@ QCPAxis* YAxis(QCPAxisRect* rect) {
   return rect->axis(QCPAxis::atLeft);
 }
 
-void Clear(QCustomPlot& plot) {
+// Empties the plot and gives it a grid for the charts above a line for the caption; returns the
+// grid.
+QCPLayoutGrid* Clear(QCustomPlot& plot, std::string_view caption, const Layout& layout) {
   plot.clearItems();
   plot.clearPlottables();
   plot.plotLayout()->clear();
   plot.setAutoAddPlottableToLegend(false);
+  auto* grid = new QCPLayoutGrid;
+  plot.plotLayout()->addElement(0, 0, grid);
+  if (!caption.empty()) {
+    QFont font = SmallFont(layout);
+    const QString text = QFontMetrics(font).elidedText(QString::fromUtf8(caption.data(),
+                                                                          static_cast<qsizetype>(caption.size())),
+                                                        Qt::ElideMiddle, std::max(100, plot.width() - 16));
+    auto* line = new QCPTextElement(&plot, text, font);
+    line->setTextColor(QColor(70, 70, 70));
+    plot.plotLayout()->addElement(1, 0, line);
+    plot.plotLayout()->setRowStretchFactor(1, 0.001);
+  }
+  return grid;
 }
 
-// A chart: its title above its axes, in a column of the plot's layout.
-QCPAxisRect* Panel(QCustomPlot& plot, int column, const QString& title) {
-  auto* rect = new QCPAxisRect(&plot);
-  plot.plotLayout()->addElement(0, column, new QCPTextElement(&plot, title, TitleFont()));
-  plot.plotLayout()->addElement(1, column, rect);
-  plot.plotLayout()->setRowStretchFactor(0, 0.001);
+// A chart: its title above its axes and its legend below them, in the grid's place of panel
+// `index` (three rows and `width` columns of the grid each).
+QCPAxisRect* Panel(QCPLayoutGrid* grid, int index, const QString& title, const Layout& layout,
+                   int width = 1) {
+  QCustomPlot* plot = grid->parentPlot();
+  auto* rect = new QCPAxisRect(plot);
+  const int row = 3 * (index / layout.columns), column = width * (index % layout.columns);
+  grid->addElement(row, column, new QCPTextElement(plot, title, TitleFont(layout)));
+  grid->addElement(row + 1, column, rect);
+  grid->setRowStretchFactor(row, 0.001);
+  FitAxes(rect, layout);
   return rect;
 }
 
-QCPLegend* Legend(QCPAxisRect* rect, Qt::Alignment where) {
+// A legend below the panel's axes, outside them, so that it covers nothing drawn.
+QCPLegend* Legend(QCPAxisRect* rect) {
+  auto* grid = static_cast<QCPLayoutGrid*>(rect->layout());
+  int row = 0, column = 0;
+  for (int i = 0; i < grid->elementCount(); ++i)
+    if (grid->elementAt(i) == rect) {
+      grid->indexToRowCol(i, row, column);
+      break;
+    }
   auto* legend = new QCPLegend;
-  rect->insetLayout()->addElement(legend, where);
+  grid->addElement(row + 1, column, legend);
+  grid->setRowStretchFactor(row + 1, 0.001);
   legend->setLayer(QLatin1String("legend"));
-  legend->setBrush(QColor(255, 255, 255, 220));
+  legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+  legend->setWrap(2);
+  legend->setBorderPen(Qt::NoPen);
+  legend->setIconSize(18, 10);
+  legend->setMargins(QMargins(4, 0, 4, 2));
+  QFont font;
+  font.setPointSizeF(8);
+  legend->setFont(font);
   return legend;
 }
 
@@ -152,9 +223,9 @@ void DrawZDistribution(QCPAxisRect* rect, const ZDistribution& d) {
     top = std::max(top, bar.share);
   }
   XAxis(rect)->setRange(low - 0.5, high + 0.5);
-  YAxis(rect)->setRange(0, top > 0 ? top * 1.45 : 1);  // room for the legend above the bars
+  YAxis(rect)->setRange(0, top > 0 ? top * 1.1 : 1);
 
-  QCPLegend* legend = Legend(rect, Qt::AlignTop | Qt::AlignRight);
+  QCPLegend* legend = Legend(rect);
   const QPen zeroPen(Colour(palette::Black), 1.5, Qt::DashLine);
   VerticalLine(rect, 0, zeroPen);
   LegendEntry(rect, legend, QStringLiteral("z = 0"), zeroPen);
@@ -192,10 +263,10 @@ QCPBars* Bars(QCPAxisRect* rect, const QColor& colour, const QString& name, QCPL
 
 // Cued recall: per category, the grey bar of the count presented and beside it the mean count
 // recalled in its valence's colour, with its 95 % error bar.
-void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells) {
+void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells, const Layout& layout) {
   YAxis(rect)->setLabel(QStringLiteral("behaviours per run"));
   auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-  QCPLegend* legend = Legend(rect, Qt::AlignTop | Qt::AlignRight);
+  QCPLegend* legend = Legend(rect);
   QCPBars* presented = Bars(rect, Colour(palette::Presented), QStringLiteral("presented"), legend);
   std::array<QCPBars*, 3> recalled{};
   std::array<QCPErrorBars*, 3> errors{};
@@ -214,7 +285,9 @@ void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const RecallBar& cell = cells[i];
     const double at = static_cast<double>(i) + 1;
-    ticker->addTick(at, CellName(cell));
+    QString name = CellName(cell);
+    if (layout.Narrow()) name.replace(QLatin1Char(' '), QLatin1Char('\n'));
+    ticker->addTick(at, name);
     presented->addData(at - 0.2, cell.presented);
     top = std::max(top, static_cast<double>(cell.presented));
     if (!cell.recalled) continue;
@@ -228,7 +301,7 @@ void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells) {
   }
   XAxis(rect)->setTicker(ticker);
   XAxis(rect)->setRange(0.4, 4.6);
-  YAxis(rect)->setRange(0, top * 1.45);  // room for the legend above the bars
+  YAxis(rect)->setRange(0, top * 1.1);
 }
 
 // A measure against the swept parameter, with its 95 % band, and what it is measured against:
@@ -237,7 +310,7 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
   const Sweep& sweep = s.sweeps.front();
   XAxis(rect)->setLabel(Text(sweep.parameter->name));
   YAxis(rect)->setLabel(Text(MeasureName(measure)));
-  QCPLegend* legend = Legend(rect, Qt::AlignTop | Qt::AlignRight);
+  QCPLegend* legend = Legend(rect);
   auto* low = new QCPGraph(XAxis(rect), YAxis(rect));
   auto* high = new QCPGraph(XAxis(rect), YAxis(rect));
   low->setPen(Qt::NoPen);
@@ -252,17 +325,20 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
   mean->setName(QStringLiteral("mean"));
   mean->addToLegend(legend);
   const QPen reference(Colour(palette::Gray), 1.5, Qt::DashLine);
-  if (measure == SweepMeasure::UndesirableToB) {
+  if (measure == SweepMeasure::UndesirableToB || measure == SweepMeasure::MeanPhi) {
     auto* presented = new QCPGraph(XAxis(rect), YAxis(rect));
     presented->setPen(reference);
     presented->setName(QStringLiteral("presented"));
     presented->addToLegend(legend);
-    for (std::size_t p = 0; p < s.points.size(); ++p)
-      if (const auto share = PresentedUndesirableToB(s.points[p]))
-        presented->addData(sweep.parameter->get(s.points[p]), *share);
-  } else {
-    HorizontalLine(rect, 0, reference);
+    for (std::size_t p = 0; p < s.points.size(); ++p) {
+      const double x = sweep.parameter->get(s.points[p]);
+      if (measure == SweepMeasure::MeanPhi)
+        presented->addData(x, Phi(PresentedTable(s.points[p])));
+      else if (const auto share = PresentedUndesirableToB(s.points[p]))
+        presented->addData(x, *share);
+    }
   }
+  if (measure != SweepMeasure::UndesirableToB) HorizontalLine(rect, 0, reference);
   for (const SweepPoint& point : SweepLineOf(measure, sweep, s.points, s.stats)) {
     mean->addData(point.x, point.y.mean);
     if (!point.y.interval) continue;
@@ -277,13 +353,13 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
   range.lower = std::min(range.lower, 0.0);
   range.upper = std::max(range.upper, 0.0);
   const double room = range.size() > 0 ? range.size() : 1;
-  YAxis(rect)->setRange(range.lower - room * 0.05, range.upper + room * 0.35);
+  YAxis(rect)->setRange(range.lower - room * 0.05, range.upper + room * 0.08);
 }
 
-// Tick labels at the cells of a swept parameter's values, thinned out to at most MaxValueLabels.
-QSharedPointer<QCPAxisTickerText> ValueTicker(const Sweep& sweep) {
+// Tick labels at the cells of a swept parameter's values, thinned out to at most `labels`.
+QSharedPointer<QCPAxisTickerText> ValueTicker(const Sweep& sweep, std::size_t labels) {
   auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-  const std::size_t step = (sweep.values.size() + MaxValueLabels - 1) / MaxValueLabels;
+  const std::size_t step = (sweep.values.size() + labels - 1) / labels;
   for (std::size_t i = 0; i < sweep.values.size(); i += step)
     ticker->addTick(static_cast<double>(i),
                     Text(FormatParameterValue(*sweep.parameter, sweep.values[i])));
@@ -311,23 +387,52 @@ QCPRange CellCentres(std::size_t n) {
   return n > 1 ? QCPRange(0, static_cast<double>(n) - 1) : QCPRange(-0.25, 0.25);
 }
 
-void DrawColourMap(QCustomPlot& plot, int column, SweepMeasure measure, const ChartSubject& s,
-                   QCPMarginGroup* margins) {
-  QCPAxisRect* rect = Panel(plot, column, MeasureTitle(measure));
+// Blue below 0, white at 0, red above: for signed measures, whose scale is centred on 0.
+QCPColorGradient DivergingGradient() {
+  QCPColorGradient gradient;
+  gradient.clearColorStops();
+  gradient.setColorStopAt(0.0, QColor(33, 102, 172));
+  gradient.setColorStopAt(0.25, QColor(103, 169, 207));
+  gradient.setColorStopAt(0.5, QColor(247, 247, 247));
+  gradient.setColorStopAt(0.75, QColor(239, 138, 98));
+  gradient.setColorStopAt(1.0, QColor(178, 24, 43));
+  return gradient;
+}
+
+// Marks a cell beyond the scale with ">=" or "<=": its colour is the end colour of the scale,
+// which it passes.
+void MarkBeyondScale(QCPAxisRect* rect, double column, double row, int beyond, bool darkEnd) {
+  auto* mark = new QCPItemText(rect->parentPlot());
+  mark->setClipAxisRect(rect);
+  mark->position->setAxes(XAxis(rect), YAxis(rect));
+  mark->position->setCoords(column, row);
+  mark->setText(beyond > 0 ? QStringLiteral("\u2265") : QStringLiteral("\u2264"));
+  QFont font;
+  font.setPointSizeF(10);
+  font.setBold(true);
+  mark->setFont(font);
+  mark->setColor(darkEnd ? Qt::white : Qt::black);
+}
+
+void DrawColourMap(QCPLayoutGrid* grid, int index, SweepMeasure measure, const ChartSubject& s,
+                   QCPMarginGroup* margins, const Layout& layout) {
+  QCPAxisRect* rect = Panel(grid, index, MeasureTitle(measure), layout, 2);
   const ColourMap map = ColourMapOf(measure, s.sweeps, s.points, s.stats);
   for (auto [axis, sweep, n] : {std::tuple{XAxis(rect), &s.sweeps[0], map.columns},
                                 std::tuple{YAxis(rect), &s.sweeps[1], map.rows}}) {
     axis->setLabel(Text(sweep->parameter->name));
-    axis->setTicker(ValueTicker(*sweep));
+    axis->setTicker(ValueTicker(*sweep, axis == XAxis(rect) ? layout.Labels() : 12));
     axis->setRange(-0.5, static_cast<double>(n) - 0.5);
     axis->grid()->setVisible(false);
   }
+  const ColourScale limits = ColourScaleOf(measure, map);
   auto* colours = new QCPColorMap(XAxis(rect), YAxis(rect));
   colours->setInterpolate(false);
   QCPColorMapData* data = colours->data();
   const int columns = CellCount(map.columns), rows = CellCount(map.rows);
   data->setSize(columns, rows);
   data->setRange(CellCentres(map.columns), CellCentres(map.rows));
+  bool marked = false;
   for (int c = 0; c < columns; ++c)
     for (int r = 0; r < rows; ++r) {
       const std::size_t point = std::min<std::size_t>(c, map.columns - 1) * map.rows +
@@ -336,52 +441,63 @@ void DrawColourMap(QCustomPlot& plot, int column, SweepMeasure measure, const Ch
       data->setCell(c, r, cell.value_or(0));
       if (!cell) data->setAlpha(c, r, 0);
     }
-  auto* scale = new QCPColorScale(&plot);
-  plot.plotLayout()->addElement(1, column + 1, scale);
-  plot.plotLayout()->setColumnStretchFactor(column + 1, 0.01);
-  scale->axis()->setLabel(Text(MeasureName(measure)));
-  colours->setColorScale(scale);
-  colours->setGradient(MapGradient());
-  auto [least, most] = map.range.value_or(std::array<double, 2>{0, 1});
-  if (least == most) {
-    least -= 0.5;
-    most += 0.5;
+  for (std::size_t point = 0; point < map.cells.size(); ++point) {
+    if (!map.cells[point]) continue;
+    if (const int beyond = BeyondScale(limits, *map.cells[point])) {
+      MarkBeyondScale(rect, static_cast<double>(point / map.rows),
+                      static_cast<double>(point % map.rows), beyond,
+                      limits.diverging || beyond < 0);
+      marked = true;
+    }
   }
-  colours->setDataRange(QCPRange(least, most));
+  auto* scale = new QCPColorScale(grid->parentPlot());
+  const int row = 3 * (index / layout.columns) + 1, column = 2 * (index % layout.columns) + 1;
+  grid->addElement(row, column, scale);
+  grid->setColumnStretchFactor(column, 0.01);
+  scale->setBarWidth(layout.Narrow() ? 10 : 14);
+  scale->axis()->setTickLabelFont(SmallFont(layout));
+  scale->axis()->setLabelFont(SmallFont(layout));
+  scale->axis()->ticker()->setTickCount(5);
+  scale->axis()->setLabel(Text(MeasureName(measure)) +
+                          (marked ? QStringLiteral(" (\u2265 \u2264 beyond)") : QString()));
+  colours->setColorScale(scale);
+  colours->setGradient(limits.diverging ? DivergingGradient() : MapGradient());
+  colours->setDataRange(QCPRange(limits.low, limits.high));
   rect->setMarginGroup(QCP::msTop | QCP::msBottom, margins);
   scale->setMarginGroup(QCP::msTop | QCP::msBottom, margins);
+}
+
+std::size_t PanelCount(const ChartSubject& s, std::size_t maps) {
+  return std::max<std::size_t>(s.sweeps.empty() ? 2 : maps, 1);
 }
 
 }  // namespace
 
 void DrawCharts(QCustomPlot& plot, const ChartSubject& s, std::span<const SweepMeasure> maps) {
-  Clear(plot);
+  const int panels = static_cast<int>(PanelCount(s, maps.size()));
+  const int columns = std::clamp(plot.width() / LeastPanelWidth, 1, panels);
+  const Layout layout{columns, plot.width() / columns};
+  QCPLayoutGrid* grid = Clear(plot, s.caption, layout);
   if (s.sweeps.empty()) {
     static const BatchStatistics none;
     const BatchStatistics& stats = s.stats.empty() ? none : s.stats.front();
-    DrawZDistribution(Panel(plot, 0, QStringLiteral("Overall evaluation: distribution of z_A")),
+    DrawZDistribution(Panel(grid, 0, QStringLiteral("Evaluation: distribution of z_A"), layout),
                       ZDistributionOf(stats));
-    DrawRecall(Panel(plot, 1, QStringLiteral("Cued recall: behaviours attributed")),
-               RecallBarsOf(stats, s.points.front()));
+    DrawRecall(Panel(grid, 1, QStringLiteral("Cued recall"), layout),
+               RecallBarsOf(stats, s.points.front()), layout);
   } else if (s.sweeps.size() == 1) {
     int column = 0;
-    for (SweepMeasure measure : SweepMeasures)
-      DrawSweepLine(Panel(plot, column++, MeasureTitle(measure)), measure, s);
+    for (SweepMeasure measure : maps)
+      DrawSweepLine(Panel(grid, column++, MeasureTitle(measure), layout), measure, s);
   } else {
     auto* margins = new QCPMarginGroup(&plot);
-    int column = 0;
-    for (SweepMeasure measure : maps) {
-      DrawColourMap(plot, column, measure, s, margins);
-      column += 2;
-    }
+    int index = 0;
+    for (SweepMeasure measure : maps) DrawColourMap(grid, index++, measure, s, margins, layout);
   }
 }
 
 QSize ChartPictureSize(const ChartSubject& s, std::size_t maps) {
-  const std::size_t panels = s.sweeps.empty()       ? 2
-                             : s.sweeps.size() == 1 ? SweepMeasures.size()
-                                                    : maps;
-  return {PanelWidth * static_cast<int>(std::max<std::size_t>(panels, 1)), PanelHeight};
+  return {PanelWidth * static_cast<int>(PanelCount(s, maps)), PanelHeight};
 }
 
 }  // namespace quillane

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "batch/batch_statistics.h"
@@ -20,15 +21,18 @@ struct ChartSubject {
   const std::vector<Sweep>& sweeps;
   const std::vector<ModelParameters>& points;
   const std::vector<BatchStatistics>& stats;
+  // One line under the charts saying what they show (ChartCaption); none when empty.
+  std::string_view caption = {};
 };
 
 // Lays the charts of the subject out on the plot, replacing whatever it showed:
 // - a batch of one design: the distribution of z_A (0, the mean and its 95 % interval marked)
 //   beside cued recall (the mean count per category with its 95 % error bar, beside a grey bar
 //   of the count presented);
-// - a sweep of one parameter: each measure against the parameter, with its 95 % band;
-// - a sweep of two: a colour map over the grid, with its colour scale, of each measure of `maps`.
-// Call plot.replot() to show it on screen.
+// - a sweep of one parameter: each measure of `maps` against the parameter, with its 95 % band;
+// - a sweep of two: a colour map over the grid, with its colour scale, of each measure of `maps`;
+// and the caption below them. Fonts and the number of tick labels follow the plot's size, so lay
+// the charts out again when it changes. Call plot.replot() to show it on screen.
 void DrawCharts(QCustomPlot& plot, const ChartSubject& subject,
                 std::span<const SweepMeasure> maps = SweepMeasures);
 

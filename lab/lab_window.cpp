@@ -15,17 +15,25 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
 
+#include "charts/chart_caption.h"
 #include "charts/chart_file.h"
 #include "charts/chart_format.h"
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
+#include "lab/save_names.h"
+#include "lab/sweep_table.h"
+#include "lab/watch_point.h"
 #include "lab/work_with_progress.h"
 #include "lecture/lecture_window.h"
 #include "quillane/report.h"
@@ -57,10 +65,35 @@ LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
   splitter->addWidget(RightSide());
   splitter->setStretchFactor(1, 1);
   setCentralWidget(splitter);
-  resize(1280, 860);
+  // Room for the window's frame and a panel of the desktop on a 1280 x 720 screen.
+  QSize size(1240, 660);
+  if (const QScreen* screen = QApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+  resize(size);
   timer_.setInterval(RefreshMs);
   connect(&timer_, &QTimer::timeout, this, &LabWindow::Refresh);
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+    connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] {
+      if (run_->isEnabled()) Run();
+    });
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          &LabWindow::Cancel);
+  charts_->installEventFilter(this);
   SetRunning(false);
+}
+
+bool LabWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Fonts and tick labels follow the charts' size, so they are laid out again at a new size.
+  if (watched == charts_ && event->type() == QEvent::Resize && !options_.points.empty())
+    QTimer::singleShot(0, this, [this] { DrawCharts(); });
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// The charts no longer show what the form says once it differs from the last batch's.
+void LabWindow::UpdateStale() {
+  const bool stale = !options_.points.empty() && !Running() && form_->Arguments() != lastArguments_;
+  stale_->setVisible(stale);
+  charts_->setEnabled(!stale);
 }
 
 LabWindow::~LabWindow() = default;
@@ -74,13 +107,17 @@ QWidget* LabWindow::LeftSide() {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setMinimumWidth(form_->sizeHint().width() + 24);
-  layout->addWidget(scroll);
+  scroll->setMinimumHeight(120);
+  layout->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
   run_ = new QPushButton(QStringLiteral("Run"), side);
   cancel_ = new QPushButton(QStringLiteral("Cancel"), side);
+  run_->setToolTip(QStringLiteral("Runs the batch (Enter)"));
+  cancel_->setToolTip(QStringLiteral("Stops the batch (Escape)"));
   buttons->addWidget(run_);
   buttons->addWidget(cancel_);
   layout->addLayout(buttons);
+  layout->addWidget(WatchBox());
   connect(run_, &QPushButton::clicked, this, &LabWindow::Run);
   connect(cancel_, &QPushButton::clicked, this, &LabWindow::Cancel);
   connect(form_, &LabForm::Checked, this, [this](bool valid) {
@@ -106,53 +143,82 @@ QWidget* LabWindow::RightSide() {
 
   auto* measureRow = new QHBoxLayout;
   measure_ = new QComboBox(side);
-  for (SweepMeasure m : SweepMeasures) measure_->addItem(QString::fromUtf8(MeasureName(m).data()));
+  for (SweepMeasure m : AllSweepMeasures)
+    measure_->addItem(QString::fromUtf8(MeasureName(m).data()));
   measureRow->addWidget(new QLabel(QStringLiteral("Colour map of two swept parameters:"), side));
   measureRow->addWidget(measure_);
   measureRow->addStretch();
   layout->addLayout(measureRow);
   connect(measure_, &QComboBox::currentIndexChanged, this, [this] { DrawCharts(); });
 
-  charts_ = new QCustomPlot(side);
-  charts_->setMinimumHeight(360);
-  layout->addWidget(charts_, 3);
-  layout->addWidget(SummaryBox(), 2);
+  stale_ = new QLabel(QStringLiteral("These charts show the previous settings"), side);
+  stale_->setStyleSheet(
+      QStringLiteral("QLabel { background: #fff3cd; color: #664d03; padding: 3px; }"));
+  stale_->setVisible(false);
+  layout->addWidget(stale_);
+
+  auto* split = new QSplitter(Qt::Vertical, side);
+  charts_ = new QCustomPlot(split);
+  charts_->setMinimumHeight(220);
+  split->addWidget(charts_);
+  split->addWidget(SummaryBox());
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
+  split->setChildrenCollapsible(false);
+  layout->addWidget(split, 1);
   return side;
 }
 
 QWidget* LabWindow::SummaryBox() {
-  auto* box = new QGroupBox(QStringLiteral("Summary"), this);
+  auto* box = new QWidget(this);
   auto* layout = new QHBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  results_ = new QTabWidget(box);
   summary_ = new QPlainTextEdit(box);
   summary_->setReadOnly(true);
   summary_->setLineWrapMode(QPlainTextEdit::NoWrap);
   summary_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  layout->addWidget(summary_, 1);
+  table_ = new QTableWidget(box);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->setVisible(false);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table_->horizontalHeader()->setMinimumSectionSize(30);
+  results_->addTab(summary_, QStringLiteral("Summary"));
+  results_->addTab(table_, QStringLiteral("Table"));
+  layout->addWidget(results_, 1);
   auto* buttons = new QVBoxLayout;
   copy_ = new QPushButton(QStringLiteral("Copy"), box);
+  copy_->setToolTip(QStringLiteral("Copies the summary as text"));
+  copyTable_ = new QPushButton(QStringLiteral("Copy table"), box);
+  copyTable_->setToolTip(
+      QStringLiteral("Copies the table as tab-separated values, which a spreadsheet pastes into "
+                     "cells"));
   exportRuns_ = new QPushButton(QStringLiteral("Export runs CSV..."), box);
   exportPoints_ = new QPushButton(QStringLiteral("Export points CSV..."), box);
   exportCharts_ = new QPushButton(QStringLiteral("Export charts..."), box);
-  for (QPushButton* b : {copy_, exportRuns_, exportPoints_, exportCharts_}) buttons->addWidget(b);
-  buttons->addWidget(WatchBox());
+  for (QPushButton* b : {copy_, copyTable_, exportRuns_, exportPoints_, exportCharts_})
+    buttons->addWidget(b);
   buttons->addStretch();
   layout->addLayout(buttons);
   connect(copy_, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(summary_->toPlainText()); });
+  connect(copyTable_, &QPushButton::clicked, this, [this] {
+    QApplication::clipboard()->setText(TabSeparated(PointsTableOf(LastDesign(), progress_.points)));
+  });
+  const auto save = [this](QPushButton* button, std::string_view holds, std::string_view extension,
+                           const QString& filters, auto write) {
+    connect(button, &QPushButton::clicked, this, [=, this] {
+      QString filter;
+      const QString file = QFileDialog::getSaveFileName(
+          this, button->text(), ProposedFileName(LastDesign(), holds, extension), filters, &filter);
+      if (!file.isEmpty()) (this->*write)(WithExtension(file, filter));
+    });
+  };
   const QString csv = QStringLiteral("CSV (*.csv)");
-  connect(exportRuns_, &QPushButton::clicked, this, [this, csv] {
-    const QString file = QFileDialog::getSaveFileName(this, exportRuns_->text(), {}, csv);
-    if (!file.isEmpty()) ExportRunsCsv(file);
-  });
-  connect(exportPoints_, &QPushButton::clicked, this, [this, csv] {
-    const QString file = QFileDialog::getSaveFileName(this, exportPoints_->text(), {}, csv);
-    if (!file.isEmpty()) ExportPointsCsv(file);
-  });
-  connect(exportCharts_, &QPushButton::clicked, this, [this] {
-    const QString file = QFileDialog::getSaveFileName(
-        this, exportCharts_->text(), {}, QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"));
-    if (!file.isEmpty()) ExportCharts(file);
-  });
+  save(exportRuns_, "runs", "csv", csv, &LabWindow::ExportRunsCsv);
+  save(exportPoints_, "points", "csv", csv, &LabWindow::ExportPointsCsv);
+  save(exportCharts_, "charts", "png", QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"),
+       &LabWindow::ExportCharts);
   return box;
 }
 
@@ -164,17 +230,31 @@ QWidget* LabWindow::WatchBox() {
                           QStringLiteral("largest z_A")});
   watchRun_ = new QSpinBox(box);
   watchRun_->setRange(0, 0);
+  watchRun_->setPrefix(QStringLiteral("run "));
+  watchPoint_ = new QSpinBox(box);
+  watchPoint_->setRange(0, 0);
+  watchPoint_->setPrefix(QStringLiteral("point "));
+  watchPoint_->setToolTip(QStringLiteral("The point of the sweep, as numbered in its table"));
   watch_ = new QPushButton(QStringLiteral("Watch run ..."), box);
   watch_->setToolTip(
-      QStringLiteral("Opens the animated window; its next Start replays the run's seed. For "
-                     "a batch of the default parameters."));
+      QStringLiteral("Opens the animated window; its next Start replays the run's seed at the "
+                     "point's parameters. For points with the standard numbers of behaviours "
+                     "and features."));
   lecture_ = new QPushButton(QStringLiteral("Lecture view ..."), box);
   lecture_->setToolTip(
-      QStringLiteral("Opens the run step by step in the lecture view, scaled for a room."));
-  for (QWidget* w : std::initializer_list<QWidget*>{watchChoice_, watchRun_, watch_, lecture_})
-    layout->addWidget(w);
-  layout->addStretch();
+      QStringLiteral("Opens the run step by step in the lecture view, scaled for a room. For "
+                     "the default parameters."));
+  auto* pick = new QHBoxLayout;
+  pick->addWidget(watchChoice_);
+  pick->addWidget(watchPoint_);
+  pick->addWidget(watchRun_);
+  layout->addLayout(pick);
+  auto* open = new QHBoxLayout;
+  open->addWidget(watch_);
+  open->addWidget(lecture_);
+  layout->addLayout(open);
   connect(watchChoice_, &QComboBox::currentIndexChanged, this, [this] { UpdateWatch(); });
+  connect(watchPoint_, &QSpinBox::valueChanged, this, [this] { UpdateWatch(); });
   connect(watch_, &QPushButton::clicked, this, &LabWindow::Watch);
   connect(lecture_, &QPushButton::clicked, this, &LabWindow::WatchLecture);
   return box;
@@ -189,10 +269,11 @@ void LabWindow::SetRunning(bool running) {
   run_->setEnabled(!running && formValid_);
   cancel_->setEnabled(running);
   const bool done = !running && progress_.end == BatchEnd::Completed;
-  for (QPushButton* b : {copy_, exportRuns_, exportPoints_, exportCharts_})
+  for (QPushButton* b : {copy_, copyTable_, exportRuns_, exportPoints_, exportCharts_})
     if (b) b->setEnabled(done);
   if (measure_) measure_->setEnabled(options_.sweeps.size() == 2);
   if (watch_) UpdateWatch();
+  if (stale_) UpdateStale();
 }
 
 void LabWindow::Run() {
@@ -200,9 +281,11 @@ void LabWindow::Run() {
   Result<SimOptions> parsed = form_->Options();
   if (!parsed) return;
   options_ = std::move(*parsed);
+  lastArguments_ = form_->Arguments();
   firstSeed_ = options_.seed ? *options_.seed : SeedFromClock();
   progress_ = {};
   summary_->clear();
+  table_->setRowCount(0);
   batch_ = std::make_unique<LabBatch>(LastBatch());
   SetRunning(true);
   Refresh();
@@ -239,33 +322,49 @@ void LabWindow::ShowProgress() {
 }
 
 // The colour map shown of a sweep of two parameters: the measure chosen.
+// A sweep of one parameter shows every measure of the picture.
 std::span<const SweepMeasure> LabWindow::ShownMaps() const {
+  if (options_.sweeps.size() != 2) return SweepMeasures;
   const auto chosen = static_cast<std::size_t>(std::max(0, measure_->currentIndex()));
-  return std::span<const SweepMeasure>(SweepMeasures).subspan(chosen, 1);
+  return std::span<const SweepMeasure>(AllSweepMeasures).subspan(chosen, 1);
 }
 
 void LabWindow::DrawCharts() {
-  quillane::DrawCharts(*charts_, {options_.sweeps, options_.points, progress_.points}, ShownMaps());
+  const std::string caption = ChartCaption(LastDesign());
+  quillane::DrawCharts(*charts_, {options_.sweeps, options_.points, progress_.points, caption},
+                       ShownMaps());
   charts_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void LabWindow::Finished() {
   timer_.stop();
   batch_.reset();
-  if (progress_.end == BatchEnd::Completed)
+  if (progress_.end == BatchEnd::Completed) {
     summary_->setPlainText(Text(ReportText(LastDesign(), progress_.points)));
+    ShowPointsTable(*table_, PointsTableOf(LastDesign(), progress_.points));
+    results_->setCurrentWidget(options_.sweeps.empty() ? static_cast<QWidget*>(summary_) : table_);
+  }
   SetRunning(false);
 }
 
-// Only a batch of the standard design: the animated window runs nothing else.
+// The animated window draws only the standard numbers of behaviours and features, and the
+// lecture view runs only the default parameters. The smallest and largest z_A are those of the
+// first point.
 void LabWindow::UpdateWatch() {
-  const bool can = !Running() && progress_.end == BatchEnd::Completed && options_.sweeps.empty() &&
-                   ChangedParameters(options_.parameters).empty();
-  for (QWidget* w : std::initializer_list<QWidget*>{watchChoice_, watchRun_, watch_, lecture_})
-    w->setEnabled(can);
-  if (!can) return;
-  watchRun_->setRange(0, static_cast<int>(std::min<std::uint64_t>(*options_.runs - 1, INT32_MAX)));
+  const bool done = !Running() && progress_.end == BatchEnd::Completed;
+  watchPoint_->setRange(0, static_cast<int>(std::min<std::size_t>(
+                               std::max<std::size_t>(options_.points.size(), 1) - 1, INT32_MAX)));
   const auto pick = static_cast<WatchPick>(watchChoice_->currentIndex());
+  const bool point = done && (pick == ByNumber || watchPoint_->value() == 0);
+  const bool can = point && Watchable(WatchedDesign());
+  const bool lecture = point && WatchedDesign() == ModelParameters{};
+  for (QWidget* w : std::initializer_list<QWidget*>{watchChoice_, watchRun_, watchPoint_})
+    w->setEnabled(done);
+  watchPoint_->setVisible(options_.points.size() > 1);
+  watch_->setEnabled(can);
+  lecture_->setEnabled(lecture);
+  if (!done) return;
+  watchRun_->setRange(0, static_cast<int>(std::min<std::uint64_t>(*options_.runs - 1, INT32_MAX)));
   const std::optional<MarkedRun>& marked =
       pick == SmallestZ ? progress_.smallest : progress_.largest;
   watchRun_->setReadOnly(pick != ByNumber);
@@ -277,6 +376,7 @@ void LabWindow::Watch() {
   if (!watch_->isEnabled()) return;
   const auto run = static_cast<std::uint64_t>(watchRun_->value());
   watched_ = vcl::NewForm<ui::TForm1>();
+  watched_->UseDesign(WatchedDesign());
   watched_->ReplayOnNextStart(firstSeed_ + run);
   watched_->Show();
 }
@@ -287,6 +387,11 @@ void LabWindow::WatchLecture() {
   const auto run = static_cast<std::uint64_t>(watchRun_->value());
   lectureView_ = std::make_unique<lecture::LectureWindow>(firstSeed_ + run);
   lectureView_->show();
+}
+
+ModelParameters LabWindow::WatchedDesign() const {
+  const auto point = static_cast<std::size_t>(watchPoint_->value());
+  return point < options_.points.size() ? options_.points[point] : ModelParameters{};
 }
 
 Batch LabWindow::LastBatch() const {
@@ -341,8 +446,9 @@ bool LabWindow::ExportCharts(const QString& name) {
   const std::optional<ChartFormat> format = ChartFormatOf(name.toStdString());
   if (!format) return Report(name, "the name must end in .png, .svg or .pdf");
   const BatchDesign design = LastDesign();
+  const std::string caption = ChartCaption(design);
   const std::string picture =
-      ChartPicture({design.sweeps, design.points, progress_.points}, *format, ShownMaps());
+      ChartPicture({design.sweeps, design.points, progress_.points, caption}, *format);
   if (picture.empty()) return Report(name, "cannot draw the charts for " + name.toStdString());
   return Export(name, 1,
                 [&](OutputFile& file, const std::atomic<bool>&, std::atomic<std::uint64_t>&) {

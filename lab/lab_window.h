@@ -20,6 +20,8 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
+class QTableWidget;
 
 namespace quillane {
 
@@ -47,6 +49,11 @@ class LabWindow : public QMainWindow {
   QPushButton* RunButton() const { return run_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* CopyButton() const { return copy_; }
+  QPushButton* CopyTableButton() const { return copyTable_; }
+  QSpinBox* WatchPoint() const { return watchPoint_; }
+  QTableWidget* Table() const { return table_; }
+  // The banner over charts that no longer match the form.
+  QLabel* StaleMarker() const { return stale_; }
   QPushButton* WatchButton() const { return watch_; }
   QPushButton* LectureButton() const { return lecture_; }
   QComboBox* WatchChoice() const { return watchChoice_; }
@@ -77,6 +84,7 @@ class LabWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* LeftSide();
@@ -89,6 +97,8 @@ class LabWindow : public QMainWindow {
   void ShowProgress();
   void SetRunning(bool running);
   void UpdateWatch();
+  void UpdateStale();
+  ModelParameters WatchedDesign() const;
   bool Report(const QString& file, const std::string& error);
   using ExportWork = std::function<std::string(OutputFile& file, const std::atomic<bool>& stop,
                                                std::atomic<std::uint64_t>& done)>;
@@ -107,6 +117,12 @@ class LabWindow : public QMainWindow {
   QComboBox* measure_ = nullptr;
   QPlainTextEdit* summary_ = nullptr;
   QPushButton* copy_ = nullptr;
+  QPushButton* copyTable_ = nullptr;
+  QTabWidget* results_ = nullptr;
+  QTableWidget* table_ = nullptr;
+  QLabel* stale_ = nullptr;
+  QSpinBox* watchPoint_ = nullptr;
+  std::vector<std::string> lastArguments_;
   QPushButton* exportRuns_ = nullptr;
   QPushButton* exportPoints_ = nullptr;
   QPushButton* exportCharts_ = nullptr;

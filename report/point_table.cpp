@@ -10,6 +10,7 @@ constexpr int PointWidth = 5;
 constexpr int NumberWidth = 9;     // -999.9999
 constexpr int IntervalWidth = 20;  // "-99.9999 to -99.9999"
 constexpr int ShareToBWidth = 24;  // "undesirable to B (pres.)"
+constexpr int BiasWidth = 12;      // "to B - pres."
 
 std::string Padded(const std::string& text, int width) {
   const int pad = std::max(0, width - static_cast<int>(text.size()));
@@ -25,6 +26,13 @@ std::string Fixed4(double value) {
 std::string IntervalText(const Estimate& e) {
   if (!e.interval) return "n/a";
   return Padded(Fixed4(e.interval->low), 8) + " to " + Padded(Fixed4(e.interval->high), 8);
+}
+
+std::string Signed4(std::optional<double> value) {
+  if (!value) return "n/a";
+  char text[64];
+  std::snprintf(text, sizeof text, "%+.4f", *value);
+  return text;
 }
 
 std::string ShareToB(const BatchSummary& s) {
@@ -51,7 +59,8 @@ std::string PointTable::Header() const {
           "  " + Padded("z_A > 0", NumberWidth) + "  " +
           Padded("undesirable to B (pres.)", ShareToBWidth) + "  " +
           Padded("mean phi", NumberWidth) + "  " + Padded("95% CI of mean", IntervalWidth) + "  " +
-          Padded("mean faded", NumberWidth + 2);
+          Padded("mean faded", NumberWidth + 2) + "  " + Padded("to B - pres.", BiasWidth) + "  " +
+          Padded("phi - pres.", BiasWidth) + "  " + Padded("at clamp", NumberWidth);
   return line + "\n";
 }
 
@@ -67,7 +76,10 @@ std::string PointTable::Row(std::uint64_t point, const ModelParameters& design,
           Padded(Fixed4(s.zAPositive), NumberWidth) + "  " + Padded(ShareToB(s), ShareToBWidth) +
           "  " + Padded(Fixed4(s.phi.mean), NumberWidth) + "  " +
           Padded(IntervalText(s.phi), IntervalWidth) + "  " +
-          Padded(Fixed4(s.faded.mean), NumberWidth + 2);
+          Padded(Fixed4(s.faded.mean), NumberWidth + 2) + "  " +
+          Padded(Signed4(s.undesirableToBBias), BiasWidth) + "  " +
+          Padded(Signed4(s.phiBias.mean), BiasWidth) + "  " +
+          Padded(Fixed4(s.zAClamped), NumberWidth);
   return line + "\n";
 }
 

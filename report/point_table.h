@@ -13,7 +13,8 @@ namespace quillane {
 // The table of a sweep on stdout, one row per point: the swept values; the mean z of group A
 // with its 95 % interval; the share of runs with z_A > 0; the share of undesirable behaviours
 // attributed to B with the presented share; the mean phi with its interval; the mean number of
-// faded traces. Numbers with four decimals and '.'.
+// faded traces; the two biases (share to B and phi, recalled minus presented); the share of runs
+// at the clamp. Numbers with four decimals and '.'.
 class PointTable {
  public:
   explicit PointTable(const std::vector<Sweep>& sweeps);

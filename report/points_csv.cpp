@@ -42,7 +42,9 @@ std::string PointsCsvHeader(const std::vector<Sweep>& sweeps) {
     header += "_sd";
   }
   header += ",undesirable_to_b,presented_undesirable_to_b,phi_mean,phi_sd,phi_ci_low,phi_ci_high";
-  return header + ",faded_mean,faded_sd\n";
+  // Columns added later go at the end, so that readers taking columns by position still work.
+  return header +
+         ",faded_mean,faded_sd,presented_phi,undesirable_to_b_bias,phi_bias,z_a_clamped\n";
 }
 
 std::string PointsCsvRow(const std::vector<Sweep>& sweeps, std::uint64_t point,
@@ -61,6 +63,10 @@ std::string PointsCsvRow(const std::vector<Sweep>& sweeps, std::uint64_t point,
   Field(row, s.presentedUndesirableToB);
   EstimateFields(row, s.phi, true);
   EstimateFields(row, s.faded, false);
+  Field(row, s.presentedPhi);
+  Field(row, s.undesirableToBBias);
+  Field(row, s.phiBias.mean);
+  Field(row, s.zAClamped);
   return row + "\n";
 }
 

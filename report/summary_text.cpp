@@ -35,6 +35,11 @@ void Evaluation(std::string& text, const BatchSummary& s) {
   }
   Append(text, "  share of runs   z > 0: %.4f   z = 0: %.4f   z < 0: %.4f\n", s.zAPositive,
          s.zAZero, s.zANegative);
+  if (s.zAClamped > 0)
+    Append(text,
+           "  share of runs at the clamp (|r| = 1 to rounding, |z| >= %g): %.4f; the mean and sd "
+           "of z describe the clamp there, not the model\n",
+           ClampZ, s.zAClamped);
 }
 
 void Recall(std::string& text, const BatchSummary& s) {
@@ -56,6 +61,16 @@ void Recall(std::string& text, const BatchSummary& s) {
     text += "  share of undesirable attributed to B: n/a (none presented)\n";
   Append(text, "  mean phi of recalled group x valence: %.4f (presented table: %.4f)\n", s.phi.mean,
          s.presentedPhi);
+}
+
+// How far recall moves the table from what was presented.
+void Bias(std::string& text, const BatchSummary& s) {
+  text += "Bias: recalled minus presented\n";
+  if (s.undesirableToBBias)
+    Append(text, "  share of undesirable attributed to B: %+.4f\n", *s.undesirableToBBias);
+  else
+    text += "  share of undesirable attributed to B: n/a (none presented)\n";
+  Append(text, "  phi: %+.4f\n", s.phiBias.mean);
 }
 
 }  // namespace
@@ -80,6 +95,7 @@ std::string SummaryText(const BatchStatistics& stats, const ModelParameters& des
   Evaluation(text, s);
   Recall(text, s);
   Append(text, "Forgetting: mean faded traces %.4f of %d\n", s.faded.mean, s.stimuli);
+  Bias(text, s);
   return text;
 }
 

@@ -58,6 +58,9 @@ class TForm1 : public vcl::TForm {
   // The next "Start" runs on this seed, and so replays the run of quillane-sim --seed N (and run
   // N - S of a batch from seed S); the runs after it take their seeds from the clock again.
   void ReplayOnNextStart(std::uint64_t seed) { replay_ = seed; }
+  // The design the runs use from now on; the window draws the standard design's behaviours and
+  // features, so its counts and feature blocks must be those.
+  void UseDesign(const ModelParameters& design) { model_.SetParameters(design); }
 
   // New prototypes and a new stimulus set.
   void DefaultValues(vcl::TObject* Sender);

@@ -14,6 +14,7 @@
 
 #include "base/result.h"
 #include "batch/batch_statistics.h"
+#include "charts/chart_caption.h"
 #include "charts/chart_data.h"
 #include "quillane/config.h"
 #include "quillane/output.h"
@@ -27,8 +28,9 @@ namespace quillane {
 // A usage error when charts cannot be drawn to a file of that name.
 Result<> CheckChartFile(std::string_view name);
 
-// Draws the charts of every point into `file` (opened on `name`) and puts it in place; a sweep of
-// two parameters draws a colour map of each of `maps`.
+// Draws the charts of every point into `file` (opened on `name`) and puts it in place; a sweep
+// draws each of `maps`. The picture carries ChartCaption(design) below the charts and in the
+// file's metadata (PNG text, SVG description, PDF title).
 Result<> WriteCharts(OutputFile& file, std::string_view name, const BatchDesign& design,
                      const std::vector<BatchStatistics>& points,
                      std::span<const SweepMeasure> maps = SweepMeasures);

@@ -1,0 +1,31 @@
+#include "lab/save_names.h"
+
+#include <QRegularExpression>
+
+namespace quillane {
+
+QString ProposedFileName(const BatchDesign& design, std::string_view holds,
+                         std::string_view extension) {
+  QString name = design.sweeps.empty() ? QStringLiteral("batch") : QStringLiteral("sweep");
+  for (const Sweep& sweep : design.sweeps)
+    name += QLatin1Char('-') + QString::fromUtf8(sweep.parameter->name.data(),
+                                                 static_cast<qsizetype>(sweep.parameter->name.size()));
+  name += QStringLiteral("-seed%1-").arg(design.firstSeed);
+  name += QString::fromUtf8(holds.data(), static_cast<qsizetype>(holds.size()));
+  return name + QLatin1Char('.') +
+         QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
+}
+
+QString WithExtension(const QString& name, const QString& filter) {
+  static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+  QString first;
+  for (auto match = pattern.globalMatch(filter); match.hasNext();) {
+    const QString extension = match.next().captured(1);
+    if (first.isEmpty()) first = extension;
+    if (name.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive)) return name;
+  }
+  if (first.isEmpty() || name.isEmpty()) return name;
+  return name + QLatin1Char('.') + first;
+}
+
+}  // namespace quillane
