@@ -162,5 +162,93 @@ TEST(ColourMap, CellsByPointWithTheRangeOfTheDefinedOnes) {
   EXPECT_FALSE(ColourMapOf(SweepMeasure::MeanZA, sweeps, points, {}).range);
 }
 
+// A map of cells given directly, `saturated` marking those held by the clamp.
+ColourMap Cells(std::vector<std::optional<double>> cells, std::vector<bool> saturated = {}) {
+  ColourMap map;
+  map.columns = cells.size();
+  map.rows = 1;
+  saturated.resize(cells.size());
+  map.cells = std::move(cells);
+  map.saturated = std::move(saturated);
+  return map;
+}
+
+TEST(ColourScale, LimitsFromTheUnsaturatedCellsCentredOnZeroForSignedMeasures) {
+  struct Case {
+    const char* what;
+    SweepMeasure measure;
+    ColourMap map;
+    ColourScale scale;
+  };
+  const double clamp = 18.715;
+  const Case cases[] = {
+      {"a column at the clamp", SweepMeasure::MeanZA,
+       Cells({0.1, -0.3, clamp, 0.2, -clamp}, {false, false, true, false, true}),
+       {-0.3, 0.3, true}},
+      {"every cell at the clamp", SweepMeasure::MeanZA, Cells({clamp, -clamp}, {true, true}),
+       {-clamp, clamp, true}},
+      {"phi, all above 0, still centred", SweepMeasure::MeanPhi, Cells({0.02, 0.05, 0.01}),
+       {-0.05, 0.05, true}},
+      {"bias below 0", SweepMeasure::PhiBias, Cells({-0.04, std::nullopt, -0.01}),
+       {-0.04, 0.04, true}},
+      {"share to B, one direction", SweepMeasure::UndesirableToB, Cells({0.4, 0.3, 0.35}),
+       {0.3, 0.4, false}},
+      {"share to B, one value", SweepMeasure::UndesirableToB, Cells({0.4}), {-0.1, 0.9, false}},
+      {"signed, all 0", SweepMeasure::UndesirableToBBias, Cells({0.0, 0.0}), {-1, 1, true}},
+      {"nothing run yet", SweepMeasure::MeanZA, Cells({std::nullopt}), {-1, 1, true}},
+  };
+  for (const Case& c : cases) {
+    const ColourScale scale = ColourScaleOf(c.measure, c.map);
+    EXPECT_DOUBLE_EQ(scale.low, c.scale.low) << c.what;
+    EXPECT_DOUBLE_EQ(scale.high, c.scale.high) << c.what;
+    EXPECT_EQ(scale.diverging, c.scale.diverging) << c.what;
+  }
+  const ColourScale scale = ColourScaleOf(SweepMeasure::MeanZA, cases[0].map);
+  EXPECT_EQ(BeyondScale(scale, clamp), 1);
+  EXPECT_EQ(BeyondScale(scale, -clamp), -1);
+  EXPECT_EQ(BeyondScale(scale, 0.3), 0);
+  EXPECT_EQ(BeyondScale(scale, -0.3), 0);
+}
+
+// A cell of mean z_A is saturated when half its runs or more sit at the clamp; other measures'
+// cells never are.
+TEST(ColourMap, CellsOfMeanZMostlyAtTheClampAreSaturated) {
+  const std::vector<Sweep> sweeps = {{FindParameter("loss"), {0, 0.1, 0.2}},
+                                     {FindParameter("exponent"), {3}}};
+  const auto points = SweepPoints(ModelParameters{}, sweeps);
+  const std::vector<BatchStatistics> stats = {
+      Batch({Results(18.7), Results(18.7), Results(0.5), Results(0.1)}),
+      Batch({Results(18.7), Results(0.2), Results(0.5), Results(0.1)}),
+      Batch({Results(0.2), Results(0.5)})};
+  EXPECT_EQ(ColourMapOf(SweepMeasure::MeanZA, sweeps, points, stats).saturated,
+            (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(ColourMapOf(SweepMeasure::MeanPhi, sweeps, points, stats).saturated,
+            (std::vector<bool>{false, false, false}));
+}
+
+// The biases are the measures less their presented values, with the same spread.
+TEST(SweepLine, BiasesAreTheMeasuresLessThePresented) {
+  const Sweep undesirable{FindParameter("b_undesirable"), {4}};
+  const std::vector<ModelParameters> points = SweepPoints(ModelParameters{}, {undesirable});
+  const std::vector<BatchStatistics> stats = {
+      Batch({Results(0, {20, 7, 7, 5}), Results(0, {18, 8, 9, 4})})};
+  struct Case {
+    SweepMeasure bias, measure;
+    double presented;
+  };
+  for (const Case& c : {Case{SweepMeasure::UndesirableToBBias, SweepMeasure::UndesirableToB,
+                             4.0 / 12},
+                        Case{SweepMeasure::PhiBias, SweepMeasure::MeanPhi, 0}}) {
+    const auto bias = MeasureOf(c.bias, stats[0], points[0]);
+    const auto measure = MeasureOf(c.measure, stats[0], points[0]);
+    ASSERT_TRUE(bias && measure && bias->interval && measure->interval) << MeasureName(c.bias);
+    EXPECT_DOUBLE_EQ(bias->mean, measure->mean - c.presented) << MeasureName(c.bias);
+    EXPECT_DOUBLE_EQ(bias->interval->low, measure->interval->low - c.presented);
+    EXPECT_DOUBLE_EQ(bias->interval->high, measure->interval->high - c.presented);
+    EXPECT_EQ(bias->sd, measure->sd);
+  }
+  EXPECT_GT(MeasureOf(SweepMeasure::UndesirableToBBias, stats[0], points[0])->mean, 0);
+}
+
 }  // namespace
 }  // namespace quillane

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch/batch_engine.h"
+#include "charts/chart_caption.h"
 #include "model/constants.h"
 #include "model/parameter_table.h"
 #include "program_run.h"
@@ -103,6 +104,41 @@ TEST(ChartPicture, EveryFormatOfEveryKindIsAWholeFile) {
   }
 }
 
+// The caption is drawn under the charts and carried in each format's own metadata.
+TEST(ChartPicture, FilesCarryTheCaptionInTheirMetadata) {
+  const auto sweeps = Sweeps({"loss=0,0.5"});
+  const auto points = SweepPoints(ModelParameters{}, sweeps);
+  const std::vector<BatchStatistics> stats(points.size(), SameRuns({18, 8, 9, 4}, 3));
+  const BatchDesign design{ModelParameters{}, sweeps, points, 7, 3};
+  const std::string caption = ChartCaption(design);
+  EXPECT_EQ(caption, "Quillane: 3 runs per point, seeds 7 to 9; default parameters; sweeps loss 0 "
+                     "to 0.5 (2 values)");
+  const ChartSubject subject{sweeps, points, stats, caption};
+  const QString expected = QString::fromStdString(caption);
+
+  const QImage png = Decoded(ChartPicture(subject, ChartFormat::Png));
+  EXPECT_EQ(png.text(QStringLiteral("Description")), expected);
+  EXPECT_EQ(png.text(QStringLiteral("Software")), QStringLiteral("Quillane"));
+
+  QXmlStreamReader svg(QByteArray::fromStdString(ChartPicture(subject, ChartFormat::Svg)));
+  QString description;
+  while (!svg.atEnd())
+    if (svg.readNext() == QXmlStreamReader::StartElement && svg.name() == QStringLiteral("desc"))
+      description = svg.readElementText();
+  EXPECT_EQ(description, expected);
+
+  // The document information's title: Qt writes it in UTF-16, big-endian with its mark.
+  const std::string pdf = ChartPicture(subject, ChartFormat::Pdf);
+  const QString title = QStringLiteral("Quillane charts: ") + expected;
+  QByteArray utf16("\xfe\xff", 2);
+  for (const QChar c : title) {
+    utf16.append(static_cast<char>(c.unicode() >> 8));
+    utf16.append(static_cast<char>(c.unicode() & 0xff));
+  }
+  const bool plain = pdf.find("/Title (" + title.toStdString() + ")") != std::string::npos;
+  EXPECT_TRUE(plain || pdf.find(utf16.toStdString()) != std::string::npos);
+}
+
 // Gathers the statistics of every point of a batch, as quillane-sim does.
 struct Gather final : BatchConsumer {
   std::vector<BatchStatistics> points;
@@ -137,7 +173,9 @@ TEST_F(PlotOption, DrawsThePictureOfTheBatchsStatistics) {
     Gather gather;
     const std::atomic<bool> stop = false;
     ASSERT_EQ(RunBatch(plan, gather, stop), BatchEnd::Completed);
-    EXPECT_EQ(Contents(file), ChartPicture({sweeps, plan.points, gather.points}, ChartFormat::Svg));
+    const std::string caption = ChartCaption({ModelParameters{}, sweeps, plan.points, 9, 300});
+    EXPECT_EQ(Contents(file),
+              ChartPicture({sweeps, plan.points, gather.points, caption}, ChartFormat::Svg));
   }
 }
 

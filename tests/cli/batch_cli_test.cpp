@@ -92,6 +92,28 @@ TEST_F(BatchCli, SummaryNamesTheRunsAndTheStatistics) {
   EXPECT_NE(one.out.find("sd (n-1) n/a   95% CI n/a"), std::string::npos) << one.out;
 }
 
+// The clamp line appears only where runs sit at the clamp; the bias lines always.
+TEST_F(BatchCli, SummaryAddsTheBiasAndTheRunsAtTheClamp) {
+  struct Case {
+    std::string args;
+    bool clamped;
+  };
+  const Case cases[] = {{"--runs 40 --seed 5 --set loss=0", true}, {"--runs 40 --seed 5", false}};
+  for (const Case& c : cases) {
+    const Result r = Sim(c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Bias: recalled minus presented\n  share of undesirable attributed to B: "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n  phi: "), std::string::npos) << r.out;
+    const std::string clamp =
+        "  share of runs at the clamp (|r| = 1 to rounding, |z| >= 16): 1.0000; the mean and sd "
+        "of z describe the clamp there, not the model\n";
+    EXPECT_EQ(r.out.find(clamp) != std::string::npos, c.clamped) << r.out;
+    EXPECT_EQ(r.out.find("at the clamp") != std::string::npos, c.clamped) << r.out;
+  }
+}
+
 TEST_F(BatchCli, UsageErrorsExitTwoWithOneLineOnStderrAndNothingOnStdout) {
   for (const char* args : {"--runs 0", "--runs -3", "--runs abc", "--runs 18446744073709551616",
                            "--runs 5 --threads 0", "--runs 5 --threads 99999999999999999999",

@@ -13,8 +13,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/lab_window.h"
+#include "lab/save_names.h"
 #include "lecture/lecture_window.h"
 #include "program_run.h"
 #include "scratch.h"
@@ -417,12 +420,149 @@ TEST_F(Lab, LectureViewShowsTheChosenRun) {
   EXPECT_EQ(view->Run().log, Lines(Sim("--seed 47").out));
 }
 
-TEST_F(Lab, WatchRunIsOnlyForTheDefaultParameters) {
+// The animated window draws the standard numbers of behaviours and features: any point with
+// them can be watched, at its own parameters; the lecture view runs the default parameters only.
+TEST_F(Lab, WatchRunIsForAnyPointOfTheStandardSizes) {
   SetBatch("20", "1");
-  lab.Form()->ParameterField("loss")->setText(QStringLiteral("0.5"));
+  lab.Form()->ParameterField("b_desirable")->setText(QStringLiteral("10"));
   RunToEnd();
   EXPECT_FALSE(lab.WatchButton()->isEnabled());
   EXPECT_FALSE(lab.LectureButton()->isEnabled());
+
+  lab.Form()->ParameterField("b_desirable")->setText(QStringLiteral("9"));
+  SetSweep(0, "loss", "0.1", "0.5", "0.4");
+  RunToEnd();
+  lab.WatchPoint()->setValue(1);
+  lab.WatchRun()->setValue(3);
+  EXPECT_TRUE(lab.WatchButton()->isEnabled());
+  EXPECT_FALSE(lab.LectureButton()->isEnabled());
+  QTest::mouseClick(lab.WatchButton(), Qt::LeftButton);
+  ui::TForm1* watched = lab.Watched();
+  ASSERT_NE(watched, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(watched->Handle()));
+  watched->BitBtn1->Click();
+  std::vector<std::string> memo;
+  for (int i = 0; i < watched->Memo1->Lines.Count(); ++i) memo.push_back(watched->Memo1->Lines[i]);
+  EXPECT_EQ(memo, Lines(Sim("--seed 4 --set loss=0.5").out));
+}
+
+TEST(LabSaveNames, ProposedNamesSayWhatTheFileHolds) {
+  BatchDesign batch;
+  batch.firstSeed = 42;
+  EXPECT_EQ(ProposedFileName(batch, "runs", "csv"), QStringLiteral("batch-seed42-runs.csv"));
+  BatchDesign sweep = batch;
+  sweep.sweeps = {*ParseSweep("loss=0,0.5"), *ParseSweep("exponent=1,3")};
+  EXPECT_EQ(ProposedFileName(sweep, "charts", "png"),
+            QStringLiteral("sweep-loss-exponent-seed42-charts.png"));
+}
+
+TEST(LabSaveNames, TheChosenFiltersExtensionIsAddedWhenMissing) {
+  const QString charts = QStringLiteral("SVG (*.svg)"), csv = QStringLiteral("CSV (*.csv)");
+  struct Case {
+    QString name, filter, saved;
+  };
+  const Case cases[] = {
+      {QStringLiteral("/tmp/a"), csv, QStringLiteral("/tmp/a.csv")},
+      {QStringLiteral("/tmp/a.csv"), csv, QStringLiteral("/tmp/a.csv")},
+      {QStringLiteral("/tmp/a.CSV"), csv, QStringLiteral("/tmp/a.CSV")},
+      {QStringLiteral("/tmp/a.txt"), csv, QStringLiteral("/tmp/a.txt.csv")},
+      {QStringLiteral("/tmp/run.1"), charts, QStringLiteral("/tmp/run.1.svg")},
+      {QStringLiteral("/tmp/p.svg"), charts, QStringLiteral("/tmp/p.svg")},
+      {QStringLiteral("/tmp/p"), QStringLiteral("Pictures (*.png *.svg)"), QStringLiteral("/tmp/p.png")},
+      {QStringLiteral("/tmp/p.svg"), QStringLiteral("Pictures (*.png *.svg)"), QStringLiteral("/tmp/p.svg")},
+      {QStringLiteral("/tmp/p"), QString(), QStringLiteral("/tmp/p")},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WithExtension(c.name, c.filter), c.saved) << c.name.toStdString();
+}
+
+// Fits a 1280 x 720 screen and shrinks to 800 x 600.
+TEST_F(Lab, FitsSmallScreens) {
+  const QSize least = lab.minimumSizeHint().expandedTo(lab.minimumSize());
+  EXPECT_LE(least.width(), 800);
+  EXPECT_LE(least.height(), 600);
+  EXPECT_LE(lab.frameGeometry().width(), 1280);
+  EXPECT_LE(lab.frameGeometry().height(), 720);
+  lab.resize(800, 600);
+  QTRY_COMPARE(lab.size(), QSize(800, 600));
+}
+
+TEST_F(Lab, EnterRunsAndEscapeCancels) {
+  SetBatch(EndlessRuns, "1");
+  lab.Form()->RunsField()->setFocus();
+  QTest::keyClick(lab.Form()->RunsField(), Qt::Key_Return);
+  EXPECT_TRUE(lab.Running());
+  QTRY_VERIFY_WITH_TIMEOUT(lab.Progress().runsDone > 0, 10000);
+  QTest::keyClick(&lab, Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!lab.Running(), 2000);
+  EXPECT_EQ(lab.Progress().end, BatchEnd::Stopped);
+  SetBatch("20", "1");
+  QTest::keyClick(lab.Form()->SeedField(), Qt::Key_Enter);
+  QTRY_VERIFY_WITH_TIMEOUT(!lab.Running(), 60000);
+  EXPECT_EQ(lab.Progress().end, BatchEnd::Completed);
+}
+
+// A change of the form marks the charts as stale until the form is back or the next run.
+TEST_F(Lab, ChartsAreMarkedStaleOnceTheFormChanges) {
+  EXPECT_FALSE(lab.StaleMarker()->isVisibleTo(&lab));  // nothing run yet
+  SetBatch("20", "1");
+  RunToEnd();
+  EXPECT_FALSE(lab.StaleMarker()->isVisibleTo(&lab));
+  lab.Form()->ParameterField("loss")->setText(QStringLiteral("0.4"));
+  EXPECT_TRUE(lab.StaleMarker()->isVisibleTo(&lab));
+  EXPECT_EQ(lab.StaleMarker()->text(), QStringLiteral("These charts show the previous settings"));
+  EXPECT_FALSE(lab.Charts()->isEnabled());
+  lab.Form()->ParameterField("loss")->setText(QStringLiteral("0.3"));
+  EXPECT_FALSE(lab.StaleMarker()->isVisibleTo(&lab));
+  lab.Form()->ParameterField("loss")->setText(QStringLiteral("0.4"));
+  RunToEnd();
+  EXPECT_FALSE(lab.StaleMarker()->isVisibleTo(&lab));
+  EXPECT_TRUE(lab.Charts()->isEnabled());
+}
+
+// The table holds a row per point, sorts, and copies as tab-separated values whose numbers are
+// those of the points CSV.
+TEST_F(Lab, TheSweepTableCopiesAsTabSeparatedValues) {
+  SetBatch("60", "5");
+  SetSweep(0, "loss", "0", "0.4", "0.2");
+  SetSweep(1, "exponent", "1", "3", "2");
+  RunToEnd();
+  ASSERT_EQ(lab.Table()->rowCount(), 6);
+  ASSERT_EQ(Sim("--runs 60 --seed 5 --quiet --sweep loss=0:0.4:0.2 --sweep exponent=1:3:2 "
+                "--points-csv " + scratch.Path("p.csv")).status, 0);
+  QTest::mouseClick(lab.CopyTableButton(), Qt::LeftButton);
+  const std::vector<std::string> copied = Lines(QApplication::clipboard()->text().toStdString());
+  const std::vector<std::string> csv = Lines(Contents(scratch.Path("p.csv")));
+  ASSERT_EQ(copied.size(), 7u);
+  ASSERT_EQ(csv.size(), 7u);
+  EXPECT_EQ(copied[0].rfind("point\tloss\texponent\tmean z_A\tz_A > 0\tto B\t", 0), 0u) << copied[0];
+  const auto fields = [](const std::string& line, char separator) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, separator);) out.push_back(field);
+    return out;
+  };
+  const std::vector<std::string> heads = fields(csv[0], ',');
+  const auto column = [&](const char* name) {
+    return static_cast<std::size_t>(std::find(heads.begin(), heads.end(), name) - heads.begin());
+  };
+  for (std::size_t r = 1; r < copied.size(); ++r) {
+    const auto row = fields(copied[r], '\t'), point = fields(csv[r], ',');
+    ASSERT_EQ(row.size(), 11u) << copied[r];
+    EXPECT_EQ(row[0], point[0]);
+    EXPECT_EQ(row[1], point[1]);
+    EXPECT_EQ(row[2], point[2]);
+    const auto fixed4 = [](const std::string& v) {
+      return QString::number(std::stod(v), 'f', 4).toStdString();
+    };
+    EXPECT_EQ(row[3], fixed4(point[column("z_a_mean")]));
+    EXPECT_EQ(row[6], fixed4(point[column("undesirable_to_b_bias")]));
+    EXPECT_EQ(row[8], fixed4(point[column("phi_bias")]));
+    EXPECT_EQ(row[10], fixed4(point[column("z_a_clamped")]));
+  }
+  lab.Table()->sortByColumn(3, Qt::DescendingOrder);
+  for (int r = 1; r < lab.Table()->rowCount(); ++r)
+    EXPECT_GE(lab.Table()->item(r - 1, 3)->text().toDouble(), lab.Table()->item(r, 3)->text().toDouble());
 }
 
 }  // namespace

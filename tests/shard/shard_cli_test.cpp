@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,21 @@ TEST_F(ShardCli, MergedShardsReportTheWholeBatch) {
       EXPECT_EQ(JoinedCsv(m), Contents(scratch.Path("wr.csv")));
     }
   }
+}
+
+// The share of runs at the clamp follows from the merged histograms: 1 without loss, 0 with it.
+TEST_F(ShardCli, MergedShardsGiveTheShareOfRunsAtTheClamp) {
+  const std::string batch = "--runs 300 --seed 5 --sweep loss=0,0.3";
+  ASSERT_EQ(Sim(batch + " --quiet --points-csv " + scratch.Path("w.csv")).status, 0);
+  for (int k = 0; k < 3; ++k) RunShard(batch, k, 3, 1);
+  const ProgramResult merged = Sim("merge" + States(3) + " --points-csv " + scratch.Path("m.csv"));
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  const std::string csv = Contents(scratch.Path("m.csv"));
+  EXPECT_EQ(csv, Contents(scratch.Path("w.csv")));
+  std::istringstream lines(csv);
+  std::vector<std::string> last;
+  for (std::string line; std::getline(lines, line);) last.push_back(line.substr(line.rfind(',') + 1));
+  EXPECT_EQ(last, (std::vector<std::string>{"z_a_clamped", "1", "0"}));
 }
 
 // The state merge writes is that of the whole batch run with --state, and merges again alone; the
