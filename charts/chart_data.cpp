@@ -28,6 +28,11 @@ std::optional<Estimate> UndesirableToBOf(const BatchSummary& s) {
   return share;
 }
 
+// Mean z_A held by the clamp: half the point's runs or more sit there.
+bool Saturated(SweepMeasure measure, const BatchStatistics& stats) {
+  return measure == SweepMeasure::MeanZA && 2 * ClampedRuns(stats.zAHistogram) >= stats.Runs();
+}
+
 }  // namespace
 
 ZDistribution ZDistributionOf(const BatchStatistics& stats) {
@@ -111,7 +116,7 @@ std::vector<SweepPoint> SweepLineOf(SweepMeasure measure, const Sweep& sweep,
   std::vector<SweepPoint> line;
   for (std::size_t p = 0; p < stats.size() && p < points.size(); ++p)
     if (const auto y = MeasureOf(measure, stats[p], points[p]))
-      line.push_back({sweep.parameter->get(points[p]), *y});
+      line.push_back({sweep.parameter->get(points[p]), *y, Saturated(measure, stats[p])});
   return line;
 }
 
@@ -127,8 +132,7 @@ ColourMap ColourMapOf(SweepMeasure measure, const std::vector<Sweep>& sweeps,
     const auto value = MeasureOf(measure, stats[p], points[p]);
     if (!value) continue;
     map.cells[p] = value->mean;
-    map.saturated[p] = measure == SweepMeasure::MeanZA &&
-                       2 * ClampedRuns(stats[p].zAHistogram) >= stats[p].Runs();
+    map.saturated[p] = Saturated(measure, stats[p]);
     if (!map.range)
       map.range = {value->mean, value->mean};
     else

@@ -67,6 +67,7 @@ std::optional<Estimate> MeasureOf(SweepMeasure measure, const BatchStatistics& s
 struct SweepPoint {
   double x = 0;
   Estimate y;
+  bool saturated = false;  // as a colour map's cell (ColourMap::saturated)
 };
 std::vector<SweepPoint> SweepLineOf(SweepMeasure measure, const Sweep& sweep,
                                     const std::vector<ModelParameters>& points,

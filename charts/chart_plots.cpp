@@ -325,8 +325,9 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
   mean->setName(QStringLiteral("mean"));
   mean->addToLegend(legend);
   const QPen reference(Colour(palette::Gray), 1.5, Qt::DashLine);
+  QCPGraph* presented = nullptr;
   if (measure == SweepMeasure::UndesirableToB || measure == SweepMeasure::MeanPhi) {
-    auto* presented = new QCPGraph(XAxis(rect), YAxis(rect));
+    presented = new QCPGraph(XAxis(rect), YAxis(rect));
     presented->setPen(reference);
     presented->setName(QStringLiteral("presented"));
     presented->addToLegend(legend);
@@ -339,21 +340,47 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
     }
   }
   if (measure != SweepMeasure::UndesirableToB) HorizontalLine(rect, 0, reference);
-  for (const SweepPoint& point : SweepLineOf(measure, sweep, s.points, s.stats)) {
+  const std::vector<SweepPoint> line = SweepLineOf(measure, sweep, s.points, s.stats);
+  const bool anyFree = std::ranges::any_of(line, [](const SweepPoint& p) { return !p.saturated; });
+  // The axis spans 0, the references and the points not held by the clamp (all of them when
+  // every one is), so that a point at the clamp does not flatten the others; it is marked.
+  double lowest = 0, highest = 0;
+  if (presented)
+    for (auto it = presented->data()->constBegin(); it != presented->data()->constEnd(); ++it) {
+      lowest = std::min(lowest, it->value);
+      highest = std::max(highest, it->value);
+    }
+  std::vector<const SweepPoint*> clamped;
+  for (const SweepPoint& point : line) {
     mean->addData(point.x, point.y.mean);
-    if (!point.y.interval) continue;
-    low->addData(point.x, point.y.interval->low);
-    high->addData(point.x, point.y.interval->high);
+    if (point.y.interval) {
+      low->addData(point.x, point.y.interval->low);
+      high->addData(point.x, point.y.interval->high);
+    }
+    if (point.saturated && anyFree) {
+      clamped.push_back(&point);
+      continue;
+    }
+    const Interval spread = point.y.interval.value_or(Interval{point.y.mean, point.y.mean});
+    lowest = std::min({lowest, point.y.mean, spread.low});
+    highest = std::max({highest, point.y.mean, spread.high});
   }
   const auto [least, most] = std::ranges::minmax(sweep.values);
   const double margin = least < most ? (most - least) * 0.05 : 0.5;
   XAxis(rect)->setRange(least - margin, most + margin);
-  YAxis(rect)->rescale();
-  QCPRange range = YAxis(rect)->range();
-  range.lower = std::min(range.lower, 0.0);
-  range.upper = std::max(range.upper, 0.0);
-  const double room = range.size() > 0 ? range.size() : 1;
-  YAxis(rect)->setRange(range.lower - room * 0.05, range.upper + room * 0.08);
+  const double room = highest > lowest ? highest - lowest : 1;
+  YAxis(rect)->setRange(lowest - room * 0.05, highest + room * (clamped.empty() ? 0.08 : 0.2));
+  for (const SweepPoint* point : clamped) {
+    auto* mark = new QCPItemText(rect->parentPlot());
+    mark->setClipAxisRect(rect);
+    mark->position->setAxes(XAxis(rect), YAxis(rect));
+    mark->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    mark->position->setAxisRect(rect);
+    mark->position->setCoords(point->x, point->y.mean > 0 ? 0.02 : 0.98);
+    mark->setPositionAlignment(Qt::AlignHCenter | (point->y.mean > 0 ? Qt::AlignTop : Qt::AlignBottom));
+    mark->setText(QStringLiteral("clamp\n%1").arg(point->y.mean, 0, 'f', 2));
+    mark->setColor(LineColour);
+  }
 }
 
 // Tick labels at the cells of a swept parameter's values, thinned out to at most `labels`.
@@ -399,6 +426,18 @@ QCPColorGradient DivergingGradient() {
   return gradient;
 }
 
+// Hatches a cell whose value is the clamp's, not the model's.
+void HatchCell(QCPAxisRect* rect, double column, double row) {
+  auto* hatch = new QCPItemRect(rect->parentPlot());
+  hatch->setClipAxisRect(rect);
+  for (QCPItemPosition* corner : {hatch->topLeft, hatch->bottomRight})
+    corner->setAxes(XAxis(rect), YAxis(rect));
+  hatch->topLeft->setCoords(column - 0.5, row + 0.5);
+  hatch->bottomRight->setCoords(column + 0.5, row - 0.5);
+  hatch->setPen(Qt::NoPen);
+  hatch->setBrush(QBrush(QColor(0, 0, 0, 110), Qt::BDiagPattern));
+}
+
 // Marks a cell beyond the scale with ">=" or "<=": its colour is the end colour of the scale,
 // which it passes.
 void MarkBeyondScale(QCPAxisRect* rect, double column, double row, int beyond, bool darkEnd) {
@@ -432,7 +471,7 @@ void DrawColourMap(QCPLayoutGrid* grid, int index, SweepMeasure measure, const C
   const int columns = CellCount(map.columns), rows = CellCount(map.rows);
   data->setSize(columns, rows);
   data->setRange(CellCentres(map.columns), CellCentres(map.rows));
-  bool marked = false;
+  bool marked = false, hatched = false;
   for (int c = 0; c < columns; ++c)
     for (int r = 0; r < rows; ++r) {
       const std::size_t point = std::min<std::size_t>(c, map.columns - 1) * map.rows +
@@ -443,6 +482,10 @@ void DrawColourMap(QCPLayoutGrid* grid, int index, SweepMeasure measure, const C
     }
   for (std::size_t point = 0; point < map.cells.size(); ++point) {
     if (!map.cells[point]) continue;
+    if (map.saturated[point]) {
+      HatchCell(rect, static_cast<double>(point / map.rows), static_cast<double>(point % map.rows));
+      hatched = true;
+    }
     if (const int beyond = BeyondScale(limits, *map.cells[point])) {
       MarkBeyondScale(rect, static_cast<double>(point / map.rows),
                       static_cast<double>(point % map.rows), beyond,
@@ -458,8 +501,10 @@ void DrawColourMap(QCPLayoutGrid* grid, int index, SweepMeasure measure, const C
   scale->axis()->setTickLabelFont(SmallFont(layout));
   scale->axis()->setLabelFont(SmallFont(layout));
   scale->axis()->ticker()->setTickCount(5);
-  scale->axis()->setLabel(Text(MeasureName(measure)) +
-                          (marked ? QStringLiteral(" (\u2265 \u2264 beyond)") : QString()));
+  QString label = Text(MeasureName(measure));
+  if (hatched) label += QStringLiteral("; hatched: at the clamp");
+  if (marked) label += QStringLiteral("; \u2265 \u2264 beyond");
+  scale->axis()->setLabel(label);
   colours->setColorScale(scale);
   colours->setGradient(limits.diverging ? DivergingGradient() : MapGradient());
   colours->setDataRange(QCPRange(limits.low, limits.high));

@@ -26,7 +26,6 @@
 #include <array>
 #include <cmath>
 
-#include "charts/chart_caption.h"
 #include "charts/chart_file.h"
 #include "charts/chart_format.h"
 #include "lab/lab_export.h"

@@ -4,8 +4,8 @@
 #include <QTableWidget>
 #include <optional>
 
-#include "batch/batch_summary.h"
-#include "model/parameter_table.h"
+#include "quillane/parameters.h"
+#include "quillane/report.h"
 
 namespace quillane {
 namespace {

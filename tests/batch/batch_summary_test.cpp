@@ -62,7 +62,9 @@ TEST(BatchSummary, BiasIsRecalledMinusPresented) {
     const BatchSummary s = Summarise(stats, design);
     EXPECT_DOUBLE_EQ(s.presentedPhi, c.presentedPhi);
     ASSERT_EQ(s.undesirableToBBias.has_value(), c.toBBias.has_value());
-    if (c.toBBias) EXPECT_NEAR(*s.undesirableToBBias, *c.toBBias, 1e-15);
+    if (c.toBBias) {
+      EXPECT_NEAR(*s.undesirableToBBias, *c.toBBias, 1e-15);
+    }
     EXPECT_NEAR(s.phiBias.mean, c.phiBias, 1e-15);
     ASSERT_TRUE(s.phiBias.interval && s.phi.interval);
     EXPECT_EQ(s.phiBias.sd, s.phi.sd);

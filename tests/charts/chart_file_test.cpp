@@ -127,16 +127,17 @@ TEST(ChartPicture, FilesCarryTheCaptionInTheirMetadata) {
       description = svg.readElementText();
   EXPECT_EQ(description, expected);
 
-  // The document information's title: Qt writes it in UTF-16, big-endian with its mark.
+  // The document information's title: a PDF string of UTF-16, big-endian after its byte-order
+  // mark, with the bytes '(', ')' and '\\' escaped.
   const std::string pdf = ChartPicture(subject, ChartFormat::Pdf);
   const QString title = QStringLiteral("Quillane charts: ") + expected;
-  QByteArray utf16("\xfe\xff", 2);
-  for (const QChar c : title) {
-    utf16.append(static_cast<char>(c.unicode() >> 8));
-    utf16.append(static_cast<char>(c.unicode() & 0xff));
-  }
-  const bool plain = pdf.find("/Title (" + title.toStdString() + ")") != std::string::npos;
-  EXPECT_TRUE(plain || pdf.find(utf16.toStdString()) != std::string::npos);
+  std::string utf16 = "/Title (\xfe\xff";
+  for (const QChar c : title)
+    for (const char byte : {static_cast<char>(c.unicode() >> 8), static_cast<char>(c.unicode())}) {
+      if (byte == '(' || byte == ')' || byte == '\\') utf16 += '\\';
+      utf16 += byte;
+    }
+  EXPECT_NE(pdf.find(utf16 + ")"), std::string::npos);
 }
 
 // Gathers the statistics of every point of a batch, as quillane-sim does.
