@@ -23,6 +23,7 @@ constexpr int PixelsPerLabel = 70;
 
 // Panels narrower than this go on rows of their own, as many in a row as fit.
 constexpr int LeastPanelWidth = 280;
+constexpr int LeastPanelHeight = 220;
 
 // How the charts fit the plot: the panels in a row, and the width of each, which decides fonts
 // and tick labels.
@@ -136,7 +137,7 @@ QCPAxisRect* Panel(QCPLayoutGrid* grid, int index, const QString& title, const L
 }
 
 // A legend below the panel's axes, outside them, so that it covers nothing drawn.
-QCPLegend* Legend(QCPAxisRect* rect) {
+QCPLegend* Legend(QCPAxisRect* rect, const Layout& layout) {
   auto* grid = static_cast<QCPLayoutGrid*>(rect->layout());
   int row = 0, column = 0;
   for (int i = 0; i < grid->elementCount(); ++i)
@@ -149,7 +150,7 @@ QCPLegend* Legend(QCPAxisRect* rect) {
   grid->setRowStretchFactor(row + 1, 0.001);
   legend->setLayer(QLatin1String("legend"));
   legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-  legend->setWrap(2);
+  legend->setWrap(layout.Narrow() ? 1 : 2);
   legend->setBorderPen(Qt::NoPen);
   legend->setIconSize(18, 10);
   legend->setMargins(QMargins(4, 0, 4, 2));
@@ -208,7 +209,7 @@ void HorizontalLine(QCPAxisRect* rect, double y, const QPen& pen) {
 }
 
 // The distribution of z_A, with 0, the mean and its interval marked.
-void DrawZDistribution(QCPAxisRect* rect, const ZDistribution& d) {
+void DrawZDistribution(QCPAxisRect* rect, const ZDistribution& d, const Layout& layout) {
   XAxis(rect)->setLabel(QStringLiteral("z of group A"));
   YAxis(rect)->setLabel(QStringLiteral("share of runs"));
   auto* bars = new QCPBars(XAxis(rect), YAxis(rect));
@@ -225,7 +226,7 @@ void DrawZDistribution(QCPAxisRect* rect, const ZDistribution& d) {
   XAxis(rect)->setRange(low - 0.5, high + 0.5);
   YAxis(rect)->setRange(0, top > 0 ? top * 1.1 : 1);
 
-  QCPLegend* legend = Legend(rect);
+  QCPLegend* legend = Legend(rect, layout);
   const QPen zeroPen(Colour(palette::Black), 1.5, Qt::DashLine);
   VerticalLine(rect, 0, zeroPen);
   LegendEntry(rect, legend, QStringLiteral("z = 0"), zeroPen);
@@ -266,7 +267,7 @@ QCPBars* Bars(QCPAxisRect* rect, const QColor& colour, const QString& name, QCPL
 void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells, const Layout& layout) {
   YAxis(rect)->setLabel(QStringLiteral("behaviours per run"));
   auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-  QCPLegend* legend = Legend(rect);
+  QCPLegend* legend = Legend(rect, layout);
   QCPBars* presented = Bars(rect, Colour(palette::Presented), QStringLiteral("presented"), legend);
   std::array<QCPBars*, 3> recalled{};
   std::array<QCPErrorBars*, 3> errors{};
@@ -286,7 +287,9 @@ void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells, const 
     const RecallBar& cell = cells[i];
     const double at = static_cast<double>(i) + 1;
     QString name = CellName(cell);
-    if (layout.Narrow()) name.replace(QLatin1Char(' '), QLatin1Char('\n'));
+    if (layout.Narrow())
+      name = QStringLiteral("%1\n%2").arg(cell.group == GroupA ? 'A' : 'B')
+                 .arg(cell.valence == Desirable ? QStringLiteral("des.") : QStringLiteral("undes."));
     ticker->addTick(at, name);
     presented->addData(at - 0.2, cell.presented);
     top = std::max(top, static_cast<double>(cell.presented));
@@ -306,11 +309,12 @@ void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells, const 
 
 // A measure against the swept parameter, with its 95 % band, and what it is measured against:
 // 0, or the share presented.
-void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& s) {
+void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& s,
+                   const Layout& layout) {
   const Sweep& sweep = s.sweeps.front();
   XAxis(rect)->setLabel(Text(sweep.parameter->name));
   YAxis(rect)->setLabel(Text(MeasureName(measure)));
-  QCPLegend* legend = Legend(rect);
+  QCPLegend* legend = Legend(rect, layout);
   auto* low = new QCPGraph(XAxis(rect), YAxis(rect));
   auto* high = new QCPGraph(XAxis(rect), YAxis(rect));
   low->setPen(Qt::NoPen);
@@ -501,10 +505,16 @@ void DrawColourMap(QCPLayoutGrid* grid, int index, SweepMeasure measure, const C
   scale->axis()->setTickLabelFont(SmallFont(layout));
   scale->axis()->setLabelFont(SmallFont(layout));
   scale->axis()->ticker()->setTickCount(5);
-  QString label = Text(MeasureName(measure));
-  if (hatched) label += QStringLiteral("; hatched: at the clamp");
-  if (marked) label += QStringLiteral("; \u2265 \u2264 beyond");
-  scale->axis()->setLabel(label);
+  scale->axis()->setLabel(Text(MeasureName(measure)));
+  QStringList notes;
+  if (hatched) notes << QStringLiteral("hatched: most runs at the clamp");
+  if (marked) notes << QStringLiteral("\u2265 \u2264: beyond the colour scale");
+  if (!notes.isEmpty()) {
+    auto* note = new QCPTextElement(grid->parentPlot(), notes.join(QStringLiteral("; ")),
+                                    SmallFont(layout));
+    grid->addElement(row + 1, column - 1, note);
+    grid->setRowStretchFactor(row + 1, 0.001);
+  }
   colours->setColorScale(scale);
   colours->setGradient(limits.diverging ? DivergingGradient() : MapGradient());
   colours->setDataRange(QCPRange(limits.low, limits.high));
@@ -520,20 +530,22 @@ std::size_t PanelCount(const ChartSubject& s, std::size_t maps) {
 
 void DrawCharts(QCustomPlot& plot, const ChartSubject& s, std::span<const SweepMeasure> maps) {
   const int panels = static_cast<int>(PanelCount(s, maps.size()));
-  const int columns = std::clamp(plot.width() / LeastPanelWidth, 1, panels);
+  int columns = std::clamp(plot.width() / LeastPanelWidth, 1, panels);
+  const int rows = (panels + columns - 1) / columns;
+  if (plot.height() / rows < LeastPanelHeight) columns = panels;  // flat rows read worse
   const Layout layout{columns, plot.width() / columns};
   QCPLayoutGrid* grid = Clear(plot, s.caption, layout);
   if (s.sweeps.empty()) {
     static const BatchStatistics none;
     const BatchStatistics& stats = s.stats.empty() ? none : s.stats.front();
     DrawZDistribution(Panel(grid, 0, QStringLiteral("Evaluation: distribution of z_A"), layout),
-                      ZDistributionOf(stats));
+                      ZDistributionOf(stats), layout);
     DrawRecall(Panel(grid, 1, QStringLiteral("Cued recall"), layout),
                RecallBarsOf(stats, s.points.front()), layout);
   } else if (s.sweeps.size() == 1) {
     int column = 0;
     for (SweepMeasure measure : maps)
-      DrawSweepLine(Panel(grid, column++, MeasureTitle(measure), layout), measure, s);
+      DrawSweepLine(Panel(grid, column++, MeasureTitle(measure), layout), measure, s, layout);
   } else {
     auto* margins = new QCPMarginGroup(&plot);
     int index = 0;

@@ -62,7 +62,10 @@ LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
   auto* splitter = new QSplitter(this);
   splitter->addWidget(LeftSide());
   splitter->addWidget(RightSide());
-  splitter->setStretchFactor(1, 1);
+  // Both sides give way when the window narrows, the form less than the results.
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 3);
+  splitter->setChildrenCollapsible(false);
   setCentralWidget(splitter);
   // Room for the window's frame and a panel of the desktop on a 1280 x 720 screen.
   QSize size(1240, 660);
@@ -105,14 +108,12 @@ QWidget* LabWindow::LeftSide() {
   scroll->setWidget(form_);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setMinimumWidth(form_->sizeHint().width() + 24);
+  scroll->setMinimumWidth(std::min(form_->sizeHint().width(), 280) + 24);
   scroll->setMinimumHeight(120);
   layout->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
   run_ = new QPushButton(QStringLiteral("Run"), side);
   cancel_ = new QPushButton(QStringLiteral("Cancel"), side);
-  run_->setToolTip(QStringLiteral("Runs the batch (Enter)"));
-  cancel_->setToolTip(QStringLiteral("Stops the batch (Escape)"));
   buttons->addWidget(run_);
   buttons->addWidget(cancel_);
   layout->addLayout(buttons);
@@ -136,6 +137,7 @@ QWidget* LabWindow::RightSide() {
   progressBar_->setValue(0);
   status_ = new QLabel(side);
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  status_->setWordWrap(true);
   progressRow->addWidget(progressBar_, 1);
   progressRow->addWidget(status_, 2);
   layout->addLayout(progressRow);
@@ -144,7 +146,12 @@ QWidget* LabWindow::RightSide() {
   measure_ = new QComboBox(side);
   for (SweepMeasure m : AllSweepMeasures)
     measure_->addItem(QString::fromUtf8(MeasureName(m).data()));
-  measureRow->addWidget(new QLabel(QStringLiteral("Colour map of two swept parameters:"), side));
+  measure_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  measure_->setMinimumContentsLength(16);
+  measure_->setToolTip(
+      QStringLiteral("The measure charted for a sweep of two parameters, and for a sweep of one "
+                     "where its three charts do not fit side by side"));
+  measureRow->addWidget(new QLabel(QStringLiteral("Chart of:"), side));
   measureRow->addWidget(measure_);
   measureRow->addStretch();
   layout->addLayout(measureRow);
@@ -158,11 +165,14 @@ QWidget* LabWindow::RightSide() {
 
   auto* split = new QSplitter(Qt::Vertical, side);
   charts_ = new QCustomPlot(split);
-  charts_->setMinimumHeight(220);
+  // Set, so that the layouts do not take the charts' own minimum, which grows with their texts
+  // (the texts are laid out again to the width the charts get).
+  charts_->setMinimumSize(240, 220);
   split->addWidget(charts_);
   split->addWidget(SummaryBox());
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
+  split->setSizes({600, 400});
   split->setChildrenCollapsible(false);
   layout->addWidget(split, 1);
   return side;
@@ -180,8 +190,8 @@ QWidget* LabWindow::SummaryBox() {
   table_ = new QTableWidget(box);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->setVisible(false);
-  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  table_->horizontalHeader()->setMinimumSectionSize(30);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   results_->addTab(summary_, QStringLiteral("Summary"));
   results_->addTab(table_, QStringLiteral("Table"));
   layout->addWidget(results_, 1);
@@ -270,7 +280,7 @@ void LabWindow::SetRunning(bool running) {
   const bool done = !running && progress_.end == BatchEnd::Completed;
   for (QPushButton* b : {copy_, copyTable_, exportRuns_, exportPoints_, exportCharts_})
     if (b) b->setEnabled(done);
-  if (measure_) measure_->setEnabled(options_.sweeps.size() == 2);
+  if (measure_) measure_->setEnabled(!options_.sweeps.empty());
   if (watch_) UpdateWatch();
   if (stale_) UpdateStale();
 }
@@ -321,9 +331,11 @@ void LabWindow::ShowProgress() {
 }
 
 // The colour map shown of a sweep of two parameters: the measure chosen.
-// A sweep of one parameter shows every measure of the picture.
+// A sweep of one parameter shows every measure of the picture where they fit side by side, and
+// the chosen one where they do not; a sweep of two, the chosen one.
 std::span<const SweepMeasure> LabWindow::ShownMaps() const {
-  if (options_.sweeps.size() != 2) return SweepMeasures;
+  const bool fit = charts_->width() >= static_cast<int>(SweepMeasures.size()) * SweepPanelWidth;
+  if (options_.sweeps.size() == 1 && fit) return SweepMeasures;
   const auto chosen = static_cast<std::size_t>(std::max(0, measure_->currentIndex()));
   return std::span<const SweepMeasure>(AllSweepMeasures).subspan(chosen, 1);
 }

@@ -41,6 +41,8 @@ class LabWindow : public QMainWindow {
  public:
   // How often the charts and the progress are brought up to date while a batch runs.
   static constexpr int RefreshMs = 200;
+  // The least width of a chart of a sweep of one parameter shown beside the others.
+  static constexpr int SweepPanelWidth = 280;
 
   explicit LabWindow(QWidget* parent = nullptr);
   ~LabWindow() override;

@@ -1,7 +1,9 @@
 #include "lab/sweep_table.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <algorithm>
 #include <optional>
 
 #include "quillane/parameters.h"
@@ -21,19 +23,19 @@ struct Column {
   std::optional<double> (*value)(const BatchSummary&);
 };
 constexpr Column Columns[] = {
-    {"mean z_A", "mean z of group A", [](const BatchSummary& s) { return std::optional(s.zA.mean); }},
-    {"z_A > 0", "share of runs with z_A > 0",
+    {"mean\nz_A", "mean z of group A", [](const BatchSummary& s) { return std::optional(s.zA.mean); }},
+    {"z_A\n> 0", "share of runs with z_A > 0",
      [](const BatchSummary& s) { return std::optional(s.zAPositive); }},
-    {"to B", "share of the undesirable behaviours attributed to B",
+    {"to\nB", "share of the undesirable behaviours attributed to B",
      [](const BatchSummary& s) { return s.undesirableToB; }},
-    {"to B \u2212 pres.", "share attributed to B minus the share presented",
+    {"to B\n\u2212 pres.", "share attributed to B minus the share presented",
      [](const BatchSummary& s) { return s.undesirableToBBias; }},
-    {"phi", "mean phi of the recalled group x valence table",
+    {"mean\nphi", "mean phi of the recalled group x valence table",
      [](const BatchSummary& s) { return std::optional(s.phi.mean); }},
-    {"phi \u2212 pres.", "mean phi minus the presented table's phi",
+    {"phi\n\u2212 pres.", "mean phi minus the presented table's phi",
      [](const BatchSummary& s) { return std::optional(s.phiBias.mean); }},
-    {"faded", "mean faded traces", [](const BatchSummary& s) { return std::optional(s.faded.mean); }},
-    {"at clamp", "share of runs whose evaluation correlation is +-1 to rounding",
+    {"mean\nfaded", "mean faded traces", [](const BatchSummary& s) { return std::optional(s.faded.mean); }},
+    {"at\nclamp", "share of runs whose evaluation correlation is +-1 to rounding",
      [](const BatchSummary& s) { return std::optional(s.zAClamped); }},
 };
 
@@ -50,6 +52,21 @@ class NumberItem final : public QTableWidgetItem {
     return mine ? a < b : text() < other.text();
   }
 };
+
+// Each column as wide as its widest line of text and a little room; the header's own fit would
+// keep room for a sort arrow in every column, which takes the width of a column over the table.
+void FitColumns(QTableWidget& widget, const PointsTable& table) {
+  constexpr int Room = 12;
+  const QFontMetrics cells(widget.font()), headings(widget.horizontalHeader()->font());
+  for (int c = 0; c < table.headings.size(); ++c) {
+    int width = 0;
+    for (const QString& line : table.headings[c].split(QLatin1Char('\n')))
+      width = std::max(width, headings.horizontalAdvance(line));
+    for (const QStringList& row : table.rows)
+      width = std::max(width, cells.horizontalAdvance(row[c]));
+    widget.setColumnWidth(c, width + Room);
+  }
+}
 
 }  // namespace
 
@@ -80,7 +97,9 @@ PointsTable PointsTableOf(const BatchDesign& design, const std::vector<BatchStat
 }
 
 QString TabSeparated(const PointsTable& table) {
-  QString text = table.headings.join(QLatin1Char('\t')) + QLatin1Char('\n');
+  QStringList headings = table.headings;
+  headings.replaceInStrings(QStringLiteral("\n"), QStringLiteral(" "));
+  QString text = headings.join(QLatin1Char('\t')) + QLatin1Char('\n');
   for (const QStringList& row : table.rows) text += row.join(QLatin1Char('\t')) + QLatin1Char('\n');
   return text;
 }
@@ -98,6 +117,7 @@ void ShowPointsTable(QTableWidget& widget, const PointsTable& table) {
   for (std::size_t r = 0; r < table.rows.size(); ++r)
     for (int c = 0; c < table.rows[r].size(); ++c)
       widget.setItem(static_cast<int>(r), c, new NumberItem(table.rows[r][c]));
+  FitColumns(widget, table);
   widget.setSortingEnabled(true);
 }
 

@@ -153,8 +153,11 @@ struct Gather final : BatchConsumer {
 class PlotOption : public ::testing::Test {
  protected:
   testing::ProgramResult Sim(const std::string& args) const {
-    return testing::RunProgram(std::string(QUILLANE_SIM_PATH) + " " + args,
-                               scratch.Dir() / "stderr.txt");
+    // Appended piece by piece, which keeps GCC 12's bogus -Warray-bounds quiet.
+    std::string command = QUILLANE_SIM_PATH;
+    command += ' ';
+    command += args;
+    return testing::RunProgram(command, scratch.Dir() / "stderr.txt");
   }
   Scratch scratch;
 };

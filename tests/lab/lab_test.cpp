@@ -487,7 +487,10 @@ TEST_F(Lab, FitsSmallScreens) {
   QTRY_COMPARE(lab.size(), QSize(800, 600));
 }
 
+// Keys reach the active window, as they do for the user.
 TEST_F(Lab, EnterRunsAndEscapeCancels) {
+  lab.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&lab));
   SetBatch(EndlessRuns, "1");
   lab.Form()->RunsField()->setFocus();
   QTest::keyClick(lab.Form()->RunsField(), Qt::Key_Return);
