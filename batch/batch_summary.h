@@ -25,9 +25,9 @@ struct BatchSummary {
   double zAPositive = 0, zAZero = 0, zANegative = 0;  // shares of runs
   double zAClamped = 0;  // share of runs at the clamp (ClampZ): where it is large, the mean and
                          // sd of z_A describe the clamp, not the model
-  std::array<Estimate, 4> recall;                     // in the order of RecallCells
-  std::array<int, 4> presented{};                     // the design's counts, same order
-  std::optional<double> undesirableToB;               // nothing when none are presented
+  std::array<Estimate, 4> recall;        // in the order of RecallCells
+  std::array<int, 4> presented{};        // the design's counts, same order
+  std::optional<double> undesirableToB;  // nothing when none are presented
   std::optional<double> presentedUndesirableToB;
   Estimate phi;
   double presentedPhi = 0;

@@ -27,8 +27,8 @@ std::string SweepText(const Sweep& sweep) {
 std::string ChartCaption(const BatchDesign& design) {
   std::string caption = "Quillane: " + std::to_string(design.runs) +
                         (design.sweeps.empty() ? " runs" : " runs per point");
-  caption += ", seeds " + std::to_string(design.firstSeed) + " to " +
-             std::to_string(design.LastSeed());
+  caption +=
+      ", seeds " + std::to_string(design.firstSeed) + " to " + std::to_string(design.LastSeed());
   const std::string changed = ChangedParametersText(design.parameters);
   caption += "; " + (changed.empty() ? std::string("default parameters") : changed);
   for (std::size_t i = 0; i < design.sweeps.size(); ++i) {

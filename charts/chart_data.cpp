@@ -101,7 +101,8 @@ std::optional<Estimate> MeasureOf(SweepMeasure measure, const BatchStatistics& s
       Estimate bias = *share;
       bias.mean = *s->undesirableToBBias;
       if (bias.interval)
-        bias.interval = Interval{share->interval->low - presented, share->interval->high - presented};
+        bias.interval =
+            Interval{share->interval->low - presented, share->interval->high - presented};
       return bias;
     }
     case SweepMeasure::PhiBias:
@@ -147,8 +148,8 @@ ColourScale ColourScaleOf(SweepMeasure measure, const ColourMap& map) {
     for (std::size_t p = 0; p < map.cells.size(); ++p) {
       if (!map.cells[p] || (skipSaturated && map.saturated[p])) continue;
       const double v = *map.cells[p];
-      range = range ? std::array{std::min((*range)[0], v), std::max((*range)[1], v)}
-                    : std::array{v, v};
+      range =
+          range ? std::array{std::min((*range)[0], v), std::max((*range)[1], v)} : std::array{v, v};
     }
     return range;
   };

@@ -107,8 +107,8 @@ std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
     plot.resize(size);
     DrawCharts(plot, subject, maps);
     QBuffer buffer(&bytes);
-    const QString caption = QString::fromUtf8(subject.caption.data(),
-                                              static_cast<qsizetype>(subject.caption.size()));
+    const QString caption =
+        QString::fromUtf8(subject.caption.data(), static_cast<qsizetype>(subject.caption.size()));
     if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, caption, buffer))
       return {};
   }

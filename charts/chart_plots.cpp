@@ -111,9 +111,9 @@ QCPLayoutGrid* Clear(QCustomPlot& plot, std::string_view caption, const Layout& 
   plot.plotLayout()->addElement(0, 0, grid);
   if (!caption.empty()) {
     QFont font = SmallFont(layout);
-    const QString text = QFontMetrics(font).elidedText(QString::fromUtf8(caption.data(),
-                                                                          static_cast<qsizetype>(caption.size())),
-                                                        Qt::ElideMiddle, std::max(100, plot.width() - 16));
+    const QString text = QFontMetrics(font).elidedText(
+        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), Qt::ElideMiddle,
+        std::max(100, plot.width() - 16));
     auto* line = new QCPTextElement(&plot, text, font);
     line->setTextColor(QColor(70, 70, 70));
     plot.plotLayout()->addElement(1, 0, line);
@@ -288,8 +288,10 @@ void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells, const 
     const double at = static_cast<double>(i) + 1;
     QString name = CellName(cell);
     if (layout.Narrow())
-      name = QStringLiteral("%1\n%2").arg(cell.group == GroupA ? 'A' : 'B')
-                 .arg(cell.valence == Desirable ? QStringLiteral("des.") : QStringLiteral("undes."));
+      name =
+          QStringLiteral("%1\n%2")
+              .arg(cell.group == GroupA ? 'A' : 'B')
+              .arg(cell.valence == Desirable ? QStringLiteral("des.") : QStringLiteral("undes."));
     ticker->addTick(at, name);
     presented->addData(at - 0.2, cell.presented);
     top = std::max(top, static_cast<double>(cell.presented));
@@ -381,7 +383,8 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
     mark->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
     mark->position->setAxisRect(rect);
     mark->position->setCoords(point->x, point->y.mean > 0 ? 0.02 : 0.98);
-    mark->setPositionAlignment(Qt::AlignHCenter | (point->y.mean > 0 ? Qt::AlignTop : Qt::AlignBottom));
+    mark->setPositionAlignment(Qt::AlignHCenter |
+                               (point->y.mean > 0 ? Qt::AlignTop : Qt::AlignBottom));
     mark->setText(QStringLiteral("clamp\n%1").arg(point->y.mean, 0, 'f', 2));
     mark->setColor(LineColour);
   }
@@ -510,8 +513,8 @@ void DrawColourMap(QCPLayoutGrid* grid, int index, SweepMeasure measure, const C
   if (hatched) notes << QStringLiteral("hatched: most runs at the clamp");
   if (marked) notes << QStringLiteral("\u2265 \u2264: beyond the colour scale");
   if (!notes.isEmpty()) {
-    auto* note = new QCPTextElement(grid->parentPlot(), notes.join(QStringLiteral("; ")),
-                                    SmallFont(layout));
+    auto* note =
+        new QCPTextElement(grid->parentPlot(), notes.join(QStringLiteral("; ")), SmallFont(layout));
     grid->addElement(row + 1, column - 1, note);
     grid->setRowStretchFactor(row + 1, 0.001);
   }

@@ -8,8 +8,9 @@ QString ProposedFileName(const BatchDesign& design, std::string_view holds,
                          std::string_view extension) {
   QString name = design.sweeps.empty() ? QStringLiteral("batch") : QStringLiteral("sweep");
   for (const Sweep& sweep : design.sweeps)
-    name += QLatin1Char('-') + QString::fromUtf8(sweep.parameter->name.data(),
-                                                 static_cast<qsizetype>(sweep.parameter->name.size()));
+    name +=
+        QLatin1Char('-') + QString::fromUtf8(sweep.parameter->name.data(),
+                                             static_cast<qsizetype>(sweep.parameter->name.size()));
   name += QStringLiteral("-seed%1-").arg(design.firstSeed);
   name += QString::fromUtf8(holds.data(), static_cast<qsizetype>(holds.size()));
   return name + QLatin1Char('.') +

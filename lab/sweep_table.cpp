@@ -23,7 +23,8 @@ struct Column {
   std::optional<double> (*value)(const BatchSummary&);
 };
 constexpr Column Columns[] = {
-    {"mean\nz_A", "mean z of group A", [](const BatchSummary& s) { return std::optional(s.zA.mean); }},
+    {"mean\nz_A", "mean z of group A",
+     [](const BatchSummary& s) { return std::optional(s.zA.mean); }},
     {"z_A\n> 0", "share of runs with z_A > 0",
      [](const BatchSummary& s) { return std::optional(s.zAPositive); }},
     {"to\nB", "share of the undesirable behaviours attributed to B",
@@ -34,7 +35,8 @@ constexpr Column Columns[] = {
      [](const BatchSummary& s) { return std::optional(s.phi.mean); }},
     {"phi\n\u2212 pres.", "mean phi minus the presented table's phi",
      [](const BatchSummary& s) { return std::optional(s.phiBias.mean); }},
-    {"mean\nfaded", "mean faded traces", [](const BatchSummary& s) { return std::optional(s.faded.mean); }},
+    {"mean\nfaded", "mean faded traces",
+     [](const BatchSummary& s) { return std::optional(s.faded.mean); }},
     {"at\nclamp", "share of runs whose evaluation correlation is +-1 to rounding",
      [](const BatchSummary& s) { return std::optional(s.zAClamped); }},
 };

@@ -71,15 +71,14 @@ std::string PointTable::Row(std::uint64_t point, const ModelParameters& design,
     const ParameterInfo& p = *sweeps_[i].parameter;
     line += "  " + Padded(FormatParameterValue(p, p.get(design)), widths_[i]);
   }
-  line += "  " + Padded(Fixed4(s.zA.mean), NumberWidth) + "  " +
-          Padded(IntervalText(s.zA), IntervalWidth) + "  " +
-          Padded(Fixed4(s.zAPositive), NumberWidth) + "  " + Padded(ShareToB(s), ShareToBWidth) +
-          "  " + Padded(Fixed4(s.phi.mean), NumberWidth) + "  " +
-          Padded(IntervalText(s.phi), IntervalWidth) + "  " +
-          Padded(Fixed4(s.faded.mean), NumberWidth + 2) + "  " +
-          Padded(Signed4(s.undesirableToBBias), BiasWidth) + "  " +
-          Padded(Signed4(s.phiBias.mean), BiasWidth) + "  " +
-          Padded(Fixed4(s.zAClamped), NumberWidth);
+  line +=
+      "  " + Padded(Fixed4(s.zA.mean), NumberWidth) + "  " +
+      Padded(IntervalText(s.zA), IntervalWidth) + "  " + Padded(Fixed4(s.zAPositive), NumberWidth) +
+      "  " + Padded(ShareToB(s), ShareToBWidth) + "  " + Padded(Fixed4(s.phi.mean), NumberWidth) +
+      "  " + Padded(IntervalText(s.phi), IntervalWidth) + "  " +
+      Padded(Fixed4(s.faded.mean), NumberWidth + 2) + "  " +
+      Padded(Signed4(s.undesirableToBBias), BiasWidth) + "  " +
+      Padded(Signed4(s.phiBias.mean), BiasWidth) + "  " + Padded(Fixed4(s.zAClamped), NumberWidth);
   return line + "\n";
 }
 

@@ -43,8 +43,7 @@ std::string PointsCsvHeader(const std::vector<Sweep>& sweeps) {
   }
   header += ",undesirable_to_b,presented_undesirable_to_b,phi_mean,phi_sd,phi_ci_low,phi_ci_high";
   // Columns added later go at the end, so that readers taking columns by position still work.
-  return header +
-         ",faded_mean,faded_sd,presented_phi,undesirable_to_b_bias,phi_bias,z_a_clamped\n";
+  return header + ",faded_mean,faded_sd,presented_phi,undesirable_to_b_bias,phi_bias,z_a_clamped\n";
 }
 
 std::string PointsCsvRow(const std::vector<Sweep>& sweeps, std::uint64_t point,

@@ -41,14 +41,30 @@ TEST(BatchSummary, BiasIsRecalledMinusPresented) {
   // (18*1 - 8*2) / sqrt(26 * 3 * 20 * 9): B at (2, 1) presents a small correlation.
   const double smallB = 2 / std::sqrt(14040.0);
   const Case cases[] = {
-      {"standard design, one run moved", {18, 8, 9, 4}, {{{20, 7, 7, 5}, {18, 8, 9, 4}}}, 0,
-       (5 + 4) / 2.0 / 12 - 4.0 / 12, (51.0 / 324 + 0) / 2},
-      {"(2, 1) for B, recalled as presented", {18, 8, 2, 1}, {{{18, 8, 2, 1}, {18, 8, 2, 1}}},
-       smallB, 0.0, 0.0},
-      {"(2, 1) for B, every undesirable to B", {18, 8, 2, 1}, {{{18, 0, 2, 9}, {18, 0, 2, 9}}},
-       smallB, 1 - 1.0 / 9, 162 / std::sqrt(18.0 * 11 * 20 * 9) - smallB},
-      {"no undesirable presented", {18, 0, 9, 0}, {{{18, 0, 9, 0}, {20, 0, 7, 0}}}, 0,
-       std::nullopt, 0.0},
+      {"standard design, one run moved",
+       {18, 8, 9, 4},
+       {{{20, 7, 7, 5}, {18, 8, 9, 4}}},
+       0,
+       (5 + 4) / 2.0 / 12 - 4.0 / 12,
+       (51.0 / 324 + 0) / 2},
+      {"(2, 1) for B, recalled as presented",
+       {18, 8, 2, 1},
+       {{{18, 8, 2, 1}, {18, 8, 2, 1}}},
+       smallB,
+       0.0,
+       0.0},
+      {"(2, 1) for B, every undesirable to B",
+       {18, 8, 2, 1},
+       {{{18, 0, 2, 9}, {18, 0, 2, 9}}},
+       smallB,
+       1 - 1.0 / 9,
+       162 / std::sqrt(18.0 * 11 * 20 * 9) - smallB},
+      {"no undesirable presented",
+       {18, 0, 9, 0},
+       {{{18, 0, 9, 0}, {20, 0, 7, 0}}},
+       0,
+       std::nullopt,
+       0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,8 +95,8 @@ TEST(ClampedRuns, CountsTheRunsBeyondTheClampOnEitherSide) {
     double z;
     std::uint64_t clamped;
   };
-  const Case cases[] = {{0, 0},         {15.99, 0},       {16, 1},     {18.1657, 1}, {18.715, 1},
-                        {-15.99, 0},    {-16, 0},         {-16.01, 1}, {-18.715, 1}};
+  const Case cases[] = {{0, 0},      {15.99, 0}, {16, 1},     {18.1657, 1}, {18.715, 1},
+                        {-15.99, 0}, {-16, 0},   {-16.01, 1}, {-18.715, 1}};
   for (const Case& c : cases) {
     ZHistogram histogram;
     histogram.Add(c.z);

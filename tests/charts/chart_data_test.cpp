@@ -182,16 +182,25 @@ TEST(ColourScale, LimitsFromTheUnsaturatedCellsCentredOnZeroForSignedMeasures) {
   };
   const double clamp = 18.715;
   const Case cases[] = {
-      {"a column at the clamp", SweepMeasure::MeanZA,
+      {"a column at the clamp",
+       SweepMeasure::MeanZA,
        Cells({0.1, -0.3, clamp, 0.2, -clamp}, {false, false, true, false, true}),
        {-0.3, 0.3, true}},
-      {"every cell at the clamp", SweepMeasure::MeanZA, Cells({clamp, -clamp}, {true, true}),
+      {"every cell at the clamp",
+       SweepMeasure::MeanZA,
+       Cells({clamp, -clamp}, {true, true}),
        {-clamp, clamp, true}},
-      {"phi, all above 0, still centred", SweepMeasure::MeanPhi, Cells({0.02, 0.05, 0.01}),
+      {"phi, all above 0, still centred",
+       SweepMeasure::MeanPhi,
+       Cells({0.02, 0.05, 0.01}),
        {-0.05, 0.05, true}},
-      {"bias below 0", SweepMeasure::PhiBias, Cells({-0.04, std::nullopt, -0.01}),
+      {"bias below 0",
+       SweepMeasure::PhiBias,
+       Cells({-0.04, std::nullopt, -0.01}),
        {-0.04, 0.04, true}},
-      {"share to B, one direction", SweepMeasure::UndesirableToB, Cells({0.4, 0.3, 0.35}),
+      {"share to B, one direction",
+       SweepMeasure::UndesirableToB,
+       Cells({0.4, 0.3, 0.35}),
        {0.3, 0.4, false}},
       {"share to B, one value", SweepMeasure::UndesirableToB, Cells({0.4}), {-0.1, 0.9, false}},
       {"signed, all 0", SweepMeasure::UndesirableToBBias, Cells({0.0, 0.0}), {-1, 1, true}},
@@ -236,9 +245,9 @@ TEST(SweepLine, BiasesAreTheMeasuresLessThePresented) {
     SweepMeasure bias, measure;
     double presented;
   };
-  for (const Case& c : {Case{SweepMeasure::UndesirableToBBias, SweepMeasure::UndesirableToB,
-                             4.0 / 12},
-                        Case{SweepMeasure::PhiBias, SweepMeasure::MeanPhi, 0}}) {
+  for (const Case& c :
+       {Case{SweepMeasure::UndesirableToBBias, SweepMeasure::UndesirableToB, 4.0 / 12},
+        Case{SweepMeasure::PhiBias, SweepMeasure::MeanPhi, 0}}) {
     const auto bias = MeasureOf(c.bias, stats[0], points[0]);
     const auto measure = MeasureOf(c.measure, stats[0], points[0]);
     ASSERT_TRUE(bias && measure && bias->interval && measure->interval) << MeasureName(c.bias);

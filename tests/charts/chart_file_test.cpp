@@ -111,8 +111,9 @@ TEST(ChartPicture, FilesCarryTheCaptionInTheirMetadata) {
   const std::vector<BatchStatistics> stats(points.size(), SameRuns({18, 8, 9, 4}, 3));
   const BatchDesign design{ModelParameters{}, sweeps, points, 7, 3};
   const std::string caption = ChartCaption(design);
-  EXPECT_EQ(caption, "Quillane: 3 runs per point, seeds 7 to 9; default parameters; sweeps loss 0 "
-                     "to 0.5 (2 values)");
+  EXPECT_EQ(caption,
+            "Quillane: 3 runs per point, seeds 7 to 9; default parameters; sweeps loss 0 "
+            "to 0.5 (2 values)");
   const ChartSubject subject{sweeps, points, stats, caption};
   const QString expected = QString::fromStdString(caption);
 

@@ -102,8 +102,9 @@ TEST_F(BatchCli, SummaryAddsTheBiasAndTheRunsAtTheClamp) {
   for (const Case& c : cases) {
     const Result r = Sim(c.args);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Bias: recalled minus presented\n  share of undesirable attributed to B: "),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("Bias: recalled minus presented\n  share of undesirable attributed to B: "),
+        std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\n  phi: "), std::string::npos) << r.out;
     const std::string clamp =

@@ -468,8 +468,10 @@ TEST(LabSaveNames, TheChosenFiltersExtensionIsAddedWhenMissing) {
       {QStringLiteral("/tmp/a.txt"), csv, QStringLiteral("/tmp/a.txt.csv")},
       {QStringLiteral("/tmp/run.1"), charts, QStringLiteral("/tmp/run.1.svg")},
       {QStringLiteral("/tmp/p.svg"), charts, QStringLiteral("/tmp/p.svg")},
-      {QStringLiteral("/tmp/p"), QStringLiteral("Pictures (*.png *.svg)"), QStringLiteral("/tmp/p.png")},
-      {QStringLiteral("/tmp/p.svg"), QStringLiteral("Pictures (*.png *.svg)"), QStringLiteral("/tmp/p.svg")},
+      {QStringLiteral("/tmp/p"), QStringLiteral("Pictures (*.png *.svg)"),
+       QStringLiteral("/tmp/p.png")},
+      {QStringLiteral("/tmp/p.svg"), QStringLiteral("Pictures (*.png *.svg)"),
+       QStringLiteral("/tmp/p.svg")},
       {QStringLiteral("/tmp/p"), QString(), QStringLiteral("/tmp/p")},
   };
   for (const Case& c : cases)
@@ -532,13 +534,17 @@ TEST_F(Lab, TheSweepTableCopiesAsTabSeparatedValues) {
   RunToEnd();
   ASSERT_EQ(lab.Table()->rowCount(), 6);
   ASSERT_EQ(Sim("--runs 60 --seed 5 --quiet --sweep loss=0:0.4:0.2 --sweep exponent=1:3:2 "
-                "--points-csv " + scratch.Path("p.csv")).status, 0);
+                "--points-csv " +
+                scratch.Path("p.csv"))
+                .status,
+            0);
   QTest::mouseClick(lab.CopyTableButton(), Qt::LeftButton);
   const std::vector<std::string> copied = Lines(QApplication::clipboard()->text().toStdString());
   const std::vector<std::string> csv = Lines(Contents(scratch.Path("p.csv")));
   ASSERT_EQ(copied.size(), 7u);
   ASSERT_EQ(csv.size(), 7u);
-  EXPECT_EQ(copied[0].rfind("point\tloss\texponent\tmean z_A\tz_A > 0\tto B\t", 0), 0u) << copied[0];
+  EXPECT_EQ(copied[0].rfind("point\tloss\texponent\tmean z_A\tz_A > 0\tto B\t", 0), 0u)
+      << copied[0];
   const auto fields = [](const std::string& line, char separator) {
     std::vector<std::string> out;
     std::istringstream in(line);
@@ -565,7 +571,8 @@ TEST_F(Lab, TheSweepTableCopiesAsTabSeparatedValues) {
   }
   lab.Table()->sortByColumn(3, Qt::DescendingOrder);
   for (int r = 1; r < lab.Table()->rowCount(); ++r)
-    EXPECT_GE(lab.Table()->item(r - 1, 3)->text().toDouble(), lab.Table()->item(r, 3)->text().toDouble());
+    EXPECT_GE(lab.Table()->item(r - 1, 3)->text().toDouble(),
+              lab.Table()->item(r, 3)->text().toDouble());
 }
 
 }  // namespace

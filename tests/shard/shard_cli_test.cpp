@@ -106,7 +106,8 @@ TEST_F(ShardCli, MergedShardsGiveTheShareOfRunsAtTheClamp) {
   EXPECT_EQ(csv, Contents(scratch.Path("w.csv")));
   std::istringstream lines(csv);
   std::vector<std::string> last;
-  for (std::string line; std::getline(lines, line);) last.push_back(line.substr(line.rfind(',') + 1));
+  for (std::string line; std::getline(lines, line);)
+    last.push_back(line.substr(line.rfind(',') + 1));
   EXPECT_EQ(last, (std::vector<std::string>{"z_a_clamped", "1", "0"}));
 }
 
