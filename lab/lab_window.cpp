@@ -220,7 +220,7 @@ QWidget* LabWindow::SummaryBox() {
       QString filter;
       const QString file = QFileDialog::getSaveFileName(
           this, button->text(), ProposedFileName(LastDesign(), holds, extension), filters, &filter);
-      if (!file.isEmpty()) (this->*write)(WithExtension(file, filter));
+      if (!file.isEmpty()) (this->*write)(WithExtension(file, filter, filters));
     });
   };
   const QString csv = QStringLiteral("CSV (*.csv)");

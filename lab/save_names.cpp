@@ -17,16 +17,25 @@ QString ProposedFileName(const BatchDesign& design, std::string_view holds,
          QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
 }
 
-QString WithExtension(const QString& name, const QString& filter) {
+namespace {
+
+// The extensions a filter names, such as "png" and "svg" of "Pictures (*.png *.svg)".
+QStringList Extensions(const QString& filter) {
   static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
-  QString first;
-  for (auto match = pattern.globalMatch(filter); match.hasNext();) {
-    const QString extension = match.next().captured(1);
-    if (first.isEmpty()) first = extension;
+  QStringList extensions;
+  for (auto match = pattern.globalMatch(filter); match.hasNext();)
+    extensions << match.next().captured(1);
+  return extensions;
+}
+
+}  // namespace
+
+QString WithExtension(const QString& name, const QString& chosen, const QString& filters) {
+  for (const QString& extension : Extensions(filters.isEmpty() ? chosen : filters))
     if (name.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive)) return name;
-  }
-  if (first.isEmpty() || name.isEmpty()) return name;
-  return name + QLatin1Char('.') + first;
+  const QStringList own = Extensions(chosen);
+  if (own.isEmpty() || name.isEmpty()) return name;
+  return name + QLatin1Char('.') + own.front();
 }
 
 }  // namespace quillane

@@ -13,8 +13,9 @@ QString ProposedFileName(const BatchDesign& design, std::string_view holds,
                          std::string_view extension);
 
 // The name with the extension of the dialog's chosen filter ("CSV (*.csv)") added, unless it
-// already ends in one of the filter's extensions (in any case). Names the filter gives no
-// extension for are left as they are.
-QString WithExtension(const QString& name, const QString& filter);
+// already ends in one of the extensions of `filters` (all the dialog offered, ";;" between them;
+// the chosen filter when empty), in any case. Names the filter gives no extension for are left as
+// they are.
+QString WithExtension(const QString& name, const QString& chosen, const QString& filters = {});
 
 }  // namespace quillane

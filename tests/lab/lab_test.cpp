@@ -476,6 +476,11 @@ TEST(LabSaveNames, TheChosenFiltersExtensionIsAddedWhenMissing) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(WithExtension(c.name, c.filter), c.saved) << c.name.toStdString();
+  // A name in another of the dialog's formats keeps its own.
+  const QString all = QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)");
+  EXPECT_EQ(WithExtension(QStringLiteral("a.PNG"), charts, all), QStringLiteral("a.PNG"));
+  EXPECT_EQ(WithExtension(QStringLiteral("a.pdf"), charts, all), QStringLiteral("a.pdf"));
+  EXPECT_EQ(WithExtension(QStringLiteral("a.csv"), charts, all), QStringLiteral("a.csv.svg"));
 }
 
 // Fits a 1280 x 720 screen and shrinks to 800 x 600.
@@ -523,6 +528,22 @@ TEST_F(Lab, ChartsAreMarkedStaleOnceTheFormChanges) {
   RunToEnd();
   EXPECT_FALSE(lab.StaleMarker()->isVisibleTo(&lab));
   EXPECT_TRUE(lab.Charts()->isEnabled());
+}
+
+// "Export charts..." writes what --plot writes, every measure of the picture, whatever the
+// chart shown.
+TEST_F(Lab, ExportedChartsOfATwoParameterSweepAreThoseOfPlot) {
+  SetBatch("40", "8");
+  SetSweep(0, "loss", "0", "0.2", "0.2");
+  SetSweep(1, "exponent", "1", "3", "2");
+  RunToEnd();
+  lab.MapMeasure()->setCurrentIndex(4);
+  ASSERT_TRUE(lab.ExportCharts(QString::fromStdString(scratch.Path("lab.svg"))));
+  ASSERT_EQ(Sim("--runs 40 --seed 8 --quiet --sweep loss=0:0.2:0.2 --sweep exponent=1:3:2 --plot " +
+                scratch.Path("sim.svg"))
+                .status,
+            0);
+  EXPECT_EQ(Contents(scratch.Path("lab.svg")), Contents(scratch.Path("sim.svg")));
 }
 
 // The table holds a row per point, sorts, and copies as tab-separated values whose numbers are
