@@ -1,0 +1,47 @@
+"""Ctrl-C stops a batch at once; a batch without the per-run table keeps no memory per run."""
+
+import resource
+import signal
+import subprocess
+import sys
+import time
+
+import quillane
+
+LONG_BATCH = """
+import sys, quillane
+print("started", flush=True)
+try:
+    quillane.batch(10**15, seed=1, threads=2, state=sys.argv[1])
+except KeyboardInterrupt:
+    print("interrupted", flush=True)
+    raise
+"""
+
+
+def test_ctrl_c_stops_a_long_batch_with_keyboard_interrupt_and_no_state(tmp_path):
+    state = tmp_path / "state.json"
+    child = subprocess.Popen([sys.executable, "-c", LONG_BATCH, str(state)],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    assert child.stdout.readline() == "started\n"
+    time.sleep(0.5)  # into the batch
+    child.send_signal(signal.SIGINT)
+    try:
+        out, err = child.communicate(timeout=10)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        raise AssertionError("the batch went on after Ctrl-C")
+    assert out == "interrupted\n"
+    assert err.rstrip().endswith("KeyboardInterrupt")
+    assert child.returncode != 0
+    assert not state.exists() and list(tmp_path.iterdir()) == []
+
+
+def test_ten_million_runs_without_the_runs_table_keep_memory_flat():
+    quillane.batch(100_000, seed=1, threads=2)  # the engine's own buffers, once
+    before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    result = quillane.batch(10_000_000, seed=1, threads=2)
+    grown_kib = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before
+    assert result.points["runs"][0] == 10_000_000
+    # A table of ten million rows would take hundreds of megabytes.
+    assert grown_kib < 64 * 1024
