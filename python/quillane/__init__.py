@@ -105,7 +105,11 @@ def _table(text: str):
 def _records(names, rows):
     if _pandas is not None:
         return _pandas.DataFrame(rows, columns=names)
-    return _table("\n".join(",".join(str(v) for v in row) for row in [names, *rows]))
+    columns = [np.array(cells) for cells in zip(*rows)]
+    table = np.empty(len(rows), dtype=[(n, c.dtype) for n, c in zip(names, columns)])
+    for name, column in zip(names, columns):
+        table[name] = column
+    return table
 
 
 class Run:

@@ -48,7 +48,7 @@ def test_refused_as_the_command_line_refuses(arguments, options, tmp_path, monke
     assert cli.returncode == 2
     with pytest.raises(ValueError) as refused:
         quillane.batch(**arguments)
-    assert cli.stderr == f"quillane-sim: {refused.value}\n"
+    assert cli.stderr == f"quillane-sim: {refused.value} (see --help)\n"
     assert list(tmp_path.iterdir()) == []
 
 
@@ -76,7 +76,7 @@ def test_a_run_refuses_what_the_command_refuses():
     cli = sim("--seed", 1, "--set", "fade=100", check=False)
     with pytest.raises(ValueError) as refused:
         quillane.run(1, fade=100)
-    assert cli.stderr == f"quillane-sim: {refused.value}\n"
+    assert cli.stderr == f"quillane-sim: {refused.value} (see --help)\n"
 
 
 def test_merge_fails_as_the_command_does(tmp_path):
@@ -96,7 +96,7 @@ def test_plot_refuses_what_the_command_refuses(tmp_path):
     cli = sim("--runs", 5, "--quiet", "--plot", tmp_path / "charts.txt", check=False)
     with pytest.raises(ValueError) as refused:
         quillane.plot(quillane.batch(5, seed=1), tmp_path / "charts.txt")
-    assert cli.stderr == f"quillane-sim: {refused.value}\n"
+    assert cli.stderr == f"quillane-sim: {refused.value} (see --help)\n"
     shard = quillane.batch(5, seed=1, shard=(0, 2), state=tmp_path / "s.json")
     with pytest.raises(ValueError, match="a shard has only part"):
         quillane.plot(shard, tmp_path / "charts.svg")

@@ -65,7 +65,8 @@ def test_the_runs_table_is_left_out_unless_asked_for():
 
 @pytest.mark.parametrize("seed, params", [(42, {}), (2**64 - 1, {"loss": 0.5, "fade": 3})])
 def test_a_run_is_the_commands_run_and_the_batchs_row(seed, params):
-    options = [f"--set={name}={value}" for name, value in params.items()]
+    options = [f"--set {name}={value}".split() for name, value in params.items()]
+    options = sum(options, [])
     run = quillane.run(seed, **params)
     assert run.log == sim("--seed", seed, *options).stdout.splitlines()
     row = quillane.batch(1, seed=seed, runs_table=True, **params).runs.iloc[0]
@@ -113,7 +114,7 @@ def test_the_parameters_are_those_the_command_lists():
     table = quillane.parameters()
     usage = sim("--help").stdout
     listed = usage[usage.index("Parameters (name"):].splitlines()[1:]
-    names = [line.split()[0] for line in listed if line.startswith("  ")]
+    names = [line.split()[0] for line in listed[:listed.index("")] if line.startswith("  ")]
     assert list(table["name"]) == names
     loss = table[table["name"] == "loss"].iloc[0]
     assert (loss["min"], loss["max"], loss["kind"]) == (0, 1, "decimal")
