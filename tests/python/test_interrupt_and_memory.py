@@ -1,6 +1,5 @@
 """Ctrl-C stops a batch at once; a batch without the per-run table keeps no memory per run."""
 
-import resource
 import signal
 import subprocess
 import sys
@@ -37,11 +36,20 @@ def test_ctrl_c_stops_a_long_batch_with_keyboard_interrupt_and_no_state(tmp_path
     assert not state.exists() and list(tmp_path.iterdir()) == []
 
 
+TEN_MILLION_RUNS = """
+import resource, quillane
+quillane.batch(100_000, seed=1, threads=2)  # the engine's own buffers, once
+before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+result = quillane.batch(10_000_000, seed=1, threads=2)
+print(result.points["runs"][0], resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before)
+"""
+
+
 def test_ten_million_runs_without_the_runs_table_keep_memory_flat():
-    quillane.batch(100_000, seed=1, threads=2)  # the engine's own buffers, once
-    before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-    result = quillane.batch(10_000_000, seed=1, threads=2)
-    grown_kib = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before
-    assert result.points["runs"][0] == 10_000_000
+    # In a process of its own, whose peak no other test has raised.
+    done = subprocess.run([sys.executable, "-c", TEN_MILLION_RUNS], capture_output=True,
+                          text=True, check=True)
+    runs, grown_kib = map(int, done.stdout.split())
+    assert runs == 10_000_000
     # A table of ten million rows would take hundreds of megabytes.
     assert grown_kib < 64 * 1024
