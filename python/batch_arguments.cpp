@@ -9,7 +9,8 @@ namespace quillane::python {
 Result<ModelParameters> DesignOf(const ParameterTexts& parameters) {
   ModelParameters design;
   for (const auto& [name, text] : parameters) {
-    if (!FindParameter(name)) return UsageError("--set: unknown parameter '" + ShownText(name) + "'");
+    if (!FindParameter(name))
+      return UsageError("--set: unknown parameter '" + ShownText(name) + "'");
     if (Result<> set = SetParameter(design, name, text); !set)
       return std::unexpected(std::move(set.error()));
   }
@@ -25,7 +26,8 @@ Result<std::vector<Sweep>> SweepsOf(const std::vector<std::string>& texts) {
     if (!sweep) return std::unexpected(std::move(sweep.error()));
     if (sweeps.size() == MaxSweeps)
       return UsageError("at most " + std::to_string(MaxSweeps) + " parameters can be swept");
-    if (std::ranges::any_of(sweeps, [&](const Sweep& s) { return s.parameter == sweep->parameter; }))
+    if (std::ranges::any_of(sweeps,
+                            [&](const Sweep& s) { return s.parameter == sweep->parameter; }))
       return UsageError(std::string(sweep->parameter->name) + " is swept twice");
     sweeps.push_back(std::move(*sweep));
   }

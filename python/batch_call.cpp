@@ -138,7 +138,8 @@ BatchOutcome RunBatchCall(const BatchCall& call) {
   }
   TextSink rows;
   // A shard without runs still has the CSV's header, which the runs write otherwise.
-  if (call.runsTable && items.Size() == 0) rows.text = RunCsv(design->sweeps, design->points).Header();
+  if (call.runsTable && items.Size() == 0)
+    rows.text = RunCsv(design->sweeps, design->points).Header();
 
   std::atomic<bool> stop = false;
   PythonPoll poll(call.progress, items.Size(), stop);
@@ -184,8 +185,8 @@ BatchOutcome MergeCall(const std::vector<std::string>& states,
     merged = MergeStates(states);
   }
   if (!merged) Raise(merged.error());
-  BatchOutcome outcome{merged->design, merged->design.firstSeed, false, std::move(merged->points),
-                       {}, {}, {}};
+  BatchOutcome outcome{
+      merged->design, merged->design.firstSeed, false, std::move(merged->points), {}, {}, {}};
   if (stateFile) {
     StateWriter writer(*stateFile, outcome.design, Shard{}, merged->program);
     bool ok = writer.Begin();

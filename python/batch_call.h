@@ -19,9 +19,9 @@ namespace quillane::python {
 
 struct BatchCall {
   BatchArguments arguments;
-  bool runsTable = false;              // gather the rows of --csv
-  std::optional<std::string> state;    // the file of --state
-  pybind11::object progress;           // None, or called with (runs done, runs in all)
+  bool runsTable = false;            // gather the rows of --csv
+  std::optional<std::string> state;  // the file of --state
+  pybind11::object progress;         // None, or called with (runs done, runs in all)
 };
 
 // What a batch or a merge gives back.
@@ -41,7 +41,8 @@ std::string ModuleProgram();
 // Raise the usage error as ValueError and any other failure as RuntimeError; KeyboardInterrupt
 // (or the progress callback's exception) is raised as it came.
 BatchOutcome RunBatchCall(const BatchCall& call);
-BatchOutcome MergeCall(const std::vector<std::string>& states, const std::optional<std::string>& state);
+BatchOutcome MergeCall(const std::vector<std::string>& states,
+                       const std::optional<std::string>& state);
 
 // Throws the error as the Python exception of its kind.
 [[noreturn]] void Raise(const Error& error);

@@ -64,7 +64,8 @@ void Plot(const BatchOutcome& outcome, const std::string& path) {
 
 BatchOutcome Batch(std::uint64_t runs, std::uint64_t seed, int threads,
                    const ParameterTexts& parameters, const std::vector<std::string>& sweeps,
-                   bool runsTable, py::object progress, std::optional<std::pair<std::uint64_t, std::uint64_t>> shard,
+                   bool runsTable, py::object progress,
+                   std::optional<std::pair<std::uint64_t, std::uint64_t>> shard,
                    std::optional<std::string> state) {
   BatchCall call;
   call.arguments = {runs, seed, threads, parameters, sweeps, {}, state.has_value()};
