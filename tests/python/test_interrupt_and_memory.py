@@ -5,6 +5,8 @@ import subprocess
 import sys
 import time
 
+import pytest
+
 import quillane
 
 LONG_BATCH = """
@@ -53,3 +55,12 @@ def test_ten_million_runs_without_the_runs_table_keep_memory_flat():
     assert runs == 10_000_000
     # A table of ten million rows would take hundreds of megabytes.
     assert grown_kib < 64 * 1024
+
+
+def test_an_exception_from_the_progress_bar_stops_the_batch(monkeypatch, tmp_path):
+    def broken(self, done, total):
+        raise OSError("the terminal went away")
+    monkeypatch.setattr(quillane._Progress, "update", broken)
+    with pytest.raises(OSError, match="the terminal went away"):
+        quillane.batch(10**15, seed=1, progress=True, state=tmp_path / "state.json")
+    assert list(tmp_path.iterdir()) == []
