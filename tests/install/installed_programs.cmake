@@ -114,7 +114,7 @@ if(PYTHON)
     endif()
   endforeach()
   must_run(ran ${CMAKE_COMMAND} -E env "PYTHONPATH=${prefix}/${PYTHON_DIR}" ${PYTHON_EXECUTABLE}
-           -c "import quillane; print(quillane.__file__); print(*quillane.run(1).log, sep='\\n')")
+           -c "import quillane\nprint(quillane.__file__)\nprint(*quillane.run(1).log, sep='\\n')")
   if(NOT ran STREQUAL "${package}/__init__.py\n${built}")
     problem("the installed Python package printed\n${ran}")
   endif()
