@@ -179,23 +179,33 @@ BatchOutcome MergeCall(const std::vector<std::string>& states,
     stateFile.emplace(*state);
     if (!stateFile->Ok()) Raise(Failed(stateFile->Error()).error());
   }
-  Result<MergedBatch> merged;
+  std::optional<Result<MergedBatch>> merged;
   {
     py::gil_scoped_release released;
-    merged = MergeStates(states);
+    // With a state to write, shards in a row merge into the state of those shards, as merge
+    // --state does; the whole batch is needed for anything else.
+    merged.emplace(MergeStates(states, state ? MergeOf::ShardsInARow : MergeOf::WholeBatch));
   }
-  if (!merged) Raise(merged.error());
+  if (!*merged) Raise(merged->error());
+  MergedBatch& batch = **merged;
+  const bool whole = batch.Whole();
   BatchOutcome outcome{
-      merged->design, merged->design.firstSeed, false, std::move(merged->points), {}, {}, {}};
+      batch.design, batch.design.firstSeed, !whole, std::move(batch.points), {}, {}, {}};
   if (stateFile) {
-    StateWriter writer(*stateFile, outcome.design, Shard{}, merged->program);
+    const ShardsHeld held = whole ? ShardsHeld{} : batch.held;
+    const ItemRange items = ShardItems(outcome.design.WorkItems(), held.first, held.shards);
+    StateWriter writer(*stateFile, outcome.design, held.first, batch.program, held.shards);
     bool ok = writer.Begin();
-    for (std::uint64_t p = 0; ok && p < outcome.points.size(); ++p)
-      ok = writer.Add(p, outcome.points[p]);
+    if (items.Size() > 0)
+      for (std::uint64_t p = FirstPoint(items, outcome.design.runs);
+           ok && p < EndPoint(items, outcome.design.runs); ++p)
+        ok = writer.Add(p, outcome.points[p]);
     if (Result<> done = Written(*stateFile, ok && writer.End()); !done) Raise(done.error());
   }
-  outcome.summary = ReportText(outcome.design, outcome.points);
-  outcome.pointsCsv = PointsCsvText(outcome.design, outcome.points);
+  if (whole) {
+    outcome.summary = ReportText(outcome.design, outcome.points);
+    outcome.pointsCsv = PointsCsvText(outcome.design, outcome.points);
+  }
   return outcome;
 }
 

@@ -240,8 +240,9 @@ def batch(runs: int, seed: int | None = None, threads: int | None = None, sweep=
 
 def merge(states: Iterable[str | os.PathLike], state: str | os.PathLike | None = None) -> BatchResult:
     """Merges the state files of every shard of one batch (in any order) into the result of the
-    whole batch, to the last bit, as ``quillane-sim merge``; ``state`` also writes the merged
-    state."""
+    whole batch, to the last bit, as ``quillane-sim merge``. ``state`` also writes the merged
+    state; with it, shards in a row that are not the whole batch merge into the state of those
+    shards, to be merged again later (the result then has no points and an empty summary)."""
     if isinstance(states, (str, bytes, os.PathLike)):
         raise TypeError("merge takes a list of state files")
     outcome = _quillane.merge([os.fspath(s) for s in states],

@@ -138,3 +138,21 @@ def test_the_progress_bar_counts_every_run(capsys):
     bar = capsys.readouterr().err
     assert "3.00k/3.00k" in bar
     assert result.summary_text == quillane.batch(3000, seed=1).summary_text
+
+
+def test_shards_in_a_row_merge_into_a_state_that_merges_again(tmp_path):
+    states = [tmp_path / f"s{k}.json" for k in range(4)]
+    for k, state in enumerate(states):
+        quillane.batch(70, seed=9, sweep={"exponent": [1, 3, 5]}, shard=(k, 4), state=state)
+    part = quillane.merge(states[1:3], state=tmp_path / "mine.json")
+    sim("merge", *states[1:3], "--state", tmp_path / "theirs.json")
+    assert (part.points, part.summary_text) == (None, "")
+    assert (tmp_path / "mine.json").read_bytes() == (tmp_path / "theirs.json").read_bytes()
+    whole = quillane.merge([states[3], tmp_path / "mine.json", states[0]])
+    assert whole.summary_text == sim("--runs", 70, "--seed", 9, "--sweep", "exponent=1,3,5",
+                                     "--quiet").stdout
+    with pytest.raises(RuntimeError) as gap:
+        quillane.merge([states[0], states[2]], state=tmp_path / "gap.json")
+    assert sim("merge", states[0], states[2], "--state", tmp_path / "gap.json",
+               check=False).stderr == f"quillane-sim: {gap.value}\n"
+    assert not (tmp_path / "gap.json").exists()
