@@ -156,3 +156,12 @@ def test_shards_in_a_row_merge_into_a_state_that_merges_again(tmp_path):
     assert sim("merge", states[0], states[2], "--state", tmp_path / "gap.json",
                check=False).stderr == f"quillane-sim: {gap.value}\n"
     assert not (tmp_path / "gap.json").exists()
+
+
+@pytest.mark.parametrize("k", [0, 1, 2])
+def test_a_shards_runs_are_the_commands_even_when_it_has_none(k, tmp_path):
+    shard = quillane.batch(2, seed=30, shard=(k, 3), state=tmp_path / "mine.json", runs_table=True)
+    cli = sim("--runs", 2, "--seed", 30, "--quiet", "--shard", f"{k}/3", "--state",
+              tmp_path / "theirs.json", "--csv", tmp_path / "runs.csv")
+    assert shard.summary_text == cli.stdout
+    assert_table_is(shard.runs, (tmp_path / "runs.csv").read_text())
