@@ -84,6 +84,7 @@ PYBIND11_MODULE(_quillane, m) {
   m.doc() = "The engine of the quillane package; use quillane instead.";
   m.attr("MAX_THREADS") = quillane::MaxThreads;
   m.attr("PROGRAM") = ModuleProgram();
+  m.attr("VERSION") = QUILLANE_VERSION;
   py::class_<BatchOutcome>(m, "BatchOutcome")
       .def_readonly("seed", &BatchOutcome::seed)
       .def_readonly("shard", &BatchOutcome::shard)

@@ -27,6 +27,8 @@ try:
 except ImportError:  # the tables are NumPy structured arrays then
     _pandas = None
 
+__version__ = _quillane.VERSION
+
 __all__ = ["Run", "BatchResult", "parameters", "run", "batch", "merge", "plot"]
 
 _WHOLE_MAX = 2**64 - 1

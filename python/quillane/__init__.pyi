@@ -5,6 +5,8 @@ from typing import Any, Union
 import numpy as np
 import numpy.typing as npt
 
+__version__: str
+
 # A pandas DataFrame when pandas can be imported, else a NumPy structured array.
 Table = Any
 ParameterValue = Union[int, float, str]

@@ -5,6 +5,7 @@ import inspect
 from pathlib import Path
 
 import quillane
+from conftest import sim
 
 
 def test_the_stubs_name_every_function_with_its_arguments():
@@ -20,3 +21,7 @@ def test_the_stubs_name_every_function_with_its_arguments():
         if stub.args.kwarg:
             arguments.append(stub.args.kwarg.arg)
         assert arguments == list(inspect.signature(function).parameters), name
+
+
+def test_the_version_is_the_programs():
+    assert sim("--version").stdout.startswith(f"quillane-sim {quillane.__version__} ")
