@@ -3,6 +3,7 @@
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 import pytest
@@ -64,3 +65,22 @@ def test_an_exception_from_the_progress_bar_stops_the_batch(monkeypatch, tmp_pat
     with pytest.raises(OSError, match="the terminal went away"):
         quillane.batch(10**15, seed=1, progress=True, state=tmp_path / "state.json")
     assert list(tmp_path.iterdir()) == []
+
+
+def test_other_threads_run_python_while_a_batch_runs():
+    span = []
+    def batch():
+        span.append(time.perf_counter())
+        quillane.batch(1_000_000, seed=1, threads=1)
+        span.append(time.perf_counter())
+    worker = threading.Thread(target=batch)
+    ticks = []
+    worker.start()
+    while worker.is_alive():
+        ticks.append(time.perf_counter())
+        time.sleep(0.005)
+    worker.join()
+    start, end = span
+    # Away from the Python code at either end of the call, only the engine runs in the worker.
+    assert end - start > 0.1
+    assert any(start + 0.05 < tick < end - 0.05 for tick in ticks)
