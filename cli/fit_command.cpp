@@ -22,6 +22,16 @@ std::string FreeAndSet(const FitOptions& o) {
   return "";
 }
 
+// What holds between the options of fit and recover alike.
+std::string CheckFitTogether(const FitOptions& o) {
+  if (std::string error = FreeAndSet(o); !error.empty()) return error;
+  const auto particles = static_cast<std::uint64_t>(o.particles.value_or(fit::DefaultParticles));
+  if (o.maxSimulations.value_or(fit::DefaultMaxSimulations) < 2 * particles)
+    return "--max-simulations must be at least twice --particles";
+  if (Result<> valid = CheckDesign(o.parameters); !valid) return valid.error().message;
+  return "";
+}
+
 // Draws the progress bar: the simulated participants of the simulation budget.
 class ProgressObserver final : public FitObserver {
  public:
@@ -91,8 +101,7 @@ Result<FitOptions> ParseFitOptions(const std::vector<std::string_view>& args) {
   if (!o->observed && o->participants)
     return UsageError("--participants goes with --observed; a data file counts its rows");
   if (o->free.empty()) return UsageError("fit needs at least one --free parameter");
-  if (std::string error = FreeAndSet(*o); !error.empty()) return UsageError(std::move(error));
-  if (Result<> valid = CheckDesign(o->parameters); !valid) return std::unexpected(valid.error());
+  if (std::string error = CheckFitTogether(*o); !error.empty()) return UsageError(std::move(error));
   return o;
 }
 
@@ -102,14 +111,13 @@ Result<FitOptions> ParseRecoverOptions(const std::vector<std::string_view>& args
   if (o->free.empty()) return UsageError("recover needs at least one --free parameter");
   if (!o->participants) return UsageError("recover needs --participants N");
   if (!o->repeats) return UsageError("recover needs --repeats R");
-  if (std::string error = FreeAndSet(*o); !error.empty()) return UsageError(std::move(error));
+  if (std::string error = CheckFitTogether(*o); !error.empty()) return UsageError(std::move(error));
   for (const FreeParameter& f : o->free) {
     const double truth = f.parameter->get(o->parameters);
     if (truth < f.low || truth > f.high)
       return UsageError("the truth of " + std::string(f.parameter->name) +
                         " lies outside its prior's range");
   }
-  if (Result<> valid = CheckDesign(o->parameters); !valid) return std::unexpected(valid.error());
   return o;
 }
 
