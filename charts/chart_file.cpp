@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "charts/fit_charts.h"
+
 namespace quillane {
 namespace {
 
@@ -92,6 +94,21 @@ std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
     const QSize size = ChartPictureSize(subject, maps.size());
     plot.resize(size);
     DrawCharts(plot, subject, maps);
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, buffer)) return {};
+  }
+  return bytes.toStdString();
+}
+
+std::string FitChartPicture(const fit::FitRequest& request, const fit::FitResult& result,
+                            ChartFormat format) {
+  std::optional<OffscreenApplication> offscreen;
+  if (QApplication::instance() == nullptr) offscreen.emplace();
+  QByteArray bytes;
+  {
+    QCustomPlot plot;
+    const QSize size = DrawFitCharts(plot, request, result);
+    plot.resize(size);
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, buffer)) return {};
   }

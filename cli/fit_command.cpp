@@ -9,6 +9,7 @@
 #include "cli/progress_bar.h"
 #include "cli/shared_outputs.h"
 #include "output/interrupts.h"
+#include "quillane/charts.h"
 #include "quillane/fit.h"
 
 namespace quillane {
@@ -122,6 +123,10 @@ Result<FitOptions> ParseRecoverOptions(const std::vector<std::string_view>& args
 }
 
 int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
+  if (const int shared = RefuseSharedOutputs(
+          {{"--posterior-csv", options.posteriorCsv}, {"--plot", options.plot}});
+      shared != ExitOk)
+    return shared;
   const Result<ObservedData> data =
       options.observed ? ReadFitMeans(*options.observed, *options.participants, options.parameters)
                        : ReadFitData(*options.data, options.parameters);
@@ -131,6 +136,7 @@ int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
   const std::atomic<bool>& stop = CatchInterrupts();
   CommandFiles files;
   OutputFile* posterior = files.Open(options.posteriorCsv);
+  OutputFile* plot = files.Open(options.plot);
   if (options.posteriorCsv != "-") files.OpenStdout();
   if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
 
@@ -144,7 +150,11 @@ int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
   if (posterior && !posterior->Write(PosteriorCsvText(request, *result)))
     return ExitFailed(files.FailedWrite());
   const std::string summary = options.posteriorCsv == "-" ? "" : FitSummaryText(request, *result);
-  return files.Finish(summary);
+  if (!plot) return files.Finish(summary);
+  return files.Finish(summary, [&]() -> std::string {
+    const Result<> drawn = WriteFitCharts(*plot, *options.plot, request, *result);
+    return drawn ? "" : drawn.error().message;
+  });
 }
 
 int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {

@@ -166,8 +166,9 @@ std::vector<OptionSpec> MakeTable() {
        "also draw the charts to FILE, a picture in the format its name\n"
        "ends in: .png, .svg or .pdf; a batch draws the distribution of\n"
        "z_A beside cued recall, a sweep each measure against its\n"
-       "parameters",
-       InSim | InMerge, true, true, ReadPlot},
+       "parameters, a fit each marginal posterior, the joint posterior\n"
+       "of two and the predictive check",
+       InSim | InMerge | InFit, true, true, ReadPlot},
       {"--shard", "", "K/M", "run piece K (0 .. M-1) of M pieces of the batch; needs --state",
        InSim, true, false, ReadShard},
       {"--state", "", "FILE", "also write the batch's exact statistics to FILE, for merge",
