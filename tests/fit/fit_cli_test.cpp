@@ -5,6 +5,10 @@
 #include <regex>
 #include <string>
 
+#include <csignal>
+#include <thread>
+
+#include "process.h"
 #include "program_run.h"
 #include "scratch.h"
 
@@ -99,6 +103,37 @@ TEST_F(FitCli, MeansAndRecoveryPrintTheirTables) {
   ASSERT_EQ(recover.status, 0) << recover.err;
   EXPECT_TRUE(std::regex_search(recover.out, std::regex(R"(\nloss +0\.3 +[01]\.\d\d )")))
       << recover.out;
+}
+
+// The chart is a picture of the format its name asks for, put in place with the posterior CSV;
+// one file for both is refused.
+TEST_F(FitCli, PlotWritesAPictureBesideThePosterior) {
+  ASSERT_EQ(Sim("--runs 20 --seed 3 --csv " + Path("d.csv") + " --quiet").status, 0);
+  const std::string fit = "fit " + Path("d.csv") +
+                          " --free loss --free exponent=1:5 --seed 1 --particles 30"
+                          " --max-simulations 100 --quiet";
+  const ProgramResult drawn =
+      Sim(fit + " --plot " + Path("fit.png") + " --posterior-csv " + Path("post.csv"));
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_EQ(Contents(Path("fit.png")).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(Lines(Contents(Path("post.csv"))), 31);
+  const ProgramResult shared =
+      Sim(fit + " --plot " + Path("x.svg") + " --posterior-csv " + Path("x.svg"));
+  EXPECT_EQ(shared.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(Path("x.svg")));
+}
+
+// Ctrl-C during a fit stops it with the signal's status and leaves no file.
+TEST_F(FitCli, CtrlCStopsTheFitAndLeavesNoFile) {
+  ASSERT_EQ(Sim("--runs 200 --seed 3 --csv " + Path("d.csv") + " --quiet").status, 0);
+  quillane::testing::Process sim(quillane::testing::Launch(
+      {QUILLANE_SIM_PATH, "fit", Path("d.csv"), "--free", "loss", "--seed", "1",
+       "--max-simulations", "100000000", "--posterior-csv", Path("post.csv"), "--quiet"}));
+  ASSERT_TRUE(sim.WaitUntilWriting(std::filesystem::canonical(scratch.Dir()).string()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  sim.Signal(SIGINT);
+  EXPECT_EQ(sim.Wait().code, 130);
+  EXPECT_FALSE(std::filesystem::exists(Path("post.csv")));
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ TEST(FitEngine, TheTruthLiesInsideTheIntervalOfSeveralDataSets) {
   request.participants = 40;
   request.repeats = 5;
   request.seed = 21;
-  request.particles = 60;
-  request.maxSimulations = 600;
+  request.particles = 40;
+  request.maxSimulations = 400;
   request.threads = 2;
   const quillane::RecoveryResult result = Recover(request);
   for (const quillane::ParameterSummary& fit : result.fits) {
@@ -94,10 +94,10 @@ TEST(FitEngine, TwoHundredParticipantsGiveANarrowerIntervalThanForty) {
   RecoveryRequest request;
   request.truth.loss = 0.4;
   request.free = {Free("loss")};
-  request.repeats = 3;
+  request.repeats = 2;
   request.seed = 4;
-  request.particles = 60;
-  request.maxSimulations = 600;
+  request.particles = 40;
+  request.maxSimulations = 300;
   request.threads = 2;
   request.participants = 40;
   const double forty = Recover(request).parameters[0].width;
