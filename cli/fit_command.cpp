@@ -90,7 +90,10 @@ std::string FitUsage() {
          "the truth, fits each and prints per parameter the coverage of the 95% intervals,\n"
          "the mean bias and the mean interval width.\n"
          "\n" +
-         OptionsText(Program::Fit) + "\n" + OptionsText(Program::Recover);
+         OptionsText(Program::Fit) + "\nOptions of recover:" +
+         OptionsText(Program::Recover).substr(std::string_view("Options:").size()) +
+         "\nThe parameters (for --free, --set and --truth), their defaults and their values\n"
+         "are listed by quillane-sim --help.\n";
 }
 
 Result<FitOptions> ParseFitOptions(const std::vector<std::string_view>& args) {
