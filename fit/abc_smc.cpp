@@ -59,11 +59,12 @@ class Engine {
   Result<FitResult> Run(FitObserver& observer);
 
  private:
-  struct Attempt {
-    bool simulated = false;
-    double distance = std::numeric_limits<double>::infinity();
+  // What a particle's attempts of one round came to.
+  struct Attempts {
+    std::uint64_t made = 0, simulated = 0;
+    bool accepted = false;
+    double distance = 0;
   };
-  using Propose = bool (*)(Engine&, CounterDraws&, std::span<double>);
 
   std::uint64_t Participants() const { return request_.data.participants; }
   std::span<double> ValuesOf(std::vector<double>& values, std::size_t i) {
@@ -75,7 +76,11 @@ class Engine {
   double Distance(std::span<const double> stats) const;
   Result<> Prior(Population& population, std::vector<double>& stats, FitObserver& observer);
   std::optional<Population> Generation(int g, const Population& previous, double tolerance,
-                                       std::uint64_t cap, std::uint64_t& attempts);
+                                       std::uint64_t perRound, std::uint64_t cap,
+                                       std::uint64_t& attempts);
+  bool Propose(int worker, const Population& previous, std::span<const double> cumulative,
+               const Perturbation& move, CounterDraws& draws, std::uint64_t simulationKey,
+               std::span<double> values, std::span<double> stats);
   void Weigh(const Population& previous, const Perturbation& move, Population& next);
   std::vector<PredictiveCheck> Check(const Population& posterior);
 
@@ -146,10 +151,13 @@ Result<> Engine::Prior(Population& population, std::vector<double>& stats,
   return {};
 }
 
-// One generation: rounds of one attempt for each particle not yet accepted, until all are, or
-// until `cap` attempts are spent (nothing then).
+// One generation: rounds in which each particle not yet accepted makes up to `perRound` further
+// attempts, until all are accepted, or until `cap` attempts are spent (nothing then). A particle
+// is accepted at its first attempt within the tolerance whatever the rounds, which only set how
+// often the workers meet and how far the cap can be passed.
 std::optional<Population> Engine::Generation(int g, const Population& previous, double tolerance,
-                                             std::uint64_t cap, std::uint64_t& attempts) {
+                                             std::uint64_t perRound, std::uint64_t cap,
+                                             std::uint64_t& attempts) {
   const std::size_t particles = static_cast<std::size_t>(request_.particles);
   const Perturbation move(request_.free, previous.values, previous.weights);
   std::vector<double> cumulative(previous.weights.size());
@@ -159,44 +167,45 @@ std::optional<Population> Engine::Generation(int g, const Population& previous, 
   next.distances.assign(particles, 0.0);
   std::vector<std::size_t> pending(particles);
   std::iota(pending.begin(), pending.end(), std::size_t{0});
-  std::vector<Attempt> outcome(particles);
+  std::vector<Attempts> outcome(particles);
+  std::vector<std::uint64_t> tried(particles, 0);
   std::vector<double> proposals(particles * dims_);
-  for (std::uint64_t a = 0; !pending.empty(); ++a) {
+  while (!pending.empty()) {
     if (attempts >= cap || stop_) return std::nullopt;
+    // Near the cap each particle makes fewer attempts, so that no round passes the cap by more
+    // than one attempt a particle.
+    const std::uint64_t round =
+        std::clamp<std::uint64_t>((cap - attempts) / pending.size(), 1, perRound);
     pool_.Run(pending.size(), [&](int worker, std::size_t k) {
-      if (stop_) return;
       const std::size_t i = pending[k];
-      CounterDraws draws(DrawKey(request_.seed, static_cast<std::uint64_t>(g), i, a,
-                                 DrawPurpose::Proposal));
-      const std::span<double> values = ValuesOf(proposals, k);
+      outcome[k] = Attempts{};
       std::vector<double> stats(kinds_.size());
-      outcome[k] = Attempt{};
-      for (int r = 0; r < MaxRedraws; ++r) {
-        const double u = draws.Uniform() * cumulative.back();
-        const auto ancestor = static_cast<std::size_t>(
-            std::min<std::ptrdiff_t>(std::upper_bound(cumulative.begin(), cumulative.end(), u) -
-                                         cumulative.begin(),
-                                     static_cast<std::ptrdiff_t>(particles) - 1));
-        move.Draw(std::span(previous.values).subspan(ancestor * dims_, dims_), draws, values);
-        if (!InPrior(request_.free, values)) continue;
-        if (!Simulate(worker, values,
-                      DrawKey(request_.seed, static_cast<std::uint64_t>(g), i, a,
-                              DrawPurpose::Simulation),
-                      stats))
+      for (std::uint64_t r = 0; r < round && !outcome[k].accepted && !stop_; ++r) {
+        const std::uint64_t a = tried[i] + r;
+        CounterDraws draws(DrawKey(request_.seed, static_cast<std::uint64_t>(g), i, a,
+                                   DrawPurpose::Proposal));
+        ++outcome[k].made;
+        if (!Propose(worker, previous, cumulative, move, draws,
+                     DrawKey(request_.seed, static_cast<std::uint64_t>(g), i, a,
+                             DrawPurpose::Simulation),
+                     ValuesOf(proposals, k), stats))
           continue;
-        outcome[k] = Attempt{true, Distance(stats)};
-        break;
+        ++outcome[k].simulated;
+        const double distance = Distance(stats);
+        if (distance <= tolerance) outcome[k] = {outcome[k].made, outcome[k].simulated, true, distance};
       }
     });
     std::vector<std::size_t> still;
     for (std::size_t k = 0; k < pending.size(); ++k) {
-      ++attempts;
+      const std::size_t i = pending[k];
+      attempts += outcome[k].made;
+      tried[i] += outcome[k].made;
       simulations_ += outcome[k].simulated;
-      if (outcome[k].simulated && outcome[k].distance <= tolerance) {
-        std::ranges::copy(ValuesOf(proposals, k), ValuesOf(next.values, pending[k]).begin());
-        next.distances[pending[k]] = outcome[k].distance;
+      if (outcome[k].accepted) {
+        std::ranges::copy(ValuesOf(proposals, k), ValuesOf(next.values, i).begin());
+        next.distances[i] = outcome[k].distance;
       } else {
-        still.push_back(pending[k]);
+        still.push_back(i);
       }
     }
     pending = std::move(still);
@@ -204,6 +213,23 @@ std::optional<Population> Engine::Generation(int g, const Population& previous, 
   }
   Weigh(previous, move, next);
   return next;
+}
+
+// Moves a particle resampled from the previous generation into the prior's range and simulates
+// it; false when no move in MaxRedraws lands on a design the model can run.
+bool Engine::Propose(int worker, const Population& previous, std::span<const double> cumulative,
+                     const Perturbation& move, CounterDraws& draws, std::uint64_t simulationKey,
+                     std::span<double> values, std::span<double> stats) {
+  const auto last = static_cast<std::ptrdiff_t>(cumulative.size()) - 1;
+  for (int r = 0; r < MaxRedraws; ++r) {
+    const double u = draws.Uniform() * cumulative.back();
+    const auto ancestor = static_cast<std::size_t>(std::min<std::ptrdiff_t>(
+        std::upper_bound(cumulative.begin(), cumulative.end(), u) - cumulative.begin(), last));
+    move.Draw(std::span(previous.values).subspan(ancestor * dims_, dims_), draws, values);
+    if (InPrior(request_.free, values) && Simulate(worker, values, simulationKey, stats))
+      return true;
+  }
+  return false;
 }
 
 // Importance weights: the prior (flat on its range) over the mixture of the moves from the
@@ -274,8 +300,13 @@ Result<FitResult> Engine::Run(FitObserver& observer) {
     const std::uint64_t spare = request_.maxSimulations - simulations_;
     const std::uint64_t before = simulations_;
     std::uint64_t attempts = 0;
-    std::optional<Population> next =
-        Generation(g, population, tolerance, std::min(spare, mostAttempts), attempts);
+    // As many attempts a round as the last generation needed per particle, so that most
+    // particles are done in a round or two.
+    const double lastRate = result.generations.back().acceptanceRate;
+    const auto perRound =
+        static_cast<std::uint64_t>(std::clamp(std::ceil(1.0 / lastRate), 1.0, 64.0));
+    std::optional<Population> next = Generation(g, population, tolerance, perRound,
+                                                std::min(spare, mostAttempts), attempts);
     if (stop_) return InterruptedError();
     if (!next) {
       result.end = spare < mostAttempts ? FitEnd::Budget : FitEnd::AcceptanceFloor;
