@@ -66,7 +66,8 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
     Append(text, " (%llu in a generation left unfinished)",
            static_cast<unsigned long long>(result.simulations - listed));
   Append(text, ", %llu simulated participants\n", static_cast<unsigned long long>(result.runs));
-  text += "\nposterior     mean    median        sd  95% credible interval\n";
+  Append(text, "\n%-16s %7s  %8s  %8s  %s\n", "posterior", "mean", "median", "sd",
+         "95% credible interval");
   for (std::size_t d = 0; d < request.free.size(); ++d) {
     const ParameterSummary& s = result.summaries[d];
     Append(text, "%-16s %7.4f  %8.4f  %8.4f  [%.4f, %.4f]\n", Name(request.free[d]).c_str(),
