@@ -60,12 +60,12 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
   }
   std::uint64_t listed = 0;
   for (const GenerationRecord& g : result.generations) listed += g.simulations;
-  Append(text, "stopped: %s; %llu simulated data sets", EndText(request, result.end).c_str(),
+  Append(text, "stopped: %s\nsimulated: %llu data sets", EndText(request, result.end).c_str(),
          static_cast<unsigned long long>(result.simulations));
   if (result.simulations > listed)
     Append(text, " (%llu in a generation left unfinished)",
            static_cast<unsigned long long>(result.simulations - listed));
-  Append(text, ", %llu simulated participants\n", static_cast<unsigned long long>(result.runs));
+  Append(text, ", %llu participants\n", static_cast<unsigned long long>(result.runs));
   Append(text, "\n%-16s %7s  %8s  %8s  %s\n", "posterior", "mean", "median", "sd",
          "95% credible interval");
   for (std::size_t d = 0; d < request.free.size(); ++d) {
