@@ -1,6 +1,7 @@
 #include "quillane/fit.h"
 
 #include "fit/fit_text.h"
+#include "fit/posterior_summary.h"
 
 namespace quillane {
 
@@ -33,6 +34,18 @@ Result<FitResult> RunFit(const FitRequest& request, FitObserver& observer,
 Result<RecoveryResult> RunRecovery(const RecoveryRequest& request, FitObserver& observer,
                                    const std::atomic<bool>& stop) {
   return fit::Recover(request, observer, stop);
+}
+
+std::vector<ParameterSummary> SummarisePosterior(const FitRequest& request,
+                                                 const Population& population) {
+  const std::size_t dims = request.free.size();
+  std::vector<ParameterSummary> summaries;
+  for (std::size_t d = 0; d < dims; ++d) {
+    std::vector<double> column(population.weights.size());
+    for (std::size_t i = 0; i < column.size(); ++i) column[i] = population.values[i * dims + d];
+    summaries.push_back(fit::Summarise(column, population.weights));
+  }
+  return summaries;
 }
 
 std::string FitSummaryText(const FitRequest& request, const FitResult& result) {

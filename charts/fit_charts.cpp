@@ -10,8 +10,8 @@
 namespace quillane {
 namespace {
 
-constexpr int PanelWidth = 420;
-constexpr int PanelHeight = 360;
+constexpr int PanelWidth = 480;
+constexpr int PanelHeight = 340;
 // Bars of a continuous parameter's marginal over its prior's range.
 constexpr int ContinuousBins = 30;
 
@@ -23,14 +23,16 @@ QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QCPAxisRect* Panel(QCustomPlot& plot, int column, const QString& title) {
+// A chart at place `index` of a grid two charts wide: its title above its axes.
+QCPAxisRect* Panel(QCustomPlot& plot, int index, const QString& title) {
+  const int row = 2 * (index / 2), column = index % 2;
   auto* rect = new QCPAxisRect(&plot);
   QFont font;
   font.setPointSizeF(11);
   font.setBold(true);
-  plot.plotLayout()->addElement(0, column, new QCPTextElement(&plot, title, font));
-  plot.plotLayout()->addElement(1, column, rect);
-  plot.plotLayout()->setRowStretchFactor(0, 0.001);
+  plot.plotLayout()->addElement(row, column, new QCPTextElement(&plot, title, font));
+  plot.plotLayout()->addElement(row + 1, column, rect);
+  plot.plotLayout()->setRowStretchFactor(row, 0.001);
   return rect;
 }
 
@@ -121,7 +123,7 @@ void DrawCheck(QCPAxisRect* rect, const fit::FitResult& result) {
   x->setTicker(QSharedPointer<QCPAxisTicker>(ticks));
   x->setRange(0.4, static_cast<double>(result.checks.size()) + 0.6);
   y->setRange(low - 0.05, high + 0.05);
-  y->setLabel(QStringLiteral("observed (red) and 95% interval"));
+  y->setLabel(QStringLiteral("value (red: observed)"));
 }
 
 }  // namespace
@@ -132,14 +134,15 @@ QSize DrawFitCharts(QCustomPlot& plot, const fit::FitRequest& request,
   plot.clearPlottables();
   plot.plotLayout()->clear();
   const std::size_t dims = request.free.size();
-  int column = 0;
+  int panels = 0;
   for (std::size_t d = 0; d < dims; ++d)
-    DrawMarginal(Panel(plot, column++, Text(request.free[d].parameter->name) +
-                                           QStringLiteral(": marginal posterior")),
+    DrawMarginal(Panel(plot, panels++, QStringLiteral("posterior of ") +
+                                           Text(request.free[d].parameter->name)),
                  request.free[d], d, result, dims);
-  if (dims == 2) DrawJoint(Panel(plot, column++, QStringLiteral("joint posterior")), request, result);
-  DrawCheck(Panel(plot, column++, QStringLiteral("posterior predictive check")), result);
-  return QSize(PanelWidth * column, PanelHeight);
+  if (dims == 2) DrawJoint(Panel(plot, panels++, QStringLiteral("joint posterior")), request, result);
+  if (!result.checks.empty())
+    DrawCheck(Panel(plot, panels++, QStringLiteral("posterior predictive check")), result);
+  return QSize(PanelWidth * std::min(panels, 2), PanelHeight * ((panels + 1) / 2));
 }
 
 }  // namespace quillane

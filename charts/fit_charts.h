@@ -12,8 +12,8 @@ namespace quillane {
 
 // Lays out the charts of a fit: per free parameter its marginal posterior over the prior's range
 // with the 95 % credible interval marked, the joint posterior when two parameters are free, and
-// the predictive check (each observed statistic against its 95 % interval). Returns the size a
-// picture of them takes.
+// the predictive check (each observed statistic against its 95 % interval), left out when the
+// result has none yet (a generation of a fit that goes on). Returns the size a picture takes.
 QSize DrawFitCharts(QCustomPlot& plot, const fit::FitRequest& request,
                     const fit::FitResult& result);
 

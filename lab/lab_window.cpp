@@ -18,12 +18,14 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
 
 #include "charts/chart_file.h"
 #include "charts/chart_format.h"
+#include "lab/fit_page.h"
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/work_with_progress.h"
@@ -56,7 +58,11 @@ LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
   splitter->addWidget(LeftSide());
   splitter->addWidget(RightSide());
   splitter->setStretchFactor(1, 1);
-  setCentralWidget(splitter);
+  auto* pages = new QTabWidget(this);
+  pages->addTab(splitter, QStringLiteral("Batch"));
+  fitPage_ = new FitPage(pages);
+  pages->addTab(fitPage_, QStringLiteral("Fit"));
+  setCentralWidget(pages);
   resize(1280, 860);
   timer_.setInterval(RefreshMs);
   connect(&timer_, &QTimer::timeout, this, &LabWindow::Refresh);

@@ -23,6 +23,7 @@ class QSpinBox;
 
 namespace quillane {
 
+class FitPage;
 class LabForm;
 namespace ui {
 class TForm1;
@@ -44,6 +45,8 @@ class LabWindow : public QMainWindow {
   ~LabWindow() override;
 
   LabForm* Form() const { return form_; }
+  // The "Fit" page beside the batch's.
+  FitPage* Fit() const { return fitPage_; }
   QPushButton* RunButton() const { return run_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* CopyButton() const { return copy_; }
@@ -99,6 +102,7 @@ class LabWindow : public QMainWindow {
   std::span<const SweepMeasure> ShownMaps() const;
 
   LabForm* form_ = nullptr;
+  FitPage* fitPage_ = nullptr;
   QPushButton* run_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QProgressBar* progressBar_ = nullptr;

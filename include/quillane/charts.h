@@ -21,6 +21,7 @@
 #include "sweep/batch_design.h"
 #if QUILLANE_HAS_CHARTS
 #include "charts/chart_plots.h"  // DrawCharts: the same charts on a QCustomPlot of a window
+#include "charts/fit_charts.h"   // DrawFitCharts: a fit's charts on a QCustomPlot
 #endif
 
 namespace quillane {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "fit/abc_smc.h"
@@ -61,6 +62,11 @@ Result<FitResult> RunFit(const FitRequest& request, FitObserver& observer,
 // Simulates data sets from the truth and fits each.
 Result<RecoveryResult> RunRecovery(const RecoveryRequest& request, FitObserver& observer,
                                    const std::atomic<bool>& stop);
+
+// Mean, median, sd and 95 % interval of each free parameter in a population, as a generation is
+// summarised while the fit goes on.
+std::vector<ParameterSummary> SummarisePosterior(const FitRequest& request,
+                                                 const Population& population);
 
 // The summary quillane-sim fit prints, the posterior CSV it writes and recover's table.
 std::string FitSummaryText(const FitRequest& request, const FitResult& result);
