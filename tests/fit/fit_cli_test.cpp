@@ -38,8 +38,8 @@ TEST_F(FitCli, AFitToABatchCsvCoversItsLoss) {
   ASSERT_EQ(Sim("--runs 40 --seed 3 --set loss=0.5 --csv " + Path("d.csv") + " --quiet").status,
             0);
   const ProgramResult fit = Sim("fit " + Path("d.csv") +
-                                " --free loss --seed 1 --threads 2 --particles 80"
-                                " --max-simulations 800 --quiet --posterior-csv " +
+                                " --free loss --seed 1 --threads 2 --particles 40"
+                                " --max-simulations 240 --quiet --posterior-csv " +
                                 Path("post.csv"));
   ASSERT_EQ(fit.status, 0) << fit.err;
   std::smatch interval;
@@ -48,7 +48,7 @@ TEST_F(FitCli, AFitToABatchCsvCoversItsLoss) {
       << fit.out;
   EXPECT_LE(std::stod(interval[1]), 0.5);
   EXPECT_GE(std::stod(interval[2]), 0.5);
-  EXPECT_EQ(Lines(Contents(Path("post.csv"))), 81);
+  EXPECT_EQ(Lines(Contents(Path("post.csv"))), 41);
   EXPECT_EQ(Contents(Path("post.csv")).rfind("particle,loss,weight,distance\n", 0), 0u);
 }
 

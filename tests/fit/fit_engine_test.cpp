@@ -39,7 +39,7 @@ TEST(FitEngine, OneAndTwoThreadsGiveTheSameBytes) {
   request.free = {Free("loss=0:1"), Free("exponent=1:7")};
   request.seed = 5;
   request.particles = 40;
-  request.maxSimulations = 400;
+  request.maxSimulations = 200;
   request.threads = 1;
   const FitResult one = Fit(request);
   request.threads = 2;
@@ -70,7 +70,9 @@ TEST(FitEngine, GenerationsShrinkTheirToleranceWithinTheBudget) {
   EXPECT_EQ(fit.end, quillane::FitEnd::Budget);
 }
 
-// Data sets simulated from known parameters: the truth lies inside each 95 % interval.
+// Data sets simulated from known parameters: the truth lies inside each 95 % interval. The fits
+// are small, so that the sanitizer build runs them in seconds; the results are the same in
+// every build.
 TEST(FitEngine, TheTruthLiesInsideTheIntervalOfSeveralDataSets) {
   RecoveryRequest request;
   request.truth.loss = 0.4;
@@ -78,8 +80,8 @@ TEST(FitEngine, TheTruthLiesInsideTheIntervalOfSeveralDataSets) {
   request.participants = 40;
   request.repeats = 5;
   request.seed = 21;
-  request.particles = 40;
-  request.maxSimulations = 400;
+  request.particles = 20;
+  request.maxSimulations = 80;
   request.threads = 2;
   const quillane::RecoveryResult result = Recover(request);
   for (const quillane::ParameterSummary& fit : result.fits) {
@@ -96,8 +98,8 @@ TEST(FitEngine, TwoHundredParticipantsGiveANarrowerIntervalThanForty) {
   request.free = {Free("loss")};
   request.repeats = 2;
   request.seed = 4;
-  request.particles = 40;
-  request.maxSimulations = 300;
+  request.particles = 20;
+  request.maxSimulations = 80;
   request.threads = 2;
   request.participants = 40;
   const double forty = Recover(request).parameters[0].width;

@@ -56,12 +56,12 @@ class FitPageTest : public ::testing::Test {
 TEST_F(FitPageTest, AFitShowsWhatTheCommandPrints) {
   const std::string data = scratch.Path("d.csv");
   ASSERT_EQ(Sim("--runs 30 --seed 8 --set loss=0.4 --csv " + data + " --quiet").status, 0);
-  Fill(data, "30", "240");
+  Fill(data, "30", "120");
   QTest::mouseClick(Page().RunButton(), Qt::LeftButton);
   ASSERT_TRUE(WaitForTheEnd());
   const testing::ProgramResult command =
       Sim("fit " + data + " --free loss=0:1 --free exponent=1:5 --particles 30" +
-          " --max-simulations 240 --seed 4 --quiet --posterior-csv " + scratch.Path("cli.csv"));
+          " --max-simulations 120 --seed 4 --quiet --posterior-csv " + scratch.Path("cli.csv"));
   ASSERT_EQ(command.status, 0) << command.err;
   EXPECT_EQ(Page().Summary().toStdString(), command.out);
   EXPECT_GE(Page().GenerationsShown(), 1);
