@@ -7,6 +7,7 @@
 #include "charts/chart_format.h"
 #if QUILLANE_HAS_CHARTS
 #include "charts/chart_file.h"
+#include "charts/fit_charts.h"
 #endif
 
 namespace quillane {
@@ -32,6 +33,22 @@ Result<> WriteChartsPicture(OutputFile& file, std::string_view name, const Batch
   (void)file, (void)design, (void)points, (void)maps;
   return {};
 #endif
+}
+
+Result<> WriteFitCharts(OutputFile& file, std::string_view name, const fit::FitRequest& request,
+                        const fit::FitResult& result) {
+  if (auto usable = CheckChartFile(name); !usable) return usable;
+#if QUILLANE_HAS_CHARTS
+  const std::string picture = FitChartPicture(request, result, *ChartFormatOf(name));
+  if (picture.empty()) {
+    file.Discard();
+    return Failed("cannot draw the charts for " + file.Target());
+  }
+  if (!file.Write(picture)) return Failed(file.Error());
+#else
+  (void)file, (void)request, (void)result;
+#endif
+  return {};
 }
 
 Result<> WriteCharts(OutputFile& file, std::string_view name, const BatchDesign& design,

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "charts/fit_charts.h"
+
 namespace quillane {
 namespace {
 
@@ -111,6 +113,21 @@ std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
         QString::fromUtf8(subject.caption.data(), static_cast<qsizetype>(subject.caption.size()));
     if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, caption, buffer))
       return {};
+  }
+  return bytes.toStdString();
+}
+
+std::string FitChartPicture(const fit::FitRequest& request, const fit::FitResult& result,
+                            ChartFormat format) {
+  std::optional<OffscreenApplication> offscreen;
+  if (QApplication::instance() == nullptr) offscreen.emplace();
+  QByteArray bytes;
+  {
+    QCustomPlot plot;
+    const QSize size = DrawFitCharts(plot, request, result);
+    plot.resize(size);
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, buffer)) return {};
   }
   return bytes.toStdString();
 }

@@ -13,6 +13,20 @@ int HelpColumn(Program program) {
   return program == Program::Window || program == Program::Lab ? 21 : 20;
 }
 
+// "merge: " before the errors of a command of quillane-sim.
+std::string CommandPrefix(Program program) {
+  switch (program) {
+    case Program::Merge:
+      return "merge: ";
+    case Program::Fit:
+      return "fit: ";
+    case Program::Recover:
+      return "recover: ";
+    default:
+      return "";
+  }
+}
+
 const OptionSpec* FindOption(Program program, std::string_view arg) {
   for (const OptionSpec& o : OptionTable())
     if ((o.programs & ProgramBit(program)) &&
@@ -56,10 +70,14 @@ Result<> ReadOne(Program program, const std::vector<std::string_view>& args, std
     c.states.emplace_back(arg);
     return {};
   }
+  if (program == Program::Fit && (!arg.starts_with("-") || arg == "-")) {
+    if (c.data) return UsageError("fit takes one data file, not '" + ShownText(arg) + "' too");
+    c.data = std::string(arg);
+    return {};
+  }
   const OptionSpec* option = FindOption(program, arg);
   if (!option)
-    return UsageError((program == Program::Merge ? "merge: unknown option '" : "unknown option '") +
-                      ShownText(arg) + "'");
+    return UsageError(CommandPrefix(program) + "unknown option '" + ShownText(arg) + "'");
   if (option->flag) {
     c.*(option->flag) = true;
     return {};

@@ -8,6 +8,7 @@
 
 #include "base/result.h"
 #include "quillane/batch.h"
+#include "quillane/fit.h"
 #include "quillane/parameters.h"
 
 // The command lines of the programs, read from one table of options (option_table.h).
@@ -18,6 +19,8 @@ enum class Program {
   Merge,   // quillane-sim merge
   Window,  // quillane
   Lab,     // quillane-lab
+  Fit,     // quillane-sim fit
+  Recover, // quillane-sim recover
 };
 
 // Everything any program's command line can say; each program fills in its own options.
@@ -48,6 +51,18 @@ struct CommandLine {
   std::vector<std::string> states;
   std::optional<std::string> statesFrom;
 
+  // quillane-sim fit and recover: the data (a per-participant CSV, or means of --participants),
+  // the free parameters with their priors, the particles and the simulation budget.
+  std::optional<std::string> data;
+  std::optional<std::string> observed;
+  std::optional<std::uint64_t> participants;
+  std::vector<FreeParameter> free;
+  std::optional<int> particles;
+  std::optional<std::uint64_t> maxSimulations;
+  std::optional<std::string> posteriorCsv;
+  std::optional<int> repeats;
+  std::vector<const ParameterInfo*> truth;  // the parameters --truth gave, set in `parameters`
+
   // quillane and quillane-lab. -platform and -display are Qt's own options: they are checked
   // here and left on the command line for Qt.
   std::optional<std::string> screenshot;  // run one experiment, save the window, quit
@@ -56,7 +71,7 @@ struct CommandLine {
   std::optional<std::string> display;
 };
 
-// The options of `program` read from `args` (without the program's name, nor "merge"), each
+// The options of `program` read from `args` (without the program's name, nor its command), each
 // value checked on its own; the error is one line naming what is not understood.
 Result<CommandLine> ReadOptions(Program program, const std::vector<std::string_view>& args);
 

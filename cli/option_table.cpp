@@ -1,6 +1,8 @@
 #include "cli/option_table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "base/shown_text.h"
@@ -84,29 +86,76 @@ Result<> ReadShard(std::string_view, std::string_view value, CommandLine& c) {
   return {};
 }
 
+// --free NAME[=LO:HI], several at once when separated by commas.
+Result<> ReadFree(std::string_view, std::string_view text, CommandLine& c) {
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    Result<FreeParameter> free = ReadFreeParameter(text.substr(start, comma - start));
+    if (!free) return std::unexpected(std::move(free.error()));
+    for (const FreeParameter& f : c.free)
+      if (f.parameter == free->parameter)
+        return UsageError(std::string(f.parameter->name) + " is free twice");
+    c.free.push_back(*free);
+    start = comma + 1;
+  }
+  return {};
+}
+
+// --truth NAME=VALUE,...: the design the data sets of a recovery come from.
+Result<> ReadTruth(std::string_view, std::string_view text, CommandLine& c) {
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view item = text.substr(start, comma - start);
+    const std::size_t equals = item.find('=');
+    if (equals == std::string_view::npos)
+      return UsageError("--truth takes NAME=VALUE,..., not '" + ShownText(item) + "'");
+    const ParameterInfo* p = FindParameter(item.substr(0, equals));
+    if (!p) return UsageError("--truth: unknown parameter '" + ShownText(item.substr(0, equals)) + "'");
+    if (std::ranges::find(c.truth, p) != c.truth.end())
+      return UsageError(std::string(p->name) + " is given twice in --truth");
+    if (Result<> set = SetParameter(c.parameters, p->name, item.substr(equals + 1)); !set)
+      return set;
+    c.truth.push_back(p);
+    start = comma + 1;
+  }
+  return {};
+}
+
+template <class T, std::optional<T> CommandLine::*Member>
+Result<> ReadCount(std::string_view name, std::string_view value, CommandLine& c) {
+  constexpr std::uint64_t most = std::is_same_v<T, int> ? 1000000 : UINT64_MAX;
+  const auto number = ParseUnsigned(value);
+  if (!number || *number == 0 || *number > most)
+    return UsageError(std::string(name) + " takes a whole number from 1 to " +
+                      std::to_string(most));
+  c.*Member = static_cast<T>(*number);
+  return {};
+}
+
 std::vector<OptionSpec> MakeTable() {
   const std::string platformHelp =
       "the Qt platform to show the window on: xcb, wayland or\n"
       "offscreen (default: $QT_QPA_PLATFORM, else the desktop's)";
   return {
       {"--seed", "", "N", "the seed of the run, or of the first run: 0 .. 18446744073709551615",
-       InSim, false, false, ReadSeed},
+       InSim | InFit | InRecover, false, false, ReadSeed},
       {"--runs", "", "N", "the number of runs of the batch: 1 .. 18446744073709551615", InSim,
        false, false, ReadRuns},
       {"--threads", "", "T",
        "worker threads: 1 .. " + std::to_string(MaxThreads) +
            " (default: the number of hardware threads)",
-       InSim, true, true, ReadThreads},
+       InSim | InFit | InRecover, true, true, ReadThreads},
       {"--csv", "", "FILE",
        "also write one row per run to FILE, put in place when complete;\n"
        "'-' writes them to standard output instead of the summary",
        InSim, true, true, ReadFile<&CommandLine::csv>},
       {"--logs", "", "", "print every run's ten log lines, in run order, instead of the summary",
        InSim, true, true, nullptr, &CommandLine::logs},
-      {"--quiet", "", "", "no progress bar on stderr", InSim, true, true, nullptr,
+      {"--quiet", "", "", "no progress bar on stderr", InSim | InFit | InRecover, true, true,
+       nullptr,
        &CommandLine::quiet},
-      {"--set", "", "NAME=VALUE", "run the model with that parameter changed (see below)", InSim,
-       false, true, ReadSet},
+      {"--set", "", "NAME=VALUE", "run the model with that parameter changed (see below)",
+       InSim | InFit | InRecover, false, true, ReadSet},
       {"--sweep", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
        "run the batch's N seeds at every value; two sweeps make a grid of\nat most " +
            std::to_string(MaxSweepPoints) + " points; prints a table of the points",
@@ -117,8 +166,9 @@ std::vector<OptionSpec> MakeTable() {
        "also draw the charts to FILE, a picture in the format its name\n"
        "ends in: .png, .svg or .pdf; a batch draws the distribution of\n"
        "z_A beside cued recall, a sweep each measure against its\n"
-       "parameters",
-       InSim | InMerge, true, true, ReadPlot},
+       "parameters, a fit each marginal posterior, the joint posterior\n"
+       "of two and the predictive check",
+       InSim | InMerge | InFit, true, true, ReadPlot},
       {"--shard", "", "K/M", "run piece K (0 .. M-1) of M pieces of the batch; needs --state",
        InSim, true, false, ReadShard},
       {"--state", "", "FILE", "also write the batch's exact statistics to FILE, for merge",
@@ -127,6 +177,36 @@ std::vector<OptionSpec> MakeTable() {
        "merge: also read the names of state files from FILE, one a\nline; '-' reads them from "
        "standard input",
        InMerge, false, false, ReadFile<&CommandLine::statesFrom>},
+      {"--free", "", "NAME[=LO:HI]",
+       "fit: estimate that parameter, its prior uniform on LO to HI\n"
+       "(default: its whole range); several may be given, or one\n"
+       "option of NAMES separated by commas",
+       InFit | InRecover, false, false, ReadFree},
+      {"--observed", "", "a_desirable=M,...",
+       "fit: the data as means instead of a file: a_desirable=M,\n"
+       "a_undesirable=M,b_desirable=M,b_undesirable=M[,favours_a=P];\n"
+       "needs --participants",
+       InFit, false, false, ReadText<&CommandLine::observed>},
+      {"--participants", "", "N",
+       "fit: the participants the means of --observed are of;\n"
+       "recover: the participants of each simulated data set",
+       InFit | InRecover, false, false, ReadCount<std::uint64_t, &CommandLine::participants>},
+      {"--particles", "", "P",
+       "fit: particles of each generation: 10 .. 1000000 (default " +
+           std::to_string(fit::DefaultParticles) + ")",
+       InFit | InRecover, false, false, ReadCount<int, &CommandLine::particles>},
+      {"--max-simulations", "", "K",
+       "fit: simulated data sets at most, all generations together\n(default " +
+           std::to_string(fit::DefaultMaxSimulations) + ")",
+       InFit | InRecover, false, false, ReadCount<std::uint64_t, &CommandLine::maxSimulations>},
+      {"--posterior-csv", "", "FILE",
+       "fit: also write the final particles, with their weights and\ndistances, to FILE",
+       InFit, false, false, ReadFile<&CommandLine::posteriorCsv>},
+      {"--truth", "", "NAME=V,...",
+       "recover: the parameters the data sets are simulated from", InRecover, false, false,
+       ReadTruth},
+      {"--repeats", "", "R", "recover: the number of data sets simulated and fitted",
+       InRecover, false, false, ReadCount<int, &CommandLine::repeats>},
       {"--lecture", "", "",
        "show one run step by step for teaching, scaled to the window\n"
        "(Space plays or pauses, Right steps, R replays, N new seed)",
@@ -141,7 +221,8 @@ std::vector<OptionSpec> MakeTable() {
        ReadText<&CommandLine::platform>},
       {"-display", "--display", "NAME", "the X display to open instead of $DISPLAY",
        InWindow | InLab, false, false, ReadText<&CommandLine::display>},
-      {"--help", "-h", "", "this text", InSim | InMerge | InWindow | InLab, false, false, nullptr,
+      {"--help", "-h", "", "this text", InSim | InMerge | InWindow | InLab | InFit | InRecover,
+       false, false, nullptr,
        &CommandLine::help},
       {"--version", "", "", "the program's name and version", InSim | InWindow | InLab, false,
        false, nullptr, &CommandLine::version},

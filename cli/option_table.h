@@ -17,6 +17,8 @@ enum ProgramSet : unsigned {
   InMerge = 1u << 1,
   InWindow = 1u << 2,
   InLab = 1u << 3,
+  InFit = 1u << 4,
+  InRecover = 1u << 5,
 };
 
 constexpr unsigned ProgramBit(Program program) {

@@ -33,6 +33,9 @@ std::string SimUsage() {
          "  or:  quillane-sim --runs N --shard K/M --state FILE [--seed S] [BATCH OPTION ...]\n"
          "  or:  quillane-sim merge STATE... [--states-from FILE] [--points-csv FILE]\n"
          "                          [--plot FILE] [--state FILE]\n"
+         "  or:  quillane-sim fit DATA.csv --free NAME[=LO:HI] ... [FIT OPTION ...]\n"
+         "  or:  quillane-sim recover --truth NAME=V,... --free NAME,... --participants N\n"
+         "                            --repeats R [FIT OPTION ...]\n"
          "Runs one experiment and prints its ten log lines. Without --seed the seed is taken\n"
          "from the clock and reported on stderr as 'seed: N'; the same seed always gives the\n"
          "same lines. With --runs, runs a batch, run i (0 .. N-1) with seed S + i (modulo\n"
@@ -41,7 +44,9 @@ std::string SimUsage() {
          "of all pieces and reports exactly what the whole batch run at once would; given\n"
          "pieces in a row and --state alone, it merges them into the state of those pieces,\n"
          "to be merged again later. --states-from FILE names more states, one a line of\n"
-         "FILE ('-': standard input), however many there are.\n"
+         "FILE ('-': standard input), however many there are. fit estimates the model's\n"
+         "parameters from a researcher's data and recover checks how well it does; their\n"
+         "options are in 'quillane-sim fit --help'.\n"
          "\n" +
          BatchOptionsSentence() + "\n" + OptionsText(Program::Sim) +
          "\n"

@@ -28,6 +28,7 @@
 
 #include "charts/chart_file.h"
 #include "charts/chart_format.h"
+#include "lab/fit_page.h"
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/save_names.h"
@@ -66,7 +67,11 @@ LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 3);
   splitter->setChildrenCollapsible(false);
-  setCentralWidget(splitter);
+  auto* pages = new QTabWidget(this);
+  pages->addTab(splitter, QStringLiteral("Batch"));
+  fitPage_ = new FitPage(pages);
+  pages->addTab(fitPage_, QStringLiteral("Fit"));
+  setCentralWidget(pages);
   // Room for the window's frame and a panel of the desktop on a 1280 x 720 screen.
   QSize size(1240, 660);
   if (const QScreen* screen = QApplication::primaryScreen())
@@ -75,11 +80,13 @@ LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
   timer_.setInterval(RefreshMs);
   connect(&timer_, &QTimer::timeout, this, &LabWindow::Refresh);
   for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
-    connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] {
-      if (run_->isEnabled()) Run();
+    connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this, pages] {
+      if (pages->currentWidget() != fitPage_ && run_->isEnabled()) Run();
     });
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-          &LabWindow::Cancel);
+          [this, pages] {
+            if (pages->currentWidget() != fitPage_) Cancel();
+          });
   charts_->installEventFilter(this);
   SetRunning(false);
 }

@@ -25,6 +25,7 @@ class QTableWidget;
 
 namespace quillane {
 
+class FitPage;
 class LabForm;
 namespace ui {
 class TForm1;
@@ -48,6 +49,8 @@ class LabWindow : public QMainWindow {
   ~LabWindow() override;
 
   LabForm* Form() const { return form_; }
+  // The "Fit" page beside the batch's.
+  FitPage* Fit() const { return fitPage_; }
   QPushButton* RunButton() const { return run_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* CopyButton() const { return copy_; }
@@ -111,6 +114,7 @@ class LabWindow : public QMainWindow {
   std::span<const SweepMeasure> ShownMaps() const;
 
   LabForm* form_ = nullptr;
+  FitPage* fitPage_ = nullptr;
   QPushButton* run_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QProgressBar* progressBar_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "cli/batch_command.h"
 #include "cli/exit_status.h"
+#include "cli/fit_command.h"
 #include "cli/merge_command.h"
 #include "cli/sim_options.h"
 #include "cli/start_up.h"
@@ -31,10 +32,34 @@ int Merge(const std::vector<std::string_view>& args) {
   return quillane::RunMergeCommand(*parsed);
 }
 
+// The seed of a fit or recovery: given, or from the clock and reported as a batch reports it.
+std::uint64_t SeedOf(const quillane::CommandLine& options) {
+  if (options.seed) return *options.seed;
+  const std::uint64_t seed = quillane::SeedFromClock();
+  std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
+  return seed;
+}
+
+int Fit(const std::vector<std::string_view>& args) {
+  const auto parsed = quillane::ParseFitOptions(args);
+  if (!parsed) return quillane::ExitUsageError(parsed.error().message);
+  if (parsed->help) return quillane::PrintText(quillane::FitUsage());
+  return quillane::RunFitCommand(*parsed, SeedOf(*parsed));
+}
+
+int Recover(const std::vector<std::string_view>& args) {
+  const auto parsed = quillane::ParseRecoverOptions(args);
+  if (!parsed) return quillane::ExitUsageError(parsed.error().message);
+  if (parsed->help) return quillane::PrintText(quillane::FitUsage());
+  return quillane::RunRecoverCommand(*parsed, SeedOf(*parsed));
+}
+
 int Main(int argc, char** argv) {
   if (!quillane::StartProgram("quillane-sim")) return quillane::ExitFailure;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (!args.empty() && args.front() == "merge") return Merge({args.begin() + 1, args.end()});
+  if (!args.empty() && args.front() == "fit") return Fit({args.begin() + 1, args.end()});
+  if (!args.empty() && args.front() == "recover") return Recover({args.begin() + 1, args.end()});
   const auto parsed = quillane::ParseSimOptions(args);
   if (!parsed) return quillane::ExitUsageError(parsed.error().message);
   const quillane::SimOptions& options = *parsed;

@@ -16,11 +16,13 @@
 #include "batch/batch_statistics.h"
 #include "charts/chart_caption.h"
 #include "charts/chart_data.h"
+#include "fit/abc_smc.h"
 #include "quillane/config.h"
 #include "quillane/output.h"
 #include "sweep/batch_design.h"
 #if QUILLANE_HAS_CHARTS
 #include "charts/chart_plots.h"  // DrawCharts: the same charts on a QCustomPlot of a window
+#include "charts/fit_charts.h"   // DrawFitCharts: a fit's charts on a QCustomPlot
 #endif
 
 namespace quillane {
@@ -40,5 +42,11 @@ Result<> WriteCharts(OutputFile& file, std::string_view name, const BatchDesign&
 Result<> WriteChartsPicture(OutputFile& file, std::string_view name, const BatchDesign& design,
                             const std::vector<BatchStatistics>& points,
                             std::span<const SweepMeasure> maps = SweepMeasures);
+
+// The charts of a fit (each free parameter's marginal posterior, the joint posterior of two,
+// the predictive check) into `file`, opened on `name`, left to be put in place with the other
+// files of the command.
+Result<> WriteFitCharts(OutputFile& file, std::string_view name, const fit::FitRequest& request,
+                        const fit::FitResult& result);
 
 }  // namespace quillane

@@ -1,0 +1,63 @@
+#include "quillane/fit.h"
+
+#include "fit/fit_text.h"
+#include "fit/posterior_summary.h"
+
+namespace quillane {
+
+Result<ObservedData> ReadFitData(const std::string& path, const ModelParameters& design) {
+  return fit::ReadParticipantFile(path, design);
+}
+
+Result<ObservedData> ReadFitMeans(std::string_view text, std::uint64_t participants,
+                                  const ModelParameters& design) {
+  return fit::ReadObservedMeans(text, participants, design);
+}
+
+Result<FreeParameter> ReadFreeParameter(std::string_view text) {
+  return fit::ParseFreeParameter(text);
+}
+
+std::string_view StatisticName(const PredictiveCheck& check) {
+  return fit::StatisticName(check.kind);
+}
+
+Result<> CheckFit(const FitRequest& request) {
+  return fit::CheckRequest(request);
+}
+
+Result<FitResult> RunFit(const FitRequest& request, FitObserver& observer,
+                         const std::atomic<bool>& stop) {
+  return fit::Estimate(request, observer, stop);
+}
+
+Result<RecoveryResult> RunRecovery(const RecoveryRequest& request, FitObserver& observer,
+                                   const std::atomic<bool>& stop) {
+  return fit::Recover(request, observer, stop);
+}
+
+std::vector<ParameterSummary> SummarisePosterior(const FitRequest& request,
+                                                 const Population& population) {
+  const std::size_t dims = request.free.size();
+  std::vector<ParameterSummary> summaries;
+  for (std::size_t d = 0; d < dims; ++d) {
+    std::vector<double> column(population.weights.size());
+    for (std::size_t i = 0; i < column.size(); ++i) column[i] = population.values[i * dims + d];
+    summaries.push_back(fit::Summarise(column, population.weights));
+  }
+  return summaries;
+}
+
+std::string FitSummaryText(const FitRequest& request, const FitResult& result) {
+  return fit::SummaryText(request, result);
+}
+
+std::string PosteriorCsvText(const FitRequest& request, const FitResult& result) {
+  return fit::PosteriorCsv(request, result);
+}
+
+std::string RecoveryText(const RecoveryRequest& request, const RecoveryResult& result) {
+  return fit::RecoveryTable(request, result);
+}
+
+}  // namespace quillane

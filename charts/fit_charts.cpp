@@ -1,0 +1,148 @@
+#include "charts/fit_charts.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "charts/palette.h"
+
+namespace quillane {
+namespace {
+
+constexpr int PanelWidth = 480;
+constexpr int PanelHeight = 340;
+// Bars of a continuous parameter's marginal over its prior's range.
+constexpr int ContinuousBins = 30;
+
+QColor Colour(palette::Rgb c) {
+  return QColor(c.red, c.green, c.blue);
+}
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A chart at place `index` of a grid two charts wide: its title above its axes.
+QCPAxisRect* Panel(QCustomPlot& plot, int index, const QString& title) {
+  const int row = 2 * (index / 2), column = index % 2;
+  auto* rect = new QCPAxisRect(&plot);
+  QFont font;
+  font.setPointSizeF(11);
+  font.setBold(true);
+  plot.plotLayout()->addElement(row, column, new QCPTextElement(&plot, title, font));
+  plot.plotLayout()->addElement(row + 1, column, rect);
+  plot.plotLayout()->setRowStretchFactor(row, 0.001);
+  return rect;
+}
+
+void VerticalLine(QCPAxisRect* rect, double x, double top) {
+  auto* line = new QCPItemLine(rect->parentPlot());
+  line->setClipAxisRect(rect);
+  line->setClipToAxisRect(true);
+  for (QCPItemPosition* end : {line->start, line->end}) end->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+  line->start->setCoords(x, 0);
+  line->end->setCoords(x, top);
+  line->setPen(QPen(Colour(palette::Red), 1.5, Qt::DashLine));
+}
+
+void DrawMarginal(QCPAxisRect* rect, const fit::FreeParameter& free, std::size_t d,
+                  const fit::FitResult& result, std::size_t dims) {
+  const bool whole = free.Whole();
+  const int bins = whole ? static_cast<int>(std::lround(free.Values())) : ContinuousBins;
+  const double width = whole ? free.Step() : (free.high - free.low) / bins;
+  QVector<double> centres(bins), heights(bins, 0.0);
+  for (int b = 0; b < bins; ++b) centres[b] = whole ? free.low + b * width : free.low + (b + 0.5) * width;
+  const fit::Population& p = result.posterior;
+  for (std::size_t i = 0; i < p.weights.size(); ++i) {
+    const double v = p.values[i * dims + d];
+    const int b = whole ? static_cast<int>(std::lround((v - free.low) / width))
+                        : std::min(bins - 1, static_cast<int>((v - free.low) / width));
+    heights[std::clamp(b, 0, bins - 1)] += p.weights[i];
+  }
+  auto* bars = new QCPBars(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+  bars->setWidth(width * 0.9);
+  bars->setData(centres, heights);
+  bars->setBrush(Colour(palette::Navy).lighter(170));
+  bars->setPen(QPen(Colour(palette::Navy)));
+  const double top = *std::max_element(heights.begin(), heights.end()) * 1.1;
+  const double pad = whole ? width / 2 : 0;
+  rect->axis(QCPAxis::atBottom)->setRange(free.low - pad, free.high + pad);
+  rect->axis(QCPAxis::atBottom)->setLabel(Text(free.parameter->name));
+  rect->axis(QCPAxis::atLeft)->setRange(0, top);
+  rect->axis(QCPAxis::atLeft)->setLabel(QStringLiteral("posterior weight"));
+  VerticalLine(rect, result.summaries[d].low, top);
+  VerticalLine(rect, result.summaries[d].high, top);
+}
+
+void DrawJoint(QCPAxisRect* rect, const fit::FitRequest& request, const fit::FitResult& result) {
+  auto* dots = new QCPGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+  const fit::Population& p = result.posterior;
+  QVector<double> x, y;
+  for (std::size_t i = 0; i < p.weights.size(); ++i) {
+    x.push_back(p.values[i * 2]);
+    y.push_back(p.values[i * 2 + 1]);
+  }
+  dots->setData(x, y, false);
+  dots->setLineStyle(QCPGraph::lsNone);
+  dots->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, QColor(0, 0, 128, 60), 5));
+  for (int a = 0; a < 2; ++a) {
+    const fit::FreeParameter& f = request.free[static_cast<std::size_t>(a)];
+    QCPAxis* axis = rect->axis(a == 0 ? QCPAxis::atBottom : QCPAxis::atLeft);
+    const double pad = f.Whole() ? f.Step() / 2 : 0;
+    axis->setRange(f.low - pad, f.high + pad);
+    axis->setLabel(Text(f.parameter->name));
+  }
+}
+
+void DrawCheck(QCPAxisRect* rect, const fit::FitResult& result) {
+  QCPAxis* x = rect->axis(QCPAxis::atBottom);
+  QCPAxis* y = rect->axis(QCPAxis::atLeft);
+  auto* ticks = new QCPAxisTickerText;
+  QVector<double> at, observed;
+  double low = 0, high = 0;
+  for (std::size_t k = 0; k < result.checks.size(); ++k) {
+    const fit::PredictiveCheck& c = result.checks[k];
+    const double pos = static_cast<double>(k + 1);
+    ticks->addTick(pos, Text(fit::StatisticName(c.kind)));
+    auto* interval = new QCPItemLine(rect->parentPlot());
+    interval->setClipAxisRect(rect);
+    for (QCPItemPosition* end : {interval->start, interval->end}) end->setAxes(x, y);
+    interval->start->setCoords(pos, c.low);
+    interval->end->setCoords(pos, c.high);
+    interval->setPen(QPen(Colour(palette::Gray), 6));
+    at.push_back(pos);
+    observed.push_back(c.observed);
+    low = std::min({low, c.low, c.observed});
+    high = std::max({high, c.high, c.observed});
+  }
+  auto* dots = new QCPGraph(x, y);
+  dots->setData(at, observed, true);
+  dots->setLineStyle(QCPGraph::lsNone);
+  dots->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, Colour(palette::Red), 9));
+  x->setTicker(QSharedPointer<QCPAxisTicker>(ticks));
+  x->setRange(0.4, static_cast<double>(result.checks.size()) + 0.6);
+  y->setRange(low - 0.05, high + 0.05);
+  y->setLabel(QStringLiteral("value (red: observed)"));
+}
+
+}  // namespace
+
+QSize DrawFitCharts(QCustomPlot& plot, const fit::FitRequest& request,
+                    const fit::FitResult& result) {
+  plot.clearItems();
+  plot.clearPlottables();
+  plot.plotLayout()->clear();
+  const std::size_t dims = request.free.size();
+  int panels = 0;
+  for (std::size_t d = 0; d < dims; ++d)
+    DrawMarginal(Panel(plot, panels++, QStringLiteral("posterior of ") +
+                                           Text(request.free[d].parameter->name)),
+                 request.free[d], d, result, dims);
+  if (dims == 2) DrawJoint(Panel(plot, panels++, QStringLiteral("joint posterior")), request, result);
+  if (!result.checks.empty())
+    DrawCheck(Panel(plot, panels++, QStringLiteral("posterior predictive check")), result);
+  return QSize(PanelWidth * std::min(panels, 2), PanelHeight * ((panels + 1) / 2));
+}
+
+}  // namespace quillane

@@ -1,0 +1,104 @@
+#include "cli/fit_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "cli/command_files.h"
+#include "cli/progress_bar.h"
+#include "cli/shared_outputs.h"
+#include "output/interrupts.h"
+#include "quillane/charts.h"
+#include "quillane/fit.h"
+
+namespace quillane {
+namespace {
+
+// Draws the progress bar: the simulated participants of the simulation budget.
+class ProgressObserver final : public FitObserver {
+ public:
+  ProgressObserver(bool quiet, std::uint64_t total, std::uint64_t participants,
+                   std::uint64_t repeats = 1)
+      : participants_(participants) {
+    if (!quiet && isatty(STDERR_FILENO)) bar_.emplace(stderr, total * participants * repeats);
+  }
+  void Progress(std::uint64_t simulations) override {
+    // A recovery's next fit counts from 0 again.
+    if (simulations < last_) before_ += last_ * participants_;
+    last_ = simulations;
+    if (bar_) bar_->Update(before_ + simulations * participants_);
+  }
+  void Clear() {
+    if (bar_) bar_->Clear();
+  }
+
+ private:
+  std::uint64_t participants_;
+  std::uint64_t before_ = 0, last_ = 0;
+  std::optional<ProgressBar> bar_;
+};
+
+}  // namespace
+
+int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
+  if (const int shared = RefuseSharedOutputs(
+          {{"--posterior-csv", options.posteriorCsv}, {"--plot", options.plot}});
+      shared != ExitOk)
+    return shared;
+  const Result<ObservedData> data =
+      options.observed ? ReadFitMeans(*options.observed, *options.participants, options.parameters)
+                       : ReadFitData(*options.data, options.parameters);
+  if (!data) return ExitWith(data.error());
+  const FitRequest request = FitRequestOf(options, *data, seed);
+  if (Result<> valid = CheckFit(request); !valid) return ExitWith(valid.error());
+  const std::atomic<bool>& stop = CatchInterrupts();
+  CommandFiles files;
+  OutputFile* posterior = files.Open(options.posteriorCsv);
+  OutputFile* plot = files.Open(options.plot);
+  if (options.posteriorCsv != "-") files.OpenStdout();
+  if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
+
+  ProgressObserver progress(options.quiet, request.maxSimulations, request.data.participants);
+  const Result<FitResult> result = RunFit(request, progress, stop);
+  progress.Clear();
+  if (!result) {
+    if (result.error().kind == ErrorKind::Interrupted) return ExitInterrupted();
+    return ExitWith(result.error());
+  }
+  if (posterior && !posterior->Write(PosteriorCsvText(request, *result)))
+    return ExitFailed(files.FailedWrite());
+  const std::string summary = options.posteriorCsv == "-" ? "" : FitSummaryText(request, *result);
+  if (!plot) return files.Finish(summary);
+  return files.Finish(summary, [&]() -> std::string {
+    const Result<> drawn = WriteFitCharts(*plot, *options.plot, request, *result);
+    return drawn ? "" : drawn.error().message;
+  });
+}
+
+int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
+  RecoveryRequest request;
+  request.truth = options.parameters;
+  request.free = options.free;
+  request.participants = *options.participants;
+  request.repeats = *options.repeats;
+  request.seed = seed;
+  request.threads = options.threads.value_or(0);
+  request.particles = options.particles.value_or(fit::DefaultParticles);
+  request.maxSimulations = options.maxSimulations.value_or(fit::DefaultMaxSimulations);
+  const std::atomic<bool>& stop = CatchInterrupts();
+  CommandFiles files;
+  files.OpenStdout();
+  if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
+  ProgressObserver progress(options.quiet, request.maxSimulations, request.participants,
+                            static_cast<std::uint64_t>(request.repeats));
+  const Result<RecoveryResult> result = RunRecovery(request, progress, stop);
+  progress.Clear();
+  if (!result) {
+    if (result.error().kind == ErrorKind::Interrupted) return ExitInterrupted();
+    return ExitWith(result.error());
+  }
+  return files.Finish(RecoveryText(request, *result));
+}
+
+}  // namespace quillane

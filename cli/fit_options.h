@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "quillane/fit.h"
+
+namespace quillane {
+
+// `quillane-sim fit DATA.csv --free NAME[=LO:HI] ... [options]` and
+// `quillane-sim recover --truth NAME=V,... --free NAME,... --participants N --repeats R`.
+using FitOptions = CommandLine;
+
+// The arguments after "fit" or "recover" checked one by one and together; the error is the
+// one-line reason they are not understood.
+Result<FitOptions> ParseFitOptions(const std::vector<std::string_view>& args);
+Result<FitOptions> ParseRecoverOptions(const std::vector<std::string_view>& args);
+
+// The fit the options ask for, of the data, from the seed.
+FitRequest FitRequestOf(const FitOptions& options, ObservedData data, std::uint64_t seed);
+
+// The text of `fit --help` and `recover --help`.
+std::string FitUsage();
+
+}  // namespace quillane

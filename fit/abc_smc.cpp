@@ -1,0 +1,369 @@
+#include "fit/abc_smc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <thread>
+
+#include "fit/perturbation.h"
+#include "fit/posterior_summary.h"
+#include "fit/simulator.h"
+#include "fit/worker_pool.h"
+#include "kernel/kernel_design.h"
+
+namespace quillane::fit {
+
+bool FitObserver::Generation(const GenerationRecord&, const Population&) {
+  return true;
+}
+void FitObserver::Progress(std::uint64_t) {}
+
+namespace {
+
+// Proposals that leave the prior's range, or that the model cannot run, are drawn again this
+// many times before the attempt counts as lost.
+constexpr int MaxRedraws = 1000;
+// The generation number of the predictive check's draws, beyond any generation of a fit.
+constexpr std::uint64_t CheckGeneration = std::uint64_t{1} << 40;
+
+int ThreadsOf(const FitRequest& request) {
+  if (request.threads > 0) return request.threads;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
+}
+
+ModelParameters Largest(const FitRequest& request) {
+  std::vector<double> high;
+  for (const FreeParameter& f : request.free) high.push_back(f.high);
+  return WithValues(request.design, request.free, high);
+}
+
+// Everything a generation shares between its workers.
+class Engine {
+ public:
+  Engine(const FitRequest& request, const std::atomic<bool>& stop)
+      : request_(request),
+        stop_(stop),
+        dims_(request.free.size()),
+        kinds_(StatisticsOf(request.data, request.design)),
+        observed_(ObservedStatistics(request.data, request.design, kinds_)),
+        pool_(ThreadsOf(request)) {
+    const ModelParameters largest = Largest(request);
+    for (int w = 0; w < pool_.Workers(); ++w)
+      simulators_.push_back(std::make_unique<Simulator>(request.design, request.free, largest,
+                                                        request.data.participants));
+  }
+
+  Result<FitResult> Run(FitObserver& observer);
+
+ private:
+  // What a particle's attempts of one round came to.
+  struct Attempts {
+    std::uint64_t made = 0, simulated = 0;
+    bool accepted = false;
+    double distance = 0;
+  };
+
+  std::uint64_t Participants() const { return request_.data.participants; }
+  std::span<double> ValuesOf(std::vector<double>& values, std::size_t i) {
+    return std::span(values).subspan(i * dims_, dims_);
+  }
+  // Simulates the participants of `values` with the key's seed into `stats`.
+  bool Simulate(int worker, std::span<const double> values, std::uint64_t key,
+                std::span<double> stats);
+  double Distance(std::span<const double> stats) const;
+  Result<> Prior(Population& population, std::vector<double>& stats, FitObserver& observer);
+  std::optional<Population> Generation(int g, const Population& previous, double tolerance,
+                                       std::uint64_t perRound, std::uint64_t cap,
+                                       std::uint64_t& attempts);
+  bool Propose(int worker, const Population& previous, std::span<const double> cumulative,
+               const Perturbation& move, CounterDraws& draws, std::uint64_t simulationKey,
+               std::span<double> values, std::span<double> stats);
+  void Weigh(const Population& previous, const Perturbation& move, Population& next);
+  std::vector<PredictiveCheck> Check(const Population& posterior);
+
+  const FitRequest& request_;
+  const std::atomic<bool>& stop_;
+  std::size_t dims_;
+  std::vector<StatisticKind> kinds_;
+  std::vector<double> observed_;
+  std::vector<double> scales_;
+  WorkerPool pool_;
+  std::vector<std::unique_ptr<Simulator>> simulators_;
+  FitObserver* observer_ = nullptr;
+  std::uint64_t simulations_ = 0;
+};
+
+bool Engine::Simulate(int worker, std::span<const double> values, std::uint64_t key,
+                      std::span<double> stats) {
+  Simulator& simulator = *simulators_[static_cast<std::size_t>(worker)];
+  if (!simulator.SetValues(values)) return false;
+  SimulatedStatistics(simulator.Run(key), simulator.Design(), kinds_,
+                      request_.data.favoursParticipants, stats);
+  return true;
+}
+
+double Engine::Distance(std::span<const double> stats) const {
+  double sum = 0;
+  for (std::size_t k = 0; k < stats.size(); ++k) {
+    const double d = (stats[k] - observed_[k]) / scales_[k];
+    sum += d * d;
+  }
+  return std::sqrt(sum);
+}
+
+// Generation 0: every particle from the prior, simulated once. Their statistics give the scale
+// of each statistic, the spread under the prior predictive.
+Result<> Engine::Prior(Population& population, std::vector<double>& stats,
+                       FitObserver& observer) {
+  const std::size_t particles = static_cast<std::size_t>(request_.particles);
+  const std::size_t count = kinds_.size();
+  population.values.assign(particles * dims_, 0.0);
+  stats.assign(particles * count, 0.0);
+  std::vector<char> found(particles, 0);
+  pool_.Run(particles, [&](int worker, std::size_t i) {
+    if (stop_) return;
+    CounterDraws draws(DrawKey(request_.seed, 0, i, 0, DrawPurpose::Proposal));
+    const std::span<double> values = ValuesOf(population.values, i);
+    for (int r = 0; r < MaxRedraws && !found[i]; ++r) {
+      DrawFromPrior(request_.free, draws, values);
+      found[i] = Simulate(worker, values, DrawKey(request_.seed, 0, i, 0, DrawPurpose::Simulation),
+                          std::span(stats).subspan(i * count, count));
+    }
+  });
+  if (stop_) return InterruptedError();
+  if (std::ranges::find(found, 0) != found.end())
+    return UsageError("the prior's ranges hold hardly any design the model can run");
+  simulations_ += particles;
+  observer.Progress(simulations_);
+  scales_.clear();
+  for (std::size_t k = 0; k < count; ++k) {
+    std::vector<double> column(particles);
+    for (std::size_t i = 0; i < particles; ++i) column[i] = stats[i * count + k];
+    scales_.push_back(Spread(column));
+  }
+  population.distances.resize(particles);
+  for (std::size_t i = 0; i < particles; ++i)
+    population.distances[i] = Distance(std::span(stats).subspan(i * count, count));
+  population.weights.assign(particles, 1.0 / static_cast<double>(particles));
+  return {};
+}
+
+// One generation: rounds in which each particle not yet accepted makes up to `perRound` further
+// attempts, until all are accepted, or until `cap` attempts are spent (nothing then). A particle
+// is accepted at its first attempt within the tolerance whatever the rounds, which only set how
+// often the workers meet and how far the cap can be passed.
+std::optional<Population> Engine::Generation(int g, const Population& previous, double tolerance,
+                                             std::uint64_t perRound, std::uint64_t cap,
+                                             std::uint64_t& attempts) {
+  const std::size_t particles = static_cast<std::size_t>(request_.particles);
+  const Perturbation move(request_.free, previous.values, previous.weights);
+  std::vector<double> cumulative(previous.weights.size());
+  std::partial_sum(previous.weights.begin(), previous.weights.end(), cumulative.begin());
+  Population next;
+  next.values.assign(particles * dims_, 0.0);
+  next.distances.assign(particles, 0.0);
+  std::vector<std::size_t> pending(particles);
+  std::iota(pending.begin(), pending.end(), std::size_t{0});
+  std::vector<Attempts> outcome(particles);
+  std::vector<std::uint64_t> tried(particles, 0);
+  std::vector<double> proposals(particles * dims_);
+  while (!pending.empty()) {
+    if (attempts >= cap || stop_) return std::nullopt;
+    // Near the cap each particle makes fewer attempts, so that no round passes the cap by more
+    // than one attempt a particle.
+    const std::uint64_t round =
+        std::clamp<std::uint64_t>((cap - attempts) / pending.size(), 1, perRound);
+    pool_.Run(pending.size(), [&](int worker, std::size_t k) {
+      const std::size_t i = pending[k];
+      outcome[k] = Attempts{};
+      std::vector<double> stats(kinds_.size());
+      for (std::uint64_t r = 0; r < round && !outcome[k].accepted && !stop_; ++r) {
+        const std::uint64_t a = tried[i] + r;
+        CounterDraws draws(DrawKey(request_.seed, static_cast<std::uint64_t>(g), i, a,
+                                   DrawPurpose::Proposal));
+        ++outcome[k].made;
+        if (!Propose(worker, previous, cumulative, move, draws,
+                     DrawKey(request_.seed, static_cast<std::uint64_t>(g), i, a,
+                             DrawPurpose::Simulation),
+                     ValuesOf(proposals, k), stats))
+          continue;
+        ++outcome[k].simulated;
+        const double distance = Distance(stats);
+        if (distance <= tolerance) outcome[k] = {outcome[k].made, outcome[k].simulated, true, distance};
+      }
+    });
+    std::vector<std::size_t> still;
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+      const std::size_t i = pending[k];
+      attempts += outcome[k].made;
+      tried[i] += outcome[k].made;
+      simulations_ += outcome[k].simulated;
+      if (outcome[k].accepted) {
+        std::ranges::copy(ValuesOf(proposals, k), ValuesOf(next.values, i).begin());
+        next.distances[i] = outcome[k].distance;
+      } else {
+        still.push_back(i);
+      }
+    }
+    pending = std::move(still);
+    observer_->Progress(simulations_);
+  }
+  Weigh(previous, move, next);
+  return next;
+}
+
+// Moves a particle resampled from the previous generation into the prior's range and simulates
+// it; false when no move in MaxRedraws lands on a design the model can run.
+bool Engine::Propose(int worker, const Population& previous, std::span<const double> cumulative,
+                     const Perturbation& move, CounterDraws& draws, std::uint64_t simulationKey,
+                     std::span<double> values, std::span<double> stats) {
+  const auto last = static_cast<std::ptrdiff_t>(cumulative.size()) - 1;
+  for (int r = 0; r < MaxRedraws; ++r) {
+    const double u = draws.Uniform() * cumulative.back();
+    const auto ancestor = static_cast<std::size_t>(std::min<std::ptrdiff_t>(
+        std::upper_bound(cumulative.begin(), cumulative.end(), u) - cumulative.begin(), last));
+    move.Draw(std::span(previous.values).subspan(ancestor * dims_, dims_), draws, values);
+    if (InPrior(request_.free, values) && Simulate(worker, values, simulationKey, stats))
+      return true;
+  }
+  return false;
+}
+
+// Importance weights: the prior (flat on its range) over the mixture of the moves from the
+// previous generation.
+void Engine::Weigh(const Population& previous, const Perturbation& move, Population& next) {
+  const std::size_t particles = next.distances.size();
+  next.weights.assign(particles, 0.0);
+  pool_.Run(particles, [&](int, std::size_t i) {
+    const std::span<const double> to = std::span(next.values).subspan(i * dims_, dims_);
+    double mixture = 0;
+    for (std::size_t j = 0; j < previous.weights.size(); ++j)
+      mixture += previous.weights[j] *
+                 move.Density(std::span(previous.values).subspan(j * dims_, dims_), to);
+    next.weights[i] = mixture > 0 ? 1.0 / mixture : 0.0;
+  });
+  const double total = std::accumulate(next.weights.begin(), next.weights.end(), 0.0);
+  for (double& w : next.weights) w /= total;
+}
+
+std::vector<PredictiveCheck> Engine::Check(const Population& posterior) {
+  const std::size_t draws = posterior.weights.size();
+  const std::size_t count = kinds_.size();
+  std::vector<double> cumulative(draws);
+  std::partial_sum(posterior.weights.begin(), posterior.weights.end(), cumulative.begin());
+  std::vector<double> stats(draws * count, 0.0);
+  pool_.Run(draws, [&](int worker, std::size_t i) {
+    CounterDraws pick(DrawKey(request_.seed, CheckGeneration, i, 0, DrawPurpose::Check));
+    const double u = pick.Uniform() * cumulative.back();
+    const auto j = static_cast<std::size_t>(std::min<std::ptrdiff_t>(
+        std::upper_bound(cumulative.begin(), cumulative.end(), u) - cumulative.begin(),
+        static_cast<std::ptrdiff_t>(draws) - 1));
+    const bool ran = Simulate(worker, std::span(posterior.values).subspan(j * dims_, dims_),
+                              DrawKey(request_.seed, CheckGeneration, i, 0, DrawPurpose::Simulation),
+                              std::span(stats).subspan(i * count, count));
+    (void)ran;  // every particle of a posterior ran once already
+  });
+  std::vector<PredictiveCheck> checks;
+  for (std::size_t k = 0; k < count; ++k) {
+    std::vector<double> column(draws);
+    for (std::size_t i = 0; i < draws; ++i) column[i] = stats[i * count + k];
+    std::ranges::sort(column);
+    checks.push_back({kinds_[k], observed_[k], SortedQuantile(column, 0.025),
+                      SortedQuantile(column, 0.975)});
+  }
+  return checks;
+}
+
+Result<FitResult> Engine::Run(FitObserver& observer) {
+  observer_ = &observer;
+  FitResult result;
+  Population population;
+  std::vector<double> stats;
+  if (Result<> prior = Prior(population, stats, observer); !prior)
+    return std::unexpected(prior.error());
+  const auto particles = static_cast<std::uint64_t>(request_.particles);
+  result.generations.push_back({0, std::numeric_limits<double>::infinity(), 1.0,
+                                static_cast<double>(particles), particles});
+  if (!observer.Generation(result.generations.back(), population)) return InterruptedError();
+  const auto mostAttempts =
+      static_cast<std::uint64_t>(std::ceil(static_cast<double>(particles) / MinAcceptanceRate));
+  for (int g = 1;; ++g) {
+    if (simulations_ >= request_.maxSimulations) {
+      result.end = FitEnd::Budget;
+      break;
+    }
+    const double tolerance =
+        WeightedQuantile(population.distances, population.weights, ToleranceQuantile);
+    const std::uint64_t spare = request_.maxSimulations - simulations_;
+    const std::uint64_t before = simulations_;
+    std::uint64_t attempts = 0;
+    // As many attempts a round as the last generation needed per particle, so that most
+    // particles are done in a round or two.
+    const double lastRate = result.generations.back().acceptanceRate;
+    const auto perRound =
+        static_cast<std::uint64_t>(std::clamp(std::ceil(1.0 / lastRate), 1.0, 64.0));
+    std::optional<Population> next = Generation(g, population, tolerance, perRound,
+                                                std::min(spare, mostAttempts), attempts);
+    if (stop_) return InterruptedError();
+    if (!next) {
+      result.end = spare < mostAttempts ? FitEnd::Budget : FitEnd::AcceptanceFloor;
+      break;
+    }
+    population = std::move(*next);
+    const double rate = static_cast<double>(particles) / static_cast<double>(attempts);
+    result.generations.push_back(
+        {g, tolerance, rate, EffectiveSize(population.weights), simulations_ - before});
+    if (!observer.Generation(result.generations.back(), population)) return InterruptedError();
+    if (rate < MinAcceptanceRate) {
+      result.end = FitEnd::AcceptanceFloor;
+      break;
+    }
+  }
+  for (std::size_t d = 0; d < dims_; ++d) {
+    std::vector<double> column(population.weights.size());
+    for (std::size_t i = 0; i < column.size(); ++i) column[i] = population.values[i * dims_ + d];
+    result.summaries.push_back(Summarise(column, population.weights));
+  }
+  result.checks = Check(population);
+  if (stop_) return InterruptedError();
+  result.posterior = std::move(population);
+  result.scales = scales_;
+  result.simulations = simulations_;
+  result.runs = simulations_ * Participants();
+  return result;
+}
+
+}  // namespace
+
+Result<> CheckRequest(const FitRequest& request) {
+  if (request.free.empty()) return UsageError("a fit needs at least one --free parameter");
+  for (std::size_t i = 0; i < request.free.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (request.free[i].parameter == request.free[j].parameter)
+        return UsageError(std::string(request.free[i].parameter->name) + " is free twice");
+  if (request.particles < 10 || request.particles > 1000000)
+    return UsageError("--particles takes a whole number from 10 to 1000000");
+  if (request.maxSimulations < 2 * static_cast<std::uint64_t>(request.particles))
+    return UsageError("--max-simulations must be at least twice --particles");
+  if (request.threads < 0 || request.threads > 256)
+    return UsageError("a fit takes 1 to 256 threads");
+  if (request.data.participants == 0 || request.data.participants > 1000000)
+    return UsageError("a fit needs data of 1 to 1000000 participants");
+  if (Result<> valid = ValidateParameters(request.design); !valid) return valid;
+  if (!kernel::FitsKernel(Largest(request)))
+    return UsageError("a fit runs designs of at most " + std::to_string(kernel::MaxKernelFeatures) +
+                      " features; narrow the ranges of the free feature counts");
+  return {};
+}
+
+Result<FitResult> Estimate(const FitRequest& request, FitObserver& observer,
+                         const std::atomic<bool>& stop) {
+  if (Result<> valid = CheckRequest(request); !valid) return std::unexpected(valid.error());
+  Engine engine(request, stop);
+  return engine.Run(observer);
+}
+
+}  // namespace quillane::fit

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "fit/fit_statistics.h"
+#include "fit/free_parameters.h"
+#include "fit/observed_data.h"
+#include "model/model_parameters.h"
+
+namespace quillane::fit {
+
+inline constexpr int DefaultParticles = 1000;
+inline constexpr std::uint64_t DefaultMaxSimulations = 200000;
+// Each generation's tolerance is this quantile of the previous generation's distances.
+inline constexpr double ToleranceQuantile = 0.5;
+// A generation that accepts fewer of its proposals than this ends the fit: the next would cost
+// more simulations than it gains precision.
+inline constexpr double MinAcceptanceRate = 0.03;
+
+// A fit described as one value: the design (its presented counts and every parameter that is not
+// free), the free parameters with their priors, the data, and how to run.
+struct FitRequest {
+  ModelParameters design{};
+  std::vector<FreeParameter> free{};
+  ObservedData data{};
+  std::uint64_t seed = 0;
+  int threads = 0;  // 0 takes the hardware's threads
+  int particles = DefaultParticles;
+  std::uint64_t maxSimulations = DefaultMaxSimulations;  // simulated data sets, all generations
+};
+
+// Weighted particles: particle i's values at i * free parameters + d.
+struct Population {
+  std::vector<double> values;
+  std::vector<double> weights;  // summing to 1
+  std::vector<double> distances;
+};
+
+struct GenerationRecord {
+  int index = 0;
+  double tolerance = 0;  // infinite for generation 0, drawn from the prior
+  double acceptanceRate = 0;
+  double effectiveSize = 0;
+  std::uint64_t simulations = 0;  // simulated data sets of this generation
+};
+
+// Per free parameter, of the weighted posterior.
+struct ParameterSummary {
+  double mean = 0, median = 0, sd = 0, low = 0, high = 0;  // low, high: the 95 % interval
+};
+
+// One statistic of the data against its spread under the posterior.
+struct PredictiveCheck {
+  StatisticKind kind;
+  double observed = 0;
+  double low = 0, high = 0;  // the 2.5 % and 97.5 % quantiles of simulated data sets
+
+  bool Inside() const { return observed >= low && observed <= high; }
+};
+
+enum class FitEnd { AcceptanceFloor, Budget };
+
+struct FitResult {
+  Population posterior;
+  std::vector<GenerationRecord> generations;
+  std::vector<ParameterSummary> summaries;  // one per free parameter
+  std::vector<PredictiveCheck> checks;
+  std::vector<double> scales;  // each statistic's spread under the prior predictive
+  std::uint64_t simulations = 0;
+  std::uint64_t runs = 0;  // simulated participants
+  FitEnd end = FitEnd::Budget;
+};
+
+// Told of a fit's progress, on the thread that runs it. Returning false from Generation stops
+// the fit (it then fails as interrupted).
+class FitObserver {
+ public:
+  virtual ~FitObserver() = default;
+  virtual bool Generation(const GenerationRecord& record, const Population& population);
+  // The simulations done so far, after each round of proposals.
+  virtual void Progress(std::uint64_t simulations);
+};
+
+// A usage error when the request cannot be run as asked.
+Result<> CheckRequest(const FitRequest& request);
+
+// Runs the fit; interrupted when `stop` was set.
+Result<FitResult> Estimate(const FitRequest& request, FitObserver& observer,
+                         const std::atomic<bool>& stop);
+
+}  // namespace quillane::fit

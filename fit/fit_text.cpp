@@ -1,0 +1,115 @@
+#include "fit/fit_text.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace quillane::fit {
+namespace {
+
+[[gnu::format(printf, 2, 3)]] void Append(std::string& text, const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  text += line;
+}
+
+std::string Name(const FreeParameter& f) {
+  return std::string(f.parameter->name);
+}
+
+std::string PriorText(const FreeParameter& f) {
+  const std::string low = FormatParameterValue(*f.parameter, f.low);
+  const std::string high = FormatParameterValue(*f.parameter, f.high);
+  const char* values = f.parameter->kind == ValueKind::Decimal ? "uniform on "
+                       : f.parameter->kind == ValueKind::Whole ? "uniform on the whole numbers "
+                                                               : "uniform on the odd numbers ";
+  return std::string(values).append(low).append(" to ").append(high);
+}
+
+std::string EndText(const FitRequest& request, FitEnd end) {
+  if (end == FitEnd::Budget)
+    return std::string("the simulation budget of ")
+        .append(std::to_string(request.maxSimulations))
+        .append(" was spent");
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "%g", MinAcceptanceRate);
+  return std::string("the acceptance rate fell below ") + rate;
+}
+
+}  // namespace
+
+std::string SummaryText(const FitRequest& request, const FitResult& result) {
+  std::string text;
+  Append(text, "fit of %s: %llu participants, seed %llu, %d particles\n",
+         request.data.source.c_str(), static_cast<unsigned long long>(request.data.participants),
+         static_cast<unsigned long long>(request.seed), request.particles);
+  for (const FreeParameter& f : request.free)
+    Append(text, "  prior of %s: %s\n", Name(f).c_str(), PriorText(f).c_str());
+  text += "\ngeneration  tolerance  acceptance       ESS  simulations\n";
+  for (const GenerationRecord& g : result.generations) {
+    char tolerance[32];
+    if (std::isinf(g.tolerance))
+      std::snprintf(tolerance, sizeof tolerance, "%9s", "prior");
+    else
+      std::snprintf(tolerance, sizeof tolerance, "%9.4f", g.tolerance);
+    Append(text, "%10d  %s  %10.4f  %8.1f  %11llu\n", g.index, tolerance, g.acceptanceRate,
+           g.effectiveSize, static_cast<unsigned long long>(g.simulations));
+  }
+  std::uint64_t listed = 0;
+  for (const GenerationRecord& g : result.generations) listed += g.simulations;
+  Append(text, "stopped: %s\nsimulated: %llu data sets", EndText(request, result.end).c_str(),
+         static_cast<unsigned long long>(result.simulations));
+  if (result.simulations > listed)
+    Append(text, " (%llu in a generation left unfinished)",
+           static_cast<unsigned long long>(result.simulations - listed));
+  Append(text, ", %llu participants\n", static_cast<unsigned long long>(result.runs));
+  Append(text, "\n%-16s %7s  %8s  %8s  %s\n", "posterior", "mean", "median", "sd",
+         "95% credible interval");
+  for (std::size_t d = 0; d < request.free.size(); ++d) {
+    const ParameterSummary& s = result.summaries[d];
+    Append(text, "%-16s %7.4f  %8.4f  %8.4f  [%.4f, %.4f]\n", Name(request.free[d]).c_str(),
+           s.mean, s.median, s.sd, s.low, s.high);
+  }
+  Append(text, "\nposterior predictive check (%zu simulated data sets)\n",
+         result.posterior.weights.size());
+  text += "statistic          observed  95% interval        inside\n";
+  for (const PredictiveCheck& c : result.checks)
+    Append(text, "%-17s %9.4f  [%.4f, %.4f]  %s\n", std::string(StatisticName(c.kind)).c_str(),
+           c.observed, c.low, c.high, c.Inside() ? "yes" : "no");
+  return text;
+}
+
+std::string PosteriorCsv(const FitRequest& request, const FitResult& result) {
+  std::string text = "particle";
+  for (const FreeParameter& f : request.free) text.append(",").append(Name(f));
+  text += ",weight,distance\n";
+  const std::size_t dims = request.free.size();
+  for (std::size_t i = 0; i < result.posterior.weights.size(); ++i) {
+    text += std::to_string(i);
+    for (std::size_t d = 0; d < dims; ++d)
+      text.append(",").append(FormatParameterValue(*request.free[d].parameter,
+                                                   result.posterior.values[i * dims + d]));
+    Append(text, ",%.17g,%.17g\n", result.posterior.weights[i], result.posterior.distances[i]);
+  }
+  return text;
+}
+
+std::string RecoveryTable(const RecoveryRequest& request, const RecoveryResult& result) {
+  std::string text;
+  Append(text, "recovery: %d data sets of %llu participants, seed %llu, %d particles\n",
+         request.repeats, static_cast<unsigned long long>(request.participants),
+         static_cast<unsigned long long>(request.seed), request.particles);
+  text += "parameter           truth  coverage  mean bias  mean width\n";
+  for (std::size_t d = 0; d < request.free.size(); ++d) {
+    const RecoveredParameter& p = result.parameters[d];
+    Append(text, "%-16s %8s  %8.2f  %9.4f  %10.4f\n", Name(request.free[d]).c_str(),
+           FormatParameterValue(*request.free[d].parameter, p.truth).c_str(), p.coverage, p.bias,
+           p.width);
+  }
+  return text;
+}
+
+}  // namespace quillane::fit

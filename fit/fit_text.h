@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "fit/abc_smc.h"
+#include "fit/recovery.h"
+
+namespace quillane::fit {
+
+// What `quillane-sim fit` prints: the data and priors, the generations, the posterior of each
+// free parameter and the predictive check. Its bytes depend on the request alone.
+std::string SummaryText(const FitRequest& request, const FitResult& result);
+
+// The final particles: one row each, its free parameters, weight and distance.
+std::string PosteriorCsv(const FitRequest& request, const FitResult& result);
+
+// What `quillane-sim recover` prints: per free parameter the coverage of the 95 % intervals, the
+// mean bias of the posterior mean and the mean interval width.
+std::string RecoveryTable(const RecoveryRequest& request, const RecoveryResult& result);
+
+}  // namespace quillane::fit

@@ -1,0 +1,74 @@
+#include "fit/recovery.h"
+
+#include <array>
+
+#include "batch/batch_statistics.h"
+#include "fit/counter_draws.h"
+#include "kernel/lockstep_kernel.h"
+#include "model/constants.h"
+
+namespace quillane::fit {
+
+ObservedData SimulatedData(const ModelParameters& design, std::uint64_t participants,
+                           std::uint64_t seed) {
+  kernel::LockstepKernel kernel(design);
+  std::vector<RunResults> runs(participants);
+  kernel.Run(seed, runs);
+  ObservedData data;
+  data.participants = participants;
+  double phi = 0, favours = 0;
+  for (const RunResults& run : runs) {
+    for (std::size_t c = 0; c < 4; ++c)
+      data.meanCounts[c] += run.counts[RecallCells[c][0]][RecallCells[c][1]];
+    phi += Phi(run.counts);
+    favours += run.z[0] > 0 ? 1.0 : run.z[0] == 0 ? 0.5 : 0.0;
+  }
+  const double n = static_cast<double>(participants);
+  for (double& mean : data.meanCounts) mean /= n;
+  data.meanPhi = phi / n;
+  data.favoursA = favours / n;
+  data.favoursParticipants = participants;
+  data.source = "simulated participants";
+  return data;
+}
+
+Result<RecoveryResult> Recover(const RecoveryRequest& request, FitObserver& observer,
+                                   const std::atomic<bool>& stop) {
+  if (request.repeats < 1) return UsageError("--repeats takes a whole number from 1");
+  if (Result<> valid = ValidateParameters(request.truth); !valid)
+    return std::unexpected(valid.error());
+  const std::size_t dims = request.free.size();
+  RecoveryResult result;
+  result.parameters.resize(dims);
+  for (std::size_t d = 0; d < dims; ++d)
+    result.parameters[d].truth = request.free[d].parameter->get(request.truth);
+  for (int r = 0; r < request.repeats; ++r) {
+    const auto repeat = static_cast<std::uint64_t>(r);
+    FitRequest fit{request.truth,
+                   request.free,
+                   SimulatedData(request.truth, request.participants,
+                                 DrawKey(request.seed, repeat, 0, 0, DrawPurpose::DataSet)),
+                   DrawKey(request.seed, repeat, 1, 0, DrawPurpose::DataSet),
+                   request.threads,
+                   request.particles,
+                   request.maxSimulations};
+    const Result<FitResult> fitted = Estimate(fit, observer, stop);
+    if (!fitted) return std::unexpected(fitted.error());
+    for (std::size_t d = 0; d < dims; ++d) {
+      const ParameterSummary& s = fitted->summaries[d];
+      RecoveredParameter& p = result.parameters[d];
+      p.coverage += s.low <= p.truth && p.truth <= s.high;
+      p.bias += s.mean - p.truth;
+      p.width += s.high - s.low;
+      result.fits.push_back(s);
+    }
+  }
+  for (RecoveredParameter& p : result.parameters) {
+    p.coverage /= request.repeats;
+    p.bias /= request.repeats;
+    p.width /= request.repeats;
+  }
+  return result;
+}
+
+}  // namespace quillane::fit

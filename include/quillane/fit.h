@@ -1,0 +1,76 @@
+#pragma once
+
+// Fitting the model to a researcher's data: the posterior of the free parameters by approximate
+// Bayesian computation (sequential Monte Carlo), every simulated participant run on the lockstep
+// kernel for the data's own design; and parameter recovery from simulated data sets. A fit's
+// results depend on its request alone, not on its threads.
+//
+//   quillane::FitRequest fit;
+//   fit.data = *quillane::ReadFitData("participants.csv", fit.design);
+//   fit.free.push_back(*quillane::ReadFreeParameter("loss=0:1"));
+//   fit.seed = 1;
+//   quillane::FitObserver quiet;
+//   std::atomic<bool> stop = false;
+//   auto result = quillane::RunFit(fit, quiet, stop);
+//   if (result) std::puts(quillane::FitSummaryText(fit, *result).c_str());
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "fit/abc_smc.h"
+#include "fit/free_parameters.h"
+#include "fit/observed_data.h"
+#include "fit/recovery.h"
+#include "model/model_parameters.h"
+
+namespace quillane {
+
+using fit::FitEnd;
+using fit::FitObserver;
+using fit::FitRequest;
+using fit::FitResult;
+using fit::FreeParameter;
+using fit::GenerationRecord;
+using fit::ObservedData;
+using fit::ParameterSummary;
+using fit::Population;
+using fit::PredictiveCheck;
+using fit::RecoveredParameter;
+using fit::RecoveryRequest;
+using fit::RecoveryResult;
+
+// A per-participant CSV for the design's presented counts; a failure names the file, the line
+// and the column.
+Result<ObservedData> ReadFitData(const std::string& path, const ModelParameters& design);
+// "a_desirable=M,a_undesirable=M,b_desirable=M,b_undesirable=M[,favours_a=P]" of N participants.
+Result<ObservedData> ReadFitMeans(std::string_view text, std::uint64_t participants,
+                                  const ModelParameters& design);
+// NAME or NAME=LO:HI, as --free reads it.
+Result<FreeParameter> ReadFreeParameter(std::string_view text);
+// "desirable to A" and so on: what the summary calls a statistic.
+std::string_view StatisticName(const PredictiveCheck& check);
+
+// A usage error when the fit cannot run as asked.
+Result<> CheckFit(const FitRequest& request);
+// Runs the fit; interrupted when `stop` was set (from a signal handler or another thread).
+Result<FitResult> RunFit(const FitRequest& request, FitObserver& observer,
+                         const std::atomic<bool>& stop);
+// Simulates data sets from the truth and fits each.
+Result<RecoveryResult> RunRecovery(const RecoveryRequest& request, FitObserver& observer,
+                                   const std::atomic<bool>& stop);
+
+// Mean, median, sd and 95 % interval of each free parameter in a population, as a generation is
+// summarised while the fit goes on.
+std::vector<ParameterSummary> SummarisePosterior(const FitRequest& request,
+                                                 const Population& population);
+
+// The summary quillane-sim fit prints, the posterior CSV it writes and recover's table.
+std::string FitSummaryText(const FitRequest& request, const FitResult& result);
+std::string PosteriorCsvText(const FitRequest& request, const FitResult& result);
+std::string RecoveryText(const RecoveryRequest& request, const RecoveryResult& result);
+
+}  // namespace quillane

@@ -1,0 +1,390 @@
+#include "lab/fit_page.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <sstream>
+#include <vector>
+
+#include "cli/fit_options.h"
+#include "quillane/charts.h"
+#include "quillane/output.h"
+#include "quillane/run.h"
+
+namespace quillane {
+
+// Hands each generation to the page, on the fit's thread; the page takes it on its own.
+class FitPage::Observer final : public FitObserver {
+ public:
+  explicit Observer(FitPage& page) : page_(page) {}
+  bool Generation(const GenerationRecord& record, const Population& population) override {
+    std::lock_guard lock(page_.mutex_);
+    page_.latest_ = population;
+    page_.latestRecord_ = record;
+    return true;
+  }
+
+ private:
+  FitPage& page_;
+};
+
+namespace {
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Std(const QString& text) {
+  return text.toStdString();
+}
+
+// The parameters a fit can free: all but the presented counts, which the data fix.
+bool CanBeFree(const ParameterInfo& p) {
+  return p.name != "a_desirable" && p.name != "a_undesirable" && p.name != "b_desirable" &&
+         p.name != "b_undesirable";
+}
+
+QLineEdit* Field(QWidget* parent, const QString& text, const QString& placeholder = {}) {
+  auto* field = new QLineEdit(text, parent);
+  field->setPlaceholderText(placeholder);
+  return field;
+}
+
+}  // namespace
+
+FitPage::FitPage(QWidget* parent) : QWidget(parent) {
+  auto* splitter = new QSplitter(this);
+  auto* left = new QWidget(splitter);
+  auto* leftLayout = new QVBoxLayout(left);
+  auto* form = new QWidget(left);
+  auto* formLayout = new QVBoxLayout(form);
+  formLayout->addWidget(DataBox());
+  formLayout->addWidget(FreeBox());
+  formLayout->addWidget(SettingsBox());
+  formLayout->addStretch(1);
+  auto* scroll = new QScrollArea(left);
+  scroll->setWidget(form);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setMinimumWidth(form->sizeHint().width() + 24);
+  leftLayout->addWidget(scroll);
+  auto* buttons = new QHBoxLayout;
+  run_ = new QPushButton(QStringLiteral("Run"), left);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), left);
+  buttons->addWidget(run_);
+  buttons->addWidget(cancel_);
+  leftLayout->addLayout(buttons);
+  status_ = new QLabel(left);
+  status_->setWordWrap(true);
+  leftLayout->addWidget(status_);
+  connect(run_, &QPushButton::clicked, this, &FitPage::Run);
+  connect(cancel_, &QPushButton::clicked, this, &FitPage::Cancel);
+  splitter->addWidget(left);
+  splitter->addWidget(ResultSide());
+  splitter->setStretchFactor(1, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(splitter);
+  timer_.setInterval(RefreshMs);
+  connect(&timer_, &QTimer::timeout, this, &FitPage::Refresh);
+  SetRunning(false);
+}
+
+FitPage::~FitPage() {
+  stop_ = true;
+  worker_.reset();
+}
+
+QWidget* FitPage::DataBox() {
+  auto* box = new QGroupBox(QStringLiteral("Data"), this);
+  auto* grid = new QGridLayout(box);
+  fileChoice_ = new QRadioButton(QStringLiteral("Per-participant CSV"), box);
+  fileChoice_->setChecked(true);
+  meansChoice_ = new QRadioButton(QStringLiteral("Means"), box);
+  dataFile_ = Field(box, {}, QStringLiteral("data.csv"));
+  auto* browse = new QPushButton(QStringLiteral("Browse…"), box);
+  means_ = Field(box, {}, QStringLiteral("a_desirable=M,a_undesirable=M,b_desirable=M,b_undesirable=M"));
+  participants_ = Field(box, {}, QStringLiteral("participants"));
+  settings_ = Field(box, {}, QStringLiteral("NAME=VALUE ... (default: the standard design)"));
+  grid->addWidget(fileChoice_, 0, 0);
+  grid->addWidget(dataFile_, 0, 1);
+  grid->addWidget(browse, 0, 2);
+  grid->addWidget(meansChoice_, 1, 0);
+  grid->addWidget(means_, 1, 1, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Participants"), box), 2, 0);
+  grid->addWidget(participants_, 2, 1, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Design (--set)"), box), 3, 0);
+  grid->addWidget(settings_, 3, 1, 1, 2);
+  connect(browse, &QPushButton::clicked, this, [this] {
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Data"), {},
+                                                      QStringLiteral("CSV files (*.csv)"));
+    if (!file.isEmpty()) {
+      dataFile_->setText(file);
+      fileChoice_->setChecked(true);
+    }
+  });
+  return box;
+}
+
+QWidget* FitPage::FreeBox() {
+  auto* box = new QGroupBox(QStringLiteral("Free parameters and their prior ranges"), this);
+  auto* grid = new QGridLayout(box);
+  int row = 0;
+  for (const ParameterInfo& p : ParameterTable) {
+    if (!CanBeFree(p)) continue;
+    const Result<FreeParameter> whole = ReadFreeParameter(p.name);
+    FreeRow fields;
+    fields.free = new QCheckBox(Text(p.name), box);
+    fields.low = Field(box, Text(FormatParameterValue(p, whole->low)));
+    fields.high = Field(box, Text(FormatParameterValue(p, whole->high)));
+    fields.low->setMaximumWidth(70);
+    fields.high->setMaximumWidth(70);
+    fields.free->setChecked(p.name == "loss");
+    grid->addWidget(fields.free, row, 0);
+    grid->addWidget(fields.low, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("to"), box), row, 2);
+    grid->addWidget(fields.high, row, 3);
+    rows_.emplace(std::string(p.name), fields);
+    ++row;
+  }
+  return box;
+}
+
+QWidget* FitPage::SettingsBox() {
+  auto* box = new QGroupBox(QStringLiteral("Fit"), this);
+  auto* form = new QFormLayout(box);
+  particles_ = Field(box, QString::number(fit::DefaultParticles));
+  maxSimulations_ = Field(box, QString::number(fit::DefaultMaxSimulations));
+  seed_ = Field(box, QStringLiteral("1"), QStringLiteral("from the clock"));
+  threads_ = Field(box, {}, QStringLiteral("all hardware threads"));
+  form->addRow(QStringLiteral("Particles"), particles_);
+  form->addRow(QStringLiteral("Max. simulations"), maxSimulations_);
+  form->addRow(QStringLiteral("Seed"), seed_);
+  form->addRow(QStringLiteral("Threads"), threads_);
+  return box;
+}
+
+QWidget* FitPage::ResultSide() {
+  auto* side = new QWidget(this);
+  auto* layout = new QVBoxLayout(side);
+  charts_ = new QCustomPlot(side);
+  charts_->setMinimumHeight(240);
+  charts_->plotLayout()->clear();
+  summary_ = new QPlainTextEdit(side);
+  summary_->setReadOnly(true);
+  summary_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  summary_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  auto* buttons = new QHBoxLayout;
+  copy_ = new QPushButton(QStringLiteral("Copy"), side);
+  exportPosterior_ = new QPushButton(QStringLiteral("Export posterior CSV…"), side);
+  exportCharts_ = new QPushButton(QStringLiteral("Export charts…"), side);
+  buttons->addWidget(copy_);
+  buttons->addStretch(1);
+  buttons->addWidget(exportPosterior_);
+  buttons->addWidget(exportCharts_);
+  layout->addWidget(charts_, 3);
+  layout->addWidget(summary_, 2);
+  layout->addLayout(buttons);
+  connect(copy_, &QPushButton::clicked, this,
+          [this] { QApplication::clipboard()->setText(summary_->toPlainText()); });
+  connect(exportPosterior_, &QPushButton::clicked, this, [this] {
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Posterior CSV"), {},
+                                                      QStringLiteral("CSV files (*.csv)"));
+    if (!file.isEmpty()) ExportPosterior(file);
+  });
+  connect(exportCharts_, &QPushButton::clicked, this, [this] {
+    const QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Charts"), {}, QStringLiteral("Pictures (*.png *.svg *.pdf)"));
+    if (!file.isEmpty()) ExportCharts(file);
+  });
+  return side;
+}
+
+const FitPage::FreeRow& FitPage::Row(std::string_view parameter) const {
+  return rows_.find(parameter)->second;
+}
+
+QString FitPage::Summary() const {
+  return summary_->toPlainText();
+}
+
+QString FitPage::Status() const {
+  return status_->text();
+}
+
+Result<FitRequest> FitPage::RequestOfForm() const {
+  std::vector<std::string> args;
+  if (fileChoice_->isChecked()) {
+    args.push_back(Std(dataFile_->text().trimmed()));
+    if (args.back().empty()) return UsageError("choose a data file");
+  } else {
+    args.insert(args.end(), {"--observed", Std(means_->text().trimmed()), "--participants",
+                             Std(participants_->text().trimmed())});
+  }
+  std::istringstream settings(Std(settings_->text()));
+  for (std::string item; settings >> item;) args.insert(args.end(), {"--set", item});
+  for (const ParameterInfo& p : ParameterTable) {
+    const auto row = rows_.find(p.name);
+    if (row == rows_.end() || !row->second.free->isChecked()) continue;
+    args.insert(args.end(),
+                {"--free", std::string(p.name) + "=" + Std(row->second.low->text().trimmed()) +
+                               ":" + Std(row->second.high->text().trimmed())});
+  }
+  args.insert(args.end(), {"--particles", Std(particles_->text().trimmed()), "--max-simulations",
+                           Std(maxSimulations_->text().trimmed())});
+  if (!seed_->text().trimmed().isEmpty())
+    args.insert(args.end(), {"--seed", Std(seed_->text().trimmed())});
+  if (!threads_->text().trimmed().isEmpty())
+    args.insert(args.end(), {"--threads", Std(threads_->text().trimmed())});
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  const Result<FitOptions> options = ParseFitOptions(views);
+  if (!options) return std::unexpected(options.error());
+  const Result<ObservedData> data =
+      options->observed
+          ? ReadFitMeans(*options->observed, *options->participants, options->parameters)
+          : ReadFitData(*options->data, options->parameters);
+  if (!data) return std::unexpected(data.error());
+  const std::uint64_t seed = options->seed ? *options->seed : SeedFromClock();
+  FitRequest request = FitRequestOf(*options, *data, seed);
+  if (Result<> valid = CheckFit(request); !valid) return std::unexpected(valid.error());
+  return request;
+}
+
+void FitPage::Run() {
+  if (Running()) return;
+  Result<FitRequest> request = RequestOfForm();
+  if (!request) return ShowError(request.error().message);
+  request_ = std::move(*request);
+  result_.reset();
+  latest_.reset();
+  latestRecord_.reset();
+  outcome_.reset();
+  generationsShown_ = 0;
+  stop_ = false;
+  summary_->clear();
+  status_->setStyleSheet({});
+  status_->setText(QStringLiteral("seed %1: generation 0 from the prior…")
+                       .arg(QString::number(request_.seed)));
+  observer_ = std::make_unique<Observer>(*this);
+  worker_.emplace([this] {
+    Result<FitResult> result = RunFit(request_, *observer_, stop_);
+    std::lock_guard lock(mutex_);
+    outcome_ = std::move(result);
+  });
+  SetRunning(true);
+  timer_.start();
+}
+
+void FitPage::Cancel() {
+  stop_ = true;
+}
+
+void FitPage::Refresh() {
+  std::optional<Population> population;
+  std::optional<GenerationRecord> record;
+  bool done = false;
+  {
+    std::lock_guard lock(mutex_);
+    population.swap(latest_);
+    record.swap(latestRecord_);
+    done = outcome_.has_value();
+  }
+  if (population && record) {
+    FitResult shown;
+    shown.summaries = SummarisePosterior(request_, *population);
+    shown.posterior = std::move(*population);
+    DrawFitCharts(*charts_, request_, shown);
+    charts_->replot();
+    ++generationsShown_;
+    status_->setText(QStringLiteral("generation %1: acceptance %2, ESS %3")
+                         .arg(record->index)
+                         .arg(record->acceptanceRate, 0, 'f', 4)
+                         .arg(record->effectiveSize, 0, 'f', 1));
+  }
+  if (done) Finished();
+}
+
+void FitPage::Finished() {
+  timer_.stop();
+  worker_.reset();
+  Result<FitResult> outcome = std::move(*outcome_);
+  outcome_.reset();
+  SetRunning(false);
+  if (!outcome) {
+    if (outcome.error().kind == ErrorKind::Interrupted) {
+      status_->setText(QStringLiteral("cancelled"));
+      return;
+    }
+    return ShowError(outcome.error().message);
+  }
+  result_ = std::move(*outcome);
+  DrawFitCharts(*charts_, request_, *result_);
+  charts_->replot();
+  summary_->setPlainText(Text(FitSummaryText(request_, *result_)));
+  status_->setText(QStringLiteral("done: seed %1").arg(QString::number(request_.seed)));
+  SetRunning(false);
+}
+
+void FitPage::SetRunning(bool running) {
+  run_->setEnabled(!running);
+  cancel_->setEnabled(running);
+  const bool done = !running && result_.has_value();
+  copy_->setEnabled(done);
+  exportPosterior_->setEnabled(done);
+  exportCharts_->setEnabled(done);
+}
+
+void FitPage::ShowError(const std::string& message) {
+  status_->setStyleSheet(QStringLiteral("color: #b00000"));
+  status_->setText(Text(message));
+}
+
+bool FitPage::ExportPosterior(const QString& file) {
+  if (!result_) return false;
+  OutputFile out(Std(file));
+  if (!out.Ok() || !out.Write(PosteriorCsvText(request_, *result_)) || !out.Commit()) {
+    ShowError(out.Error());
+    return false;
+  }
+  return true;
+}
+
+bool FitPage::ExportCharts(const QString& file) {
+  if (!result_) return false;
+  const std::string name = Std(file);
+  if (Result<> usable = CheckChartFile(name); !usable) {
+    ShowError(usable.error().message);
+    return false;
+  }
+  OutputFile out(name);
+  if (!out.Ok()) {
+    ShowError(out.Error());
+    return false;
+  }
+  if (Result<> drawn = WriteFitCharts(out, name, request_, *result_); !drawn) {
+    ShowError(drawn.error().message);
+    return false;
+  }
+  if (!out.Commit()) {
+    ShowError(out.Error());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quillane

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "quillane/fit.h"
+
+class QCheckBox;
+class QCustomPlot;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace quillane {
+
+// The lab's "Fit" page: a researcher's data (a per-participant CSV, or typed means and their
+// number of participants), the free parameters with their ranges and the fit's settings, run on
+// worker threads as `quillane-sim fit` runs it; the marginal posteriors are redrawn after every
+// generation, and the summary, the posterior CSV and the charts are what the command writes.
+class FitPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  // How often the page looks for a new generation while a fit runs.
+  static constexpr int RefreshMs = 200;
+
+  // One row of the free parameters: ticked when free, with its prior's range.
+  struct FreeRow {
+    QCheckBox* free = nullptr;
+    QLineEdit* low = nullptr;
+    QLineEdit* high = nullptr;
+  };
+
+  explicit FitPage(QWidget* parent = nullptr);
+  ~FitPage() override;
+
+  QRadioButton* FileChoice() const { return fileChoice_; }
+  QRadioButton* MeansChoice() const { return meansChoice_; }
+  QLineEdit* DataFile() const { return dataFile_; }
+  QLineEdit* Means() const { return means_; }
+  QLineEdit* Participants() const { return participants_; }
+  QLineEdit* Settings() const { return settings_; }
+  const FreeRow& Row(std::string_view parameter) const;
+  QLineEdit* Particles() const { return particles_; }
+  QLineEdit* MaxSimulations() const { return maxSimulations_; }
+  QLineEdit* Seed() const { return seed_; }
+  QLineEdit* Threads() const { return threads_; }
+  QPushButton* RunButton() const { return run_; }
+  QPushButton* CancelButton() const { return cancel_; }
+  QPushButton* CopyButton() const { return copy_; }
+  QCustomPlot* Charts() const { return charts_; }
+  QString Summary() const;
+  QString Status() const;
+  bool Running() const { return worker_.has_value(); }
+  // The generations drawn so far of the fit that runs or ran last.
+  int GenerationsShown() const { return generationsShown_; }
+
+  // Writes the last fit's posterior CSV or charts to the file; the status names the file and the
+  // reason when that fails, and nothing is left under its name. True when written.
+  bool ExportPosterior(const QString& file);
+  bool ExportCharts(const QString& file);
+
+ public slots:
+  void Run();
+  void Cancel();
+
+ private:
+  class Observer;
+  QWidget* DataBox();
+  QWidget* FreeBox();
+  QWidget* SettingsBox();
+  QWidget* ResultSide();
+  // The fit the form asks for, checked as the command line checks it; the error is its line.
+  Result<FitRequest> RequestOfForm() const;
+  void Refresh();
+  void Finished();
+  void SetRunning(bool running);
+  void ShowError(const std::string& message);
+
+  QRadioButton* fileChoice_ = nullptr;
+  QRadioButton* meansChoice_ = nullptr;
+  QLineEdit* dataFile_ = nullptr;
+  QLineEdit* means_ = nullptr;
+  QLineEdit* participants_ = nullptr;
+  QLineEdit* settings_ = nullptr;
+  std::map<std::string, FreeRow, std::less<>> rows_;
+  QLineEdit* particles_ = nullptr;
+  QLineEdit* maxSimulations_ = nullptr;
+  QLineEdit* seed_ = nullptr;
+  QLineEdit* threads_ = nullptr;
+  QPushButton* run_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QLabel* status_ = nullptr;
+  QCustomPlot* charts_ = nullptr;
+  QPlainTextEdit* summary_ = nullptr;
+  QPushButton* copy_ = nullptr;
+  QPushButton* exportPosterior_ = nullptr;
+  QPushButton* exportCharts_ = nullptr;
+  QTimer timer_;
+
+  // The fit on its worker thread, and what it hands over.
+  FitRequest request_;
+  std::atomic<bool> stop_ = false;
+  std::optional<std::jthread> worker_;
+  std::unique_ptr<Observer> observer_;
+  std::mutex mutex_;
+  std::optional<Population> latest_;
+  std::optional<GenerationRecord> latestRecord_;
+  std::optional<Result<FitResult>> outcome_;
+  std::optional<FitResult> result_;
+  int generationsShown_ = 0;
+};
+
+}  // namespace quillane

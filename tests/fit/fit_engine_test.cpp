@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "quillane/fit.h"
+
+namespace {
+
+using quillane::FitRequest;
+using quillane::FitResult;
+using quillane::RecoveryRequest;
+
+quillane::FreeParameter Free(const char* text) {
+  return *quillane::ReadFreeParameter(text);
+}
+
+FitResult Fit(const FitRequest& request) {
+  quillane::FitObserver quiet;
+  const std::atomic<bool> stop = false;
+  auto result = quillane::RunFit(request, quiet, stop);
+  EXPECT_TRUE(result) << result.error().message;
+  return *result;
+}
+
+quillane::RecoveryResult Recover(const RecoveryRequest& request) {
+  quillane::FitObserver quiet;
+  const std::atomic<bool> stop = false;
+  auto result = quillane::RunRecovery(request, quiet, stop);
+  EXPECT_TRUE(result) << result.error().message;
+  return *result;
+}
+
+// Two free parameters (one continuous, one odd) of simulated data, fitted on one thread and on
+// two: the same summary and the same posterior to the last byte.
+TEST(FitEngine, OneAndTwoThreadsGiveTheSameBytes) {
+  FitRequest request;
+  request.design.loss = 0.4;
+  request.data = quillane::fit::SimulatedData(request.design, 30, 11);
+  request.free = {Free("loss=0:1"), Free("exponent=1:7")};
+  request.seed = 5;
+  request.particles = 40;
+  request.maxSimulations = 200;
+  request.threads = 1;
+  const FitResult one = Fit(request);
+  request.threads = 2;
+  const FitResult two = Fit(request);
+  EXPECT_EQ(quillane::FitSummaryText(request, one), quillane::FitSummaryText(request, two));
+  EXPECT_EQ(quillane::PosteriorCsvText(request, one), quillane::PosteriorCsvText(request, two));
+  EXPECT_GT(one.generations.size(), 1u);
+}
+
+// The generations keep to the rules: a tolerance that never grows, weights summing to 1, the
+// budget spent by at most one round of proposals more, and an ESS no larger than the particles.
+TEST(FitEngine, GenerationsShrinkTheirToleranceWithinTheBudget) {
+  FitRequest request;
+  request.data = quillane::fit::SimulatedData(request.design, 20, 3);
+  request.free = {Free("loss")};
+  request.seed = 9;
+  request.particles = 30;
+  request.maxSimulations = 300;
+  request.threads = 2;
+  const FitResult fit = Fit(request);
+  double sum = 0;
+  for (double w : fit.posterior.weights) sum += w;
+  EXPECT_NEAR(sum, 1, 1e-12);
+  EXPECT_LE(fit.simulations, request.maxSimulations + request.particles);
+  for (std::size_t g = 2; g < fit.generations.size(); ++g)
+    EXPECT_LE(fit.generations[g].tolerance, fit.generations[g - 1].tolerance);
+  for (const auto& g : fit.generations) EXPECT_LE(g.effectiveSize, request.particles + 1e-9);
+  EXPECT_EQ(fit.end, quillane::FitEnd::Budget);
+}
+
+// Data sets simulated from known parameters: the truth lies inside each 95 % interval. The fits
+// are small, so that the sanitizer build runs them in seconds; the results are the same in
+// every build.
+TEST(FitEngine, TheTruthLiesInsideTheIntervalOfSeveralDataSets) {
+  RecoveryRequest request;
+  request.truth.loss = 0.4;
+  request.free = {Free("loss")};
+  request.participants = 40;
+  request.repeats = 5;
+  request.seed = 21;
+  request.particles = 20;
+  request.maxSimulations = 80;
+  request.threads = 2;
+  const quillane::RecoveryResult result = Recover(request);
+  for (const quillane::ParameterSummary& fit : result.fits) {
+    EXPECT_LE(fit.low, 0.4);
+    EXPECT_GE(fit.high, 0.4);
+  }
+  EXPECT_EQ(result.parameters[0].coverage, 1.0);
+}
+
+// More participants make a narrower posterior.
+TEST(FitEngine, TwoHundredParticipantsGiveANarrowerIntervalThanForty) {
+  RecoveryRequest request;
+  request.truth.loss = 0.4;
+  request.free = {Free("loss")};
+  request.repeats = 2;
+  request.seed = 4;
+  request.particles = 20;
+  request.maxSimulations = 80;
+  request.threads = 2;
+  request.participants = 40;
+  const double forty = Recover(request).parameters[0].width;
+  request.participants = 200;
+  const double twoHundred = Recover(request).parameters[0].width;
+  EXPECT_LT(twoHundred, forty);
+}
+
+TEST(FitEngine, RefusesRequestsItCannotRun) {
+  FitRequest good;
+  good.data = quillane::fit::SimulatedData(good.design, 10, 1);
+  good.free = {Free("loss")};
+  ASSERT_TRUE(quillane::CheckFit(good));
+  std::vector<FitRequest> bad(5, good);
+  bad[0].free.clear();
+  bad[1].free.push_back(Free("loss"));
+  bad[2].particles = 5;
+  bad[3].maxSimulations = static_cast<std::uint64_t>(good.particles);
+  bad[4].free = {Free("valence_noise")};  // up to 64 features more than a word holds
+  for (const FitRequest& request : bad) {
+    const auto checked = quillane::CheckFit(request);
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error().kind, quillane::ErrorKind::Usage);
+  }
+}
+
+TEST(FitEngine, AStopFlagInterruptsTheFit) {
+  FitRequest request;
+  request.data = quillane::fit::SimulatedData(request.design, 10, 1);
+  request.free = {Free("loss")};
+  quillane::FitObserver quiet;
+  const std::atomic<bool> stop = true;
+  const auto result = quillane::RunFit(request, quiet, stop);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, quillane::ErrorKind::Interrupted);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <cstdlib>
+#include <string>
+
+#include "lab/fit_page.h"
+#include "lab/lab_window.h"
+#include "program_run.h"
+#include "scratch.h"
+
+namespace quillane {
+namespace {
+
+using testing::Contents;
+using testing::Scratch;
+
+class FitPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lab.resize(1280, 720);
+    lab.findChild<QTabWidget*>()->setCurrentWidget(lab.Fit());
+    lab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lab));
+  }
+  testing::ProgramResult Sim(const std::string& args) const {
+    return testing::RunProgram(std::string(QUILLANE_SIM_PATH) + " " + args,
+                               scratch.Dir() / "stderr.txt");
+  }
+  FitPage& Page() { return *lab.Fit(); }
+  void Fill(const std::string& data, const char* particles, const char* simulations) {
+    Page().DataFile()->setText(QString::fromStdString(data));
+    Page().Row("exponent").free->setChecked(true);
+    Page().Row("exponent").high->setText(QStringLiteral("5"));
+    Page().Particles()->setText(QString::fromUtf8(particles));
+    Page().MaxSimulations()->setText(QString::fromUtf8(simulations));
+    Page().Seed()->setText(QStringLiteral("4"));
+    Page().Threads()->setText(QStringLiteral("2"));
+  }
+  bool WaitForTheEnd() {
+    return QTest::qWaitFor([&] { return !Page().Running(); }, 60000);
+  }
+
+  LabWindow lab;
+  Scratch scratch;
+};
+
+// The page's fit is the command's: the same summary and the same posterior CSV, its charts drawn
+// after every generation and at the end.
+TEST_F(FitPageTest, AFitShowsWhatTheCommandPrints) {
+  const std::string data = scratch.Path("d.csv");
+  ASSERT_EQ(Sim("--runs 30 --seed 8 --set loss=0.4 --csv " + data + " --quiet").status, 0);
+  Fill(data, "30", "120");
+  QTest::mouseClick(Page().RunButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitForTheEnd());
+  const testing::ProgramResult command =
+      Sim("fit " + data + " --free loss=0:1 --free exponent=1:5 --particles 30" +
+          " --max-simulations 120 --seed 4 --quiet --posterior-csv " + scratch.Path("cli.csv"));
+  ASSERT_EQ(command.status, 0) << command.err;
+  EXPECT_EQ(Page().Summary().toStdString(), command.out);
+  EXPECT_GE(Page().GenerationsShown(), 1);
+  EXPECT_GT(Page().Charts()->plottableCount(), 2);
+  ASSERT_TRUE(Page().ExportPosterior(QString::fromStdString(scratch.Path("lab.csv"))));
+  EXPECT_EQ(Contents(scratch.Path("lab.csv")), Contents(scratch.Path("cli.csv")));
+  ASSERT_TRUE(Page().ExportCharts(QString::fromStdString(scratch.Path("fit.svg"))));
+  EXPECT_NE(Contents(scratch.Path("fit.svg")).find("<svg"), std::string::npos);
+  // A picture of the page for the documentation, when asked for.
+  if (const char* picture = std::getenv("QUILLANE_FIT_PAGE_PICTURE"))
+    lab.grab().save(QString::fromUtf8(picture));
+}
+
+// A data file the fit refuses is named with its line and column, as on the command line, and
+// nothing runs.
+TEST_F(FitPageTest, ARefusedDataFileIsNamedWithItsLineAndColumn) {
+  const std::string data = scratch.Path("bad.csv");
+  testing::WriteFile(data, "a_desirable,a_undesirable,b_desirable,b_undesirable\n18,8,9,4\n"
+                           "18,8,9,5\n");
+  Fill(data, "30", "240");
+  QTest::mouseClick(Page().RunButton(), Qt::LeftButton);
+  EXPECT_FALSE(Page().Running());
+  EXPECT_TRUE(Page().Status().contains(
+      QString::fromStdString(data + ": line 3, column b_undesirable:")))
+      << Page().Status().toStdString();
+  EXPECT_FALSE(Page().CopyButton()->isEnabled());
+}
+
+TEST_F(FitPageTest, CancelStopsAFitAndShowsNoSummary) {
+  const std::string data = scratch.Path("d.csv");
+  ASSERT_EQ(Sim("--runs 200 --seed 8 --csv " + data + " --quiet").status, 0);
+  Fill(data, "1000", "100000000");
+  QTest::mouseClick(Page().RunButton(), Qt::LeftButton);
+  ASSERT_TRUE(Page().Running());
+  QTest::qWait(300);
+  QTest::mouseClick(Page().CancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitForTheEnd());
+  EXPECT_EQ(Page().Status(), QStringLiteral("cancelled"));
+  EXPECT_TRUE(Page().Summary().isEmpty());
+}
+
+}  // namespace
+}  // namespace quillane
