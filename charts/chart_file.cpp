@@ -127,7 +127,7 @@ std::string FitChartPicture(const fit::FitRequest& request, const fit::FitResult
     const QSize size = DrawFitCharts(plot, request, result);
     plot.resize(size);
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, buffer)) return {};
+    if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, {}, buffer)) return {};
   }
   return bytes.toStdString();
 }
