@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "charts/chart_slice.h"
 #include "charts/palette.h"
 #include "model/constants.h"
 #include "model/parameter_table.h"
@@ -355,6 +356,11 @@ void DrawColourMap(QCustomPlot& plot, int column, SweepMeasure measure, const Ch
 }  // namespace
 
 void DrawCharts(QCustomPlot& plot, const ChartSubject& s, std::span<const SweepMeasure> maps) {
+  if (s.sweeps.size() > 2) {  // the slice at the first value of every further dimension
+    const Result<ChartSlice> slice = SliceOf(s.sweeps, s.points, s.stats);
+    if (slice) DrawCharts(plot, {slice->sweeps, slice->points, slice->stats}, maps);
+    return;
+  }
   Clear(plot);
   if (s.sweeps.empty()) {
     static const BatchStatistics none;

@@ -100,7 +100,8 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
                                            : report.Text();
   if (!plot) return files.Finish(text);
   return files.Finish(text, [&]() -> std::string {
-    const Result<> drawn = WriteChartsPicture(*plot, *options.plot, design, result->points);
+    const Result<> drawn = WriteChartsPicture(*plot, *options.plot, design, result->points,
+                                              SweepMeasures, options.plotSlice);
     return drawn ? "" : drawn.error().message;
   });
 }

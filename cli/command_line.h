@@ -8,6 +8,7 @@
 
 #include "base/result.h"
 #include "quillane/batch.h"
+#include "quillane/charts.h"
 #include "quillane/parameters.h"
 
 // The command lines of the programs, read from one table of options (option_table.h).
@@ -35,9 +36,10 @@ struct CommandLine {
   std::optional<std::string> csv;
   std::optional<std::string> pointsCsv;
   std::optional<std::string> plot;  // a picture of the charts: .png, .svg or .pdf
+  std::vector<SliceValue> plotSlice;  // the dimensions held, for charts of more than two
   bool logs = false;
   bool quiet = false;
-  std::vector<Sweep> sweeps;   // at most two
+  std::vector<Sweep> sweeps;   // at most MaxSweeps, each with the --link options after it
   std::optional<Shard> shard;  // run only this piece of the batch
   std::optional<std::string> state;
   // The designs the batch runs: the sweeps' points, or the design alone.

@@ -99,6 +99,8 @@ int RunMergeCommand(const MergeOptions& options) {
   if (!merged) return ExitFailed(merged.error().message);
   if (!merged->Whole()) return WritePartState(*merged, *stateFile, files);
   const BatchDesign& design = merged->design;
+  if (auto slice = SliceOf(design.sweeps, {}, {}, options.plotSlice); !slice)
+    return ExitWith(slice.error());
   BatchReport report(design, points);
   std::optional<StateWriter> state;
   if (stateFile) state.emplace(*stateFile, design, Shard{}, merged->program);
@@ -111,7 +113,8 @@ int RunMergeCommand(const MergeOptions& options) {
   if (state && !state->End()) return ExitFailed(files.FailedWrite());
   if (!plot) return files.Finish(report.Text());
   return files.Finish(report.Text(), [&]() -> std::string {
-    const Result<> drawn = WriteChartsPicture(*plot, *options.plot, design, merged->points);
+    const Result<> drawn = WriteChartsPicture(*plot, *options.plot, design, merged->points,
+                                              SweepMeasures, options.plotSlice);
     return drawn ? "" : drawn.error().message;
   });
 }

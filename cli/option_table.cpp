@@ -52,6 +52,13 @@ Result<> ReadPlot(std::string_view, std::string_view value, CommandLine& c) {
   return {};
 }
 
+Result<> ReadPlotSlice(std::string_view, std::string_view value, CommandLine& c) {
+  Result<SliceValue> slice = ParseSliceValue(value);
+  if (!slice) return std::unexpected(std::move(slice.error()));
+  c.plotSlice.push_back(*slice);
+  return {};
+}
+
 Result<> ReadSet(std::string_view, std::string_view text, CommandLine& c) {
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)
@@ -71,11 +78,21 @@ Result<> ReadSweepOption(std::string_view, std::string_view text, CommandLine& c
   if (!sweep) return std::unexpected(std::move(sweep.error()));
   if (c.sweeps.size() == MaxSweeps)
     return UsageError("at most " + std::to_string(MaxSweeps) + " parameters can be swept");
-  for (const Sweep& s : c.sweeps)
+  for (const Sweep& s : SweptColumns(c.sweeps))
     if (s.parameter == sweep->parameter)
       return UsageError(std::string(s.parameter->name) + " is swept twice");
   c.sweeps.push_back(std::move(*sweep));
   return {};
+}
+
+Result<> ReadLinkOption(std::string_view, std::string_view text, CommandLine& c) {
+  Result<Sweep> link = ParseSweep(text, "--link");
+  if (!link) return std::unexpected(std::move(link.error()));
+  if (c.sweeps.empty()) return UsageError("--link " + ShownText(text) + ": no --sweep before it");
+  for (const Sweep& s : SweptColumns(c.sweeps))
+    if (s.parameter == link->parameter)
+      return UsageError(std::string(s.parameter->name) + " is swept twice");
+  return LinkSweep(c.sweeps.back(), std::move(*link));
 }
 
 Result<> ReadShard(std::string_view, std::string_view value, CommandLine& c) {
@@ -108,9 +125,14 @@ std::vector<OptionSpec> MakeTable() {
       {"--set", "", "NAME=VALUE", "run the model with that parameter changed (see below)", InSim,
        false, true, ReadSet},
       {"--sweep", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
-       "run the batch's N seeds at every value; two sweeps make a grid of\nat most " +
-           std::to_string(MaxSweepPoints) + " points; prints a table of the points",
+       "run the batch's N seeds at every value; up to " + std::to_string(MaxSweeps) +
+           " sweeps make a\ngrid of at most " + std::to_string(MaxSweepPoints) +
+           " points; prints a table of the points",
        InSim, true, true, ReadSweepOption},
+      {"--link", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
+       "vary NAME together with the --sweep before it, value i with value\n"
+       "i, as one dimension of the grid; it needs as many values",
+       InSim, true, true, ReadLinkOption},
       {"--points-csv", "", "FILE", "also write every statistic of each point to FILE",
        InSim | InMerge, true, true, ReadFile<&CommandLine::pointsCsv>},
       {"--plot", "", "FILE",
@@ -119,6 +141,11 @@ std::vector<OptionSpec> MakeTable() {
        "z_A beside cued recall, a sweep each measure against its\n"
        "parameters",
        InSim | InMerge, true, true, ReadPlot},
+      {"--plot-slice", "", "NAME=VALUE",
+       "the charts of a sweep of more than two dimensions draw two and hold\n"
+       "the others at one value: NAME's dimension at VALUE (default: the\n"
+       "first two not held are drawn, the rest at their first value)",
+       InSim | InMerge, true, true, ReadPlotSlice},
       {"--shard", "", "K/M", "run piece K (0 .. M-1) of M pieces of the batch; needs --state",
        InSim, true, false, ReadShard},
       {"--state", "", "FILE", "also write the batch's exact statistics to FILE, for merge",

@@ -86,13 +86,13 @@ std::string CheckTogether(SimOptions& o) {
           (o.state == "-" ? 1 : 0) >
       1)
     return "only one of --logs, --csv -, --points-csv - and --state - can have standard output";
-  for (const Sweep& s : o.sweeps)
+  for (const Sweep& s : SweptColumns(o.sweeps))
     if (std::ranges::find(o.set, s.parameter) != o.set.end())
       return std::string(s.parameter->name) + " is both set and swept";
+  if (Result<> grid = CheckSweeps(o.sweeps); !grid) return grid.error().message;
+  if (!o.plotSlice.empty() && !o.plot) return "--plot-slice needs --plot";
+  if (auto slice = SliceOf(o.sweeps, {}, {}, o.plotSlice); !slice) return slice.error().message;
   const std::uint64_t count = PointCount(o.sweeps);
-  if (count > MaxSweepPoints)
-    return "the sweeps make " + std::to_string(count) + " points; at most " +
-           std::to_string(MaxSweepPoints);
   if (o.runs && *o.runs > UINT64_MAX / count)
     return "--runs times the number of points must be below 2^64";
   o.points = SweepPoints(o.parameters, o.sweeps);

@@ -22,7 +22,7 @@ class PointTable {
                   const BatchSummary& summary) const;
 
  private:
-  const std::vector<Sweep>& sweeps_;
+  std::vector<Sweep> sweeps_;  // one per column: SweptColumns
   std::vector<int> widths_;  // of the swept parameters' columns
 };
 

@@ -15,6 +15,7 @@
 #include "base/result.h"
 #include "batch/batch_statistics.h"
 #include "charts/chart_data.h"
+#include "charts/chart_slice.h"
 #include "quillane/config.h"
 #include "quillane/output.h"
 #include "sweep/batch_design.h"
@@ -28,15 +29,18 @@ namespace quillane {
 Result<> CheckChartFile(std::string_view name);
 
 // Draws the charts of every point into `file` (opened on `name`) and puts it in place; a sweep of
-// two parameters draws a colour map of each of `maps`.
+// two parameters draws a colour map of each of `maps`; a sweep of more draws the slice `slice`
+// names (SliceOf), by default the first value of every dimension after the second.
 Result<> WriteCharts(OutputFile& file, std::string_view name, const BatchDesign& design,
                      const std::vector<BatchStatistics>& points,
-                     std::span<const SweepMeasure> maps = SweepMeasures);
+                     std::span<const SweepMeasure> maps = SweepMeasures,
+                     const std::vector<SliceValue>& slice = {});
 
 // As WriteCharts, but leaves the file to be put in place with the other files of a command, in an
 // OutputSet.
 Result<> WriteChartsPicture(OutputFile& file, std::string_view name, const BatchDesign& design,
                             const std::vector<BatchStatistics>& points,
-                            std::span<const SweepMeasure> maps = SweepMeasures);
+                            std::span<const SweepMeasure> maps = SweepMeasures,
+                            const std::vector<SliceValue>& slice = {});
 
 }  // namespace quillane

@@ -33,6 +33,11 @@ TEST(ParseSweep, RangesCountInExactDecimalStepsAndListsKeepTheirOrder) {
       {"exponent=1,3,15", {1, 3, 15}},
       {"loss=0.7,0.1", {0.7, 0.1}},
       {"shuffle_passes=0", {0}},
+      // The notations --set takes, still counted in exact decimal steps.
+      {"loss=1e-1:3e-1:1e-1", {0.1, 0.2, 0.3}},
+      {"loss=1E-2:0.3e-1:1e-2", {0.01, 0.02, 0.03}},
+      {"loss=0:9e-1:1e-1", {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}},
+      {"fade=2e+0:0.6e1:2", {2, 4, 6}},
   };
   for (const Case& c : cases) {
     const Result<Sweep> parsed = ParseSweep(c.text);
@@ -55,6 +60,10 @@ TEST(ParseSweep, RefusesWithOneLineNamingTheProblem) {
       {"loss=0:1", "a range is FROM:TO:STEP"},
       {"loss=0:1:0.1:2", "a range is FROM:TO:STEP"},
       {"loss=a:1:0.1", "FROM, TO and STEP must be decimal numbers"},
+      {"loss=1e:1:0.1", "FROM, TO and STEP must be decimal numbers"},
+      {"loss=0:1:1e-0.5", "FROM, TO and STEP must be decimal numbers"},
+      {"loss=0:1:1e-16", "decimal numbers of at most 15 digits"},
+      {"fade=2:8:2.5e0", "FROM, TO and STEP must be whole numbers"},
       {"loss=0:1:0.1234567890123456", "decimal numbers of at most 15 digits"},
       {"loss=0:100000000000000:0.00000000000001", "too many digits"},
       {"fade=0:8:0.5", "FROM, TO and STEP must be whole numbers"},
