@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/data_package_files.h"
 #include "cli/kernel_choice.h"
 #include "cli/progress_bar.h"
 #include "cli/shared_outputs.h"
@@ -56,14 +57,23 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   const BatchDesign& design = *checked;
   const ItemRange items =
       batch.shard ? ShardItems(design.WorkItems(), *batch.shard) : ItemRange{0, design.WorkItems()};
+  const std::vector<DataPackageFile> packages =
+      DataPackagesOf({{"runs", options.csv, RunCsv(design.sweeps, design.points).Header()},
+                      {"points", options.pointsCsv, PointsCsvHeader(design.sweeps)}});
   if (const int shared = RefuseSharedOutputs({{"--csv", options.csv},
                                               {"--points-csv", options.pointsCsv},
                                               {"--plot", options.plot},
                                               {"--state", options.state}},
-                                             options.logs);
+                                             options.logs, packages);
       shared != ExitOk)
     return shared;
   CommandFiles files;
+  const Provenance provenance = ProvenanceOf(design, ProgramVersion(ProgramName()),
+                                             options.invocation, options.experiment);
+  // Written first: the packages are put in place with the CSVs or not at all.
+  for (const DataPackageFile& package : packages)
+    if (OutputFile* file = files.Open(package.path); file->Ok())
+      file->Write(DataPackageText(provenance, package.resources));
   OutputFile* csv = files.Open(options.csv);
   OutputFile* points = files.Open(options.pointsCsv);
   OutputFile* plot = files.Open(options.plot);

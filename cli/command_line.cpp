@@ -133,6 +133,24 @@ std::string BatchOptionsSentence() {
   return Wrapped("The batch options are " + ListOf(names) + ".", 80);
 }
 
+std::string CommandText(std::string_view program, const std::vector<std::string_view>& args) {
+  std::string text(program);
+  for (const std::string_view arg : args) {
+    text += ' ';
+    const bool plain = !arg.empty() && arg.find_first_not_of(
+                                           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                           "0123456789_-+=:,./@%") == std::string_view::npos;
+    if (plain) {
+      text += arg;
+      continue;
+    }
+    text += '\'';
+    for (const char c : arg) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    text += '\'';
+  }
+  return text;
+}
+
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {
   std::uint64_t value = 0;
   if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;

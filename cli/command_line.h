@@ -42,6 +42,10 @@ struct CommandLine {
   std::vector<Sweep> sweeps;   // at most MaxSweeps, each with the --link options after it
   std::optional<Shard> shard;  // run only this piece of the batch
   std::optional<std::string> state;
+  // The command line as a shell reads it back, and the contents of the experiment file read, for
+  // the outputs' provenance.
+  std::string invocation;
+  std::string experiment;
   // The designs the batch runs: the sweeps' points, or the design alone.
   std::vector<ModelParameters> points;
 
@@ -75,6 +79,10 @@ std::string OptionsText(Program program);
 std::string NeedRunsList();
 // The options a batch takes beside --runs, as a sentence of --help.
 std::string BatchOptionsSentence();
+
+// The command line as a POSIX shell reads it back: words with characters the shell treats
+// specially are put in single quotes.
+std::string CommandText(std::string_view program, const std::vector<std::string_view>& args);
 
 // A decimal number from 0 to 2^64 - 1, digits only.
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text);

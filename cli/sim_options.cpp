@@ -105,6 +105,7 @@ std::string CheckTogether(SimOptions& o) {
 Result<SimOptions> ParseSimOptions(const std::vector<std::string_view>& args) {
   Result<SimOptions> options = ReadOptions(Program::Sim, args);
   if (!options) return options;
+  options->invocation = CommandText("quillane-sim", args);
   if (std::string error = CheckTogether(*options); !error.empty())
     return UsageError(std::move(error));
   return options;
