@@ -81,7 +81,7 @@ Result<BatchDesign> DesignOf(const Batch& batch) {
     return UsageError("a batch takes 1 to " + std::to_string(MaxThreads) + " threads");
   if (batch.shard && batch.shard->index >= batch.shard->count)
     return UsageError("a shard's index must be below its count");
-  if (Result<> grid = CheckSweeps(batch.sweeps); !grid) return grid;
+  if (Result<> grid = CheckSweeps(batch.sweeps); !grid) return std::unexpected(grid.error());
   const std::uint64_t count = PointCount(batch.sweeps);
   if (batch.runs > UINT64_MAX / count)
     return UsageError("the runs times the number of points must be below 2^64");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/data_package_files.h"
+#include "cli/experiment_file.h"
 #include "cli/kernel_choice.h"
 #include "cli/progress_bar.h"
 #include "cli/shared_outputs.h"
@@ -63,7 +64,8 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   if (const int shared = RefuseSharedOutputs({{"--csv", options.csv},
                                               {"--points-csv", options.pointsCsv},
                                               {"--plot", options.plot},
-                                              {"--state", options.state}},
+                                              {"--state", options.state},
+                                              {"--save-experiment", options.saveExperiment}},
                                              options.logs, packages);
       shared != ExitOk)
     return shared;
@@ -74,6 +76,8 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   for (const DataPackageFile& package : packages)
     if (OutputFile* file = files.Open(package.path); file->Ok())
       file->Write(DataPackageText(provenance, package.resources));
+  if (OutputFile* file = files.Open(options.saveExperiment); file && file->Ok())
+    file->Write(ExperimentText(options, firstSeed, FolderOf(*options.saveExperiment)));
   OutputFile* csv = files.Open(options.csv);
   OutputFile* points = files.Open(options.pointsCsv);
   OutputFile* plot = files.Open(options.plot);

@@ -74,8 +74,9 @@ Result<> ReadOne(Program program, const std::vector<std::string_view>& args, std
 
 }  // namespace
 
-Result<CommandLine> ReadOptions(Program program, const std::vector<std::string_view>& args) {
-  CommandLine c;
+Result<CommandLine> ReadOptions(Program program, const std::vector<std::string_view>& args,
+                                CommandLine start) {
+  CommandLine c = std::move(start);
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (program == Program::Merge && args[i] == "--") {  // the rest are state files, even "-x"
       c.states.insert(c.states.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,

@@ -42,6 +42,10 @@ struct CommandLine {
   std::vector<Sweep> sweeps;   // at most MaxSweeps, each with the --link options after it
   std::optional<Shard> shard;  // run only this piece of the batch
   std::optional<std::string> state;
+  // An experiment file that gives the options the command line does not, and a file to write
+  // the experiment run to.
+  std::optional<std::string> experimentFile;
+  std::optional<std::string> saveExperiment;
   // The command line as a shell reads it back, and the contents of the experiment file read, for
   // the outputs' provenance.
   std::string invocation;
@@ -64,7 +68,9 @@ struct CommandLine {
 
 // The options of `program` read from `args` (without the program's name, nor "merge"), each
 // value checked on its own; the error is one line naming what is not understood.
-Result<CommandLine> ReadOptions(Program program, const std::vector<std::string_view>& args);
+// Options read on top of `start` take the place of its values (--set of its parameter's).
+Result<CommandLine> ReadOptions(Program program, const std::vector<std::string_view>& args,
+                                CommandLine start = {});
 
 // Reads one option of `program`, named as on the command line, with its value: how a form checks
 // a field as the command line would check it.

@@ -110,6 +110,14 @@ std::vector<OptionSpec> MakeTable() {
        InSim, false, false, ReadSeed},
       {"--runs", "", "N", "the number of runs of the batch: 1 .. 18446744073709551615", InSim,
        false, false, ReadRuns},
+      {"--experiment", "", "FILE",
+       "run the experiment FILE describes (a TOML file, see below); the\n"
+       "options given beside it take the place of its settings",
+       InSim, false, false, ReadFile<&CommandLine::experimentFile>},
+      {"--save-experiment", "", "FILE",
+       "also write the experiment run, its seed included, to FILE, which\n"
+       "--experiment runs again to the same outputs",
+       InSim, false, false, ReadFile<&CommandLine::saveExperiment>},
       {"--threads", "", "T",
        "worker threads: 1 .. " + std::to_string(MaxThreads) +
            " (default: the number of hardware threads)",
