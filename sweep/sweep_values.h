@@ -22,7 +22,7 @@ inline constexpr std::size_t MaxLinks = 4;
 struct Sweep {
   const ParameterInfo* parameter = nullptr;
   std::vector<double> values;
-  std::vector<Sweep> linked;
+  std::vector<Sweep> linked{};
 };
 
 // Every parameter the sweeps vary, each with its values and without links: a sweep's own
