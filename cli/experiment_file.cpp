@@ -181,7 +181,7 @@ class EntryReader {
     for (const toml::node& value : *values) {
       const auto text = ValueText(*p, value);
       if (!text) return WrongType(value, key, "an array of " + std::string(ExpectedOf(*p)) + "s");
-      list += (list.empty() ? "" : ",") + *text;
+      list.append(list.empty() ? "" : ",").append(*text);
     }
     sweeps_.push_back({std::move(option), name + "=" + list, key, LineOf(node)});
     return std::nullopt;
@@ -260,7 +260,7 @@ std::string RelativeTo(const std::string& path, const std::string& folder) {
 std::string ValuesText(const Sweep& sweep) {
   std::string text = "[";
   for (std::size_t i = 0; i < sweep.values.size(); ++i)
-    text += (i ? ", " : "") + FormatParameterValue(*sweep.parameter, sweep.values[i]);
+    text.append(i ? ", " : "").append(FormatParameterValue(*sweep.parameter, sweep.values[i]));
   return text + "]";
 }
 
@@ -307,14 +307,16 @@ Result<> ApplyExperiment(const Experiment& experiment, CommandLine& line) {
   return {};
 }
 
-std::string ExperimentText(const CommandLine& o, std::uint64_t seed, const std::string& folder) {
+std::string ExperimentText(const CommandLine& o, std::optional<std::uint64_t> seed,
+                           const std::string& folder) {
   std::string text = "# quillane-sim --experiment FILE runs this experiment again.\n";
   if (o.runs) text += "runs = " + std::to_string(*o.runs) + "\n";
   // TOML's integers end at 2^63 - 1; larger seeds are written as text.
-  text += "seed = " +
-          (seed <= static_cast<std::uint64_t>(INT64_MAX) ? std::to_string(seed)
-                                                          : "\"" + std::to_string(seed) + "\"") +
-          "\n";
+  if (seed)
+    text += "seed = " +
+            (*seed <= static_cast<std::uint64_t>(INT64_MAX) ? std::to_string(*seed)
+                                                            : "\"" + std::to_string(*seed) + "\"") +
+            "\n";
   if (o.threads) text += "threads = " + std::to_string(*o.threads) + "\n";
   text += "\n[parameters]\n";
   for (const ParameterInfo& p : ParameterTable) {
@@ -335,8 +337,10 @@ std::string ExperimentText(const CommandLine& o, std::uint64_t seed, const std::
   if (!o.plotSlice.empty()) {
     outputs += "plot_slice = { ";
     for (std::size_t i = 0; i < o.plotSlice.size(); ++i)
-      outputs += (i ? ", " : "") + std::string(o.plotSlice[i].parameter->name) + " = " +
-                 FormatParameterValue(*o.plotSlice[i].parameter, o.plotSlice[i].value);
+      outputs.append(i ? ", " : "")
+          .append(o.plotSlice[i].parameter->name)
+          .append(" = ")
+          .append(FormatParameterValue(*o.plotSlice[i].parameter, o.plotSlice[i].value));
     outputs += " }\n";
   }
   if (o.logs) outputs += "logs = true\n";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,8 @@ Result<> ApplyExperiment(const Experiment& experiment, CommandLine& line);
 // The experiment file of a batch: every parameter (so that it means the same whatever the
 // defaults of a later version), the sweeps, runs, seed, threads and outputs, the outputs' paths
 // relative to `folder` (the folder the file is written to).
-std::string ExperimentText(const CommandLine& options, std::uint64_t seed,
+// Without a seed, the file has none and each run of it takes one from the clock.
+std::string ExperimentText(const CommandLine& options, std::optional<std::uint64_t> seed,
                            const std::string& folder);
 
 // The folder of a file name: "." for a bare name.

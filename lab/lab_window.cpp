@@ -24,6 +24,7 @@
 
 #include "charts/chart_file.h"
 #include "charts/chart_format.h"
+#include "lab/lab_experiment.h"
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/work_with_progress.h"
@@ -58,6 +59,9 @@ LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
   splitter->setStretchFactor(1, 1);
   setCentralWidget(splitter);
   resize(1280, 860);
+  AddExperimentMenu(*this, *form_, [this] {
+    return options_.runs ? std::optional(firstSeed_) : std::nullopt;
+  });
   timer_.setInterval(RefreshMs);
   connect(&timer_, &QTimer::timeout, this, &LabWindow::Refresh);
   SetRunning(false);
@@ -193,6 +197,11 @@ void LabWindow::SetRunning(bool running) {
     if (b) b->setEnabled(done);
   if (measure_) measure_->setEnabled(options_.sweeps.size() == 2);
   if (watch_) UpdateWatch();
+}
+
+void LabWindow::RememberSettings() {
+  RestoreForm(*form_);
+  remember_ = true;
 }
 
 void LabWindow::Run() {
@@ -355,6 +364,7 @@ void LabWindow::closeEvent(QCloseEvent* event) {
   batch_.reset();  // cancels and waits for the workers
   if (watched_) watched_->Close();
   if (lectureView_) lectureView_->close();
+  if (remember_) RememberForm(*form_);
   event->accept();
 }
 

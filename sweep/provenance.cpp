@@ -36,7 +36,10 @@ std::string CaptionText(const Provenance& provenance) {
     const Sweep& s = provenance.sweeps[i];
     text += i == 0 ? " · " : " × ";
     text += s.parameter->name;
-    for (const Sweep& link : s.linked) text += "+" + std::string(link.parameter->name);
+    for (const Sweep& link : s.linked) {  // appended piece by piece: GCC 12's -Wrestrict
+      text += '+';
+      text += link.parameter->name;
+    }
     text += " (" + std::to_string(s.values.size()) + ")";
   }
   return text;
