@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/experiment_file.h"
@@ -175,6 +178,110 @@ TEST(LinkedSweeps, ALinkJoinsTheSweepBeforeItWithAsManyValues) {
     EXPECT_EQ(bad.error().kind, ErrorKind::Usage);
     EXPECT_NE(bad.error().message.find(c.says), std::string::npos) << bad.error().message;
   }
+}
+
+ProgramResult Sim(const Scratch& scratch, const std::string& args) {
+  return testing::RunProgram(std::string(QUILLANE_SIM_PATH) + " " + args,
+                             scratch.Path("stderr.txt"));
+}
+
+std::vector<std::string> HeaderOf(const std::string& csv) {
+  std::vector<std::string> names;
+  const std::string line = csv.substr(0, csv.find('\n'));
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = line.find(',', start);
+    names.push_back(line.substr(start, comma - start));
+    if (comma == std::string::npos) return names;
+    start = comma + 1;
+  }
+}
+
+// Beside the CSVs: each one's columns with their types, and the facts of the batch.
+TEST(DataPackage, DescribesTheCsvsBesideItWithTheFactsOfTheBatch) {
+  Scratch scratch;
+  const std::string args = "--runs 30 --seed 5 --sweep b_desirable=2,4 --link b_undesirable=1,2 "
+                           "--sweep loss=0.1,0.2 --set fade=4 --quiet --csv " +
+                           scratch.Path("runs.csv") + " --points-csv " + scratch.Path("points.csv");
+  const ProgramResult r = Sim(scratch, args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto package = nlohmann::json::parse(Contents(scratch.Path("datapackage.json")));
+  EXPECT_EQ(package["profile"], "tabular-data-package");
+  ASSERT_EQ(package["resources"].size(), 2u);
+  for (const auto& [index, name] : {std::pair{0, "runs"}, std::pair{1, "points"}}) {
+    const auto& resource = package["resources"][index];
+    EXPECT_EQ(resource["name"], name);
+    EXPECT_EQ(resource["path"], std::string(name) + ".csv");
+    std::vector<std::string> fields;
+    for (const auto& field : resource["schema"]["fields"]) fields.push_back(field["name"]);
+    EXPECT_EQ(fields, HeaderOf(Contents(scratch.Path(std::string(name) + ".csv")))) << name;
+  }
+  std::map<std::string, std::string> types;
+  for (const auto& field : package["resources"][0]["schema"]["fields"])
+    types[field["name"]] = field["type"];
+  EXPECT_EQ(types["seed"], "integer");
+  EXPECT_EQ(types["b_undesirable"], "integer");
+  EXPECT_EQ(types["loss"], "number");
+  EXPECT_EQ(types["z_a"], "number");
+  const auto& facts = package["quillane"];
+  EXPECT_EQ(facts["seed"], 5);
+  EXPECT_EQ(facts["runs"], 30);
+  EXPECT_EQ(facts["command"], "quillane-sim " + args);
+  EXPECT_EQ(facts["parameters"]["fade"], 4);
+  EXPECT_EQ(facts["parameters"]["loss"], 0.5);  // the standard design's, under the sweep
+  EXPECT_EQ(facts["sweeps"][0][1]["parameter"], "b_undesirable");
+  EXPECT_EQ(facts["sweeps"][0][1]["values"], nlohmann::json::parse("[1, 2]"));
+  EXPECT_EQ(facts["sweeps"][1][0]["values"], nlohmann::json::parse("[0.1, 0.2]"));
+  EXPECT_EQ(facts["program"].get<std::string>().rfind("quillane-sim ", 0), 0u);
+  const std::string title = package["title"];
+  EXPECT_NE(title.find("seed 5 · 30 runs per point · fade=4 · b_desirable+b_undesirable (2) × loss (2)"),
+            std::string::npos) << title;
+  // Plain CSV readers see no comment lines.
+  EXPECT_EQ(Contents(scratch.Path("points.csv")).rfind("point,b_desirable,b_undesirable,loss,", 0),
+            0u);
+}
+
+// A CSV on standard output has no package; CSVs in two folders have one each.
+TEST(DataPackage, OneBesideTheCsvsOfEachFolderAndNoneForStandardOutput) {
+  Scratch scratch;
+  std::filesystem::create_directory(scratch.Path("sub"));
+  ASSERT_EQ(Sim(scratch, "--runs 3 --seed 1 --quiet --csv - --points-csv " +
+                             scratch.Path("sub/p.csv") + " > " + scratch.Path("out.csv"))
+                .status,
+            0);
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path("datapackage.json")));
+  const auto package = nlohmann::json::parse(Contents(scratch.Path("sub/datapackage.json")));
+  ASSERT_EQ(package["resources"].size(), 1u);
+  EXPECT_EQ(package["resources"][0]["path"], "p.csv");
+  const ProgramResult clash = Sim(scratch, "--runs 3 --seed 1 --quiet --csv " +
+                                               scratch.Path("datapackage.json"));
+  EXPECT_EQ(clash.status, 2);
+  EXPECT_NE(clash.err.find("data package"), std::string::npos) << clash.err;
+}
+
+// A batch seeded from the clock writes the experiment it ran, and that file alone runs it again
+// to the same bytes; its seed is read exactly as a double.
+TEST(SaveExperiment, AClockSeededBatchIsRunAgainFromTheFileItSaved) {
+  Scratch scratch;
+  const ProgramResult first =
+      Sim(scratch, "--runs 50 --sweep b_desirable=2:6:2 --link b_undesirable=1:3:1 --quiet "
+                   "--points-csv " + scratch.Path("p.csv") + " --save-experiment " +
+                   scratch.Path("e.toml"));
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(first.err.rfind("seed: ", 0), 0u) << first.err;
+  const std::uint64_t seed = std::stoull(first.err.substr(6));
+  EXPECT_LT(seed, std::uint64_t{1} << 53);
+  const std::string points = Contents(scratch.Path("p.csv"));
+  const std::string experiment = Contents(scratch.Path("e.toml"));
+  EXPECT_NE(experiment.find("seed = " + std::to_string(seed) + "\n"), std::string::npos);
+  EXPECT_NE(experiment.find("points_csv = \"p.csv\"\n"), std::string::npos) << experiment;
+  std::filesystem::remove(scratch.Path("p.csv"));
+  const ProgramResult again = Sim(scratch, "--experiment " + scratch.Path("e.toml"));
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, first.out);
+  EXPECT_EQ(Contents(scratch.Path("p.csv")), points);
+  const auto package = nlohmann::json::parse(Contents(scratch.Path("datapackage.json")));
+  EXPECT_EQ(package["quillane"]["experiment"], experiment);
+  EXPECT_EQ(package["quillane"]["seed"], seed);
 }
 
 }  // namespace

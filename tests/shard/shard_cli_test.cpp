@@ -76,6 +76,10 @@ TEST_F(ShardCli, MergedShardsReportTheWholeBatch) {
       {"--runs 1500 --seed 18446744073709551000", {1, 2, 3, 7}},
       {"--runs 700 --seed 9 --sweep loss=0:0.6:0.3 --set fade=4", {2, 5}},
       {"--runs 2 --seed 3 --sweep fade=2,3", {6}},
+      // Three dimensions, the first of two linked parameters.
+      {"--runs 30 --seed 5 --sweep b_desirable=2,4 --link b_undesirable=1,2 --sweep loss=0.1,0.2 "
+       "--sweep fade=3,4,5",
+       {4, 7}},
   };
   for (const Case& c : cases) {
     const ProgramResult whole = Sim(c.batch + " --quiet --points-csv " + scratch.Path("w.csv") +
@@ -97,7 +101,11 @@ TEST_F(ShardCli, MergedShardsReportTheWholeBatch) {
 // The state merge writes is that of the whole batch run with --state, and merges again alone; the
 // charts drawn from the merged statistics are the whole batch's.
 TEST_F(ShardCli, MergedStateAndChartsAreTheWholeBatchs) {
-  const std::string batch = "--runs 900 --seed 4 --sweep loss=0.1,0.2";
+  for (const std::string batch :
+       {"--runs 900 --seed 4 --sweep loss=0.1,0.2",
+        "--runs 20 --seed 4 --sweep loss=0.1,0.2 --sweep fade=3,4 --link exponent=1,3 "
+        "--sweep a_desirable=10,12"}) {
+  SCOPED_TRACE(batch);
   // A build without Qt draws no charts.
   const auto plotTo = [&](const char* name) {
     return QUILLANE_HAS_CHARTS ? " --plot " + scratch.Path(name) : std::string();
@@ -114,6 +122,7 @@ TEST_F(ShardCli, MergedStateAndChartsAreTheWholeBatchs) {
     EXPECT_EQ(Contents(scratch.Path("m.svg")), Contents(scratch.Path("whole.svg")));
   }
   EXPECT_EQ(Sim("merge " + scratch.Path("m.json")).out, merged.out);
+  }
 }
 
 // Shards merged in stages, as a tree: each stage of shards in a row gives their state (one shard's
