@@ -180,7 +180,9 @@ class EntryReader {
     std::string list;
     for (const toml::node& value : *values) {
       const auto text = ValueText(*p, value);
-      if (!text) return WrongType(value, key, "an array of " + std::string(ExpectedOf(*p)) + "s");
+      if (!text)
+        return WrongType(value, key,
+                         p->kind == ValueKind::Decimal ? "an array of numbers" : "an array of integers");
       list.append(list.empty() ? "" : ",").append(*text);
     }
     sweeps_.push_back({std::move(option), name + "=" + list, key, LineOf(node)});

@@ -198,9 +198,10 @@ TEST(ChartSlice, HoldsTheDimensionsNotDrawnAtOneValue) {
     ASSERT_EQ(slice->stats.size(), static_cast<std::size_t>(run));
     for (std::size_t i = 0; i < c.points.size(); ++i) {
       EXPECT_EQ(slice->points[i], points[c.points[i]]) << i;
-      if (i < slice->stats.size())  // point p's single run has z_A = p
+      if (i < slice->stats.size()) {  // point p's single run has z_A = p
         EXPECT_EQ(MeasureOf(SweepMeasure::MeanZA, slice->stats[i], slice->points[i])->mean,
                   static_cast<double>(c.points[i]));
+      }
     }
   }
   struct Bad {

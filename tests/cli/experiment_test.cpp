@@ -32,7 +32,7 @@ Result<SimOptions> Parsed(const Scratch& scratch, const std::string& text,
 
 constexpr const char* RatioByLoss = R"(# the minority at a fixed ratio, crossed with loss
 runs = 40
-seed = 18446744073709551615
+seed = "18446744073709551615"  # beyond TOML's integers
 threads = 2
 
 [parameters]
@@ -227,7 +227,7 @@ TEST(DataPackage, DescribesTheCsvsBesideItWithTheFactsOfTheBatch) {
   EXPECT_EQ(facts["runs"], 30);
   EXPECT_EQ(facts["command"], "quillane-sim " + args);
   EXPECT_EQ(facts["parameters"]["fade"], 4);
-  EXPECT_EQ(facts["parameters"]["loss"], 0.5);  // the standard design's, under the sweep
+  EXPECT_EQ(facts["parameters"]["loss"], 0.3);  // the standard design's
   EXPECT_EQ(facts["sweeps"][0][1]["parameter"], "b_undesirable");
   EXPECT_EQ(facts["sweeps"][0][1]["values"], nlohmann::json::parse("[1, 2]"));
   EXPECT_EQ(facts["sweeps"][1][0]["values"], nlohmann::json::parse("[0.1, 0.2]"));
@@ -273,7 +273,7 @@ TEST(SaveExperiment, AClockSeededBatchIsRunAgainFromTheFileItSaved) {
   const std::string points = Contents(scratch.Path("p.csv"));
   const std::string experiment = Contents(scratch.Path("e.toml"));
   EXPECT_NE(experiment.find("seed = " + std::to_string(seed) + "\n"), std::string::npos);
-  EXPECT_NE(experiment.find("points_csv = \"p.csv\"\n"), std::string::npos) << experiment;
+  EXPECT_NE(experiment.find("points_csv = 'p.csv'\n"), std::string::npos) << experiment;
   std::filesystem::remove(scratch.Path("p.csv"));
   const ProgramResult again = Sim(scratch, "--experiment " + scratch.Path("e.toml"));
   ASSERT_EQ(again.status, 0) << again.err;

@@ -285,6 +285,12 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
        bad + ": statistics[0].z_a.sum: out of range"},
       {edited("/batch/parameters/loss", "2"), s0 + " " + bad + " " + s2,
        bad + ": batch.parameters.loss"},
+      {edited("/batch/sweeps/0/linked",
+              quillane::Json::parse(R"([{"parameter": "fade", "values": ["3"]}])")),
+       s0 + " " + bad + " " + s2, bad + ": batch.sweeps[0].linked[0].values: not as many values as loss"},
+      {edited("/batch/sweeps/0/linked",
+              quillane::Json::parse(R"([{"parameter": "fade", "values": ["3", "4"]}])")),
+       s0 + " " + bad + " " + s2, bad + ": not a shard of the batch of " + s0 + ": its sweeps differ"},
       {nested, s0 + " " + bad + " " + s2, bad + ": not a state file: nested more than 32 deep"},
       {good + std::string(quillane::MaxStateBytes, ' '), s0 + " " + bad + " " + s2,
        bad + ": not a state file: larger than 32 MiB"},
@@ -332,6 +338,7 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("quillane-sim: " + c.message), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(scratch.Path("p.csv")));
+    EXPECT_FALSE(fs::exists(scratch.Path("datapackage.json")));
     EXPECT_FALSE(fs::exists(scratch.Path("m.json")));
   }
 }
