@@ -236,7 +236,7 @@ void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells) {
 // 0, or the share presented.
 void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& s) {
   const Sweep& sweep = s.sweeps.front();
-  XAxis(rect)->setLabel(Text(sweep.parameter->name));
+  XAxis(rect)->setLabel(Text(DimensionName(sweep)));
   YAxis(rect)->setLabel(Text(MeasureName(measure)));
   QCPLegend* legend = Legend(rect, Qt::AlignTop | Qt::AlignRight);
   auto* low = new QCPGraph(XAxis(rect), YAxis(rect));
@@ -286,8 +286,7 @@ QSharedPointer<QCPAxisTickerText> ValueTicker(const Sweep& sweep) {
   auto ticker = QSharedPointer<QCPAxisTickerText>::create();
   const std::size_t step = (sweep.values.size() + MaxValueLabels - 1) / MaxValueLabels;
   for (std::size_t i = 0; i < sweep.values.size(); i += step)
-    ticker->addTick(static_cast<double>(i),
-                    Text(FormatParameterValue(*sweep.parameter, sweep.values[i])));
+    ticker->addTick(static_cast<double>(i), Text(DimensionValue(sweep, i)));
   return ticker;
 }
 
@@ -318,7 +317,7 @@ void DrawColourMap(QCustomPlot& plot, int column, SweepMeasure measure, const Ch
   const ColourMap map = ColourMapOf(measure, s.sweeps, s.points, s.stats);
   for (auto [axis, sweep, n] : {std::tuple{XAxis(rect), &s.sweeps[0], map.columns},
                                 std::tuple{YAxis(rect), &s.sweeps[1], map.rows}}) {
-    axis->setLabel(Text(sweep->parameter->name));
+    axis->setLabel(Text(DimensionName(*sweep)));
     axis->setTicker(ValueTicker(*sweep));
     axis->setRange(-0.5, static_cast<double>(n) - 0.5);
     axis->grid()->setVisible(false);

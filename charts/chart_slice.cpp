@@ -24,6 +24,26 @@ Result<std::optional<std::size_t>> HeldIndex(const Sweep& dimension, const Slice
 
 }  // namespace
 
+std::string DimensionName(const Sweep& dimension) {
+  std::string name(dimension.parameter->name);
+  for (const Sweep& link : dimension.linked) {
+    name += " + ";
+    name += link.parameter->name;
+  }
+  return name;
+}
+
+std::string DimensionValue(const Sweep& dimension, std::size_t i) {
+  const std::string value = FormatParameterValue(*dimension.parameter, dimension.values.at(i));
+  if (dimension.linked.empty()) return value;
+  std::string text = "(" + value;
+  for (const Sweep& link : dimension.linked) {
+    text += ", ";
+    text += FormatParameterValue(*link.parameter, link.values.at(i));
+  }
+  return text + ")";
+}
+
 Result<SliceValue> ParseSliceValue(std::string_view text) {
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/result.h"
@@ -17,6 +18,11 @@ struct SliceValue {
   const ParameterInfo* parameter = nullptr;
   double value = 0;
 };
+
+// The name of a dimension on an axis: its parameter and those linked to it, "b_desirable +
+// b_undesirable"; and the label of its value i, "(2, 1)" when parameters are linked.
+std::string DimensionName(const Sweep& dimension);
+std::string DimensionValue(const Sweep& dimension, std::size_t i);
 
 // NAME=VALUE, as --plot-slice reads it; the value as --set reads it.
 Result<SliceValue> ParseSliceValue(std::string_view text);

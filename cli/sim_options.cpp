@@ -72,9 +72,9 @@ std::string SimUsage() {
          "names, relative to the experiment file's folder), plot_slice = { NAME = VALUE },\n"
          "logs and quiet (true or false). Options given beside --experiment take the place\n"
          "of the file's: --set NAME=VALUE that of NAME, --sweep (with its --link options)\n"
-         "all of the file's sweeps, --plot-slice all of the file's slice, the others the\n"
-         "file's value. An unknown key, a value of the wrong type or out of range is\n"
-         "refused as FILE:LINE: KEY: problem.\n"
+         "all of the file's sweeps and the values of what it sweeps, --plot-slice all of\n"
+         "the file's slice, the others the file's value. An unknown key, a value of the\n"
+         "wrong type or out of range is refused as FILE:LINE: KEY: problem.\n"
          "\n"
          "Beside a CSV written to a file, datapackage.json describes the CSVs of its folder\n"
          "(a Frictionless Data Package): each one's columns and types, and the program,\n"
@@ -135,8 +135,9 @@ std::string CheckTogether(SimOptions& o) {
 namespace {
 
 // The experiment file's options with the command line's on top: a --set replaces the file's value
-// of that parameter, any --sweep (with its --link options) all of the file's sweeps, any
-// --plot-slice all of the file's; the other options replace the file's value.
+// of that parameter, any --sweep (with its --link options) all of the file's sweeps and the file's
+// values of the parameters it sweeps, any --plot-slice all of the file's; the other options
+// replace the file's value.
 Result<SimOptions> WithExperiment(const std::vector<std::string_view>& args,
                                   const SimOptions& given) {
   const Result<Experiment> experiment = ReadExperimentFile(*given.experimentFile);
@@ -146,7 +147,11 @@ Result<SimOptions> WithExperiment(const std::vector<std::string_view>& args,
     return std::unexpected(applied.error());
   if (!given.sweeps.empty()) file.sweeps.clear();
   if (!given.plotSlice.empty()) file.plotSlice.clear();
-  std::erase_if(file.set, [&](const ParameterInfo* p) { return std::ranges::count(given.set, p); });
+  const std::vector<Sweep> swept = SweptColumns(given.sweeps);
+  std::erase_if(file.set, [&](const ParameterInfo* p) {
+    return std::ranges::count(given.set, p) > 0 ||
+           std::ranges::any_of(swept, [&](const Sweep& s) { return s.parameter == p; });
+  });
   Result<SimOptions> options = ReadOptions(Program::Sim, args, std::move(file));
   if (options) options->experiment = experiment->text;
   return options;

@@ -219,6 +219,10 @@ TEST(ChartSlice, HoldsTheDimensionsNotDrawnAtOneValue) {
                 .error()
                 .message.find("held twice"),
             std::string::npos);
+  EXPECT_EQ(DimensionName(sweeps[0]), "b_desirable + b_undesirable");
+  EXPECT_EQ(DimensionValue(sweeps[0], 1), "(4, 2)");
+  EXPECT_EQ(DimensionName(sweeps[1]), "loss");
+  EXPECT_EQ(DimensionValue(sweeps[1], 2), "0.3");
   const Result<SliceValue> read = ParseSliceValue("loss=3e-1");
   ASSERT_TRUE(read);
   EXPECT_EQ(read->value, 0.3);
