@@ -328,6 +328,7 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
        s1 + ": shard 1 of 3 is given twice (also " + s1 + ")"},
       {{}, s2 + " " + s0, "shard 1 of 3 is missing"},
   };
+  const std::string package = Contents(scratch.Path("datapackage.json"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     if (!c.content.empty() || c.message.find("ends early") != std::string::npos)
@@ -338,7 +339,7 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("quillane-sim: " + c.message), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(scratch.Path("p.csv")));
-    EXPECT_FALSE(fs::exists(scratch.Path("datapackage.json")));
+    EXPECT_EQ(Contents(scratch.Path("datapackage.json")), package);  // the shards' own
     EXPECT_FALSE(fs::exists(scratch.Path("m.json")));
   }
 }
