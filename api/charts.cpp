@@ -27,8 +27,8 @@ Result<> WriteChartsPicture(OutputFile& file, std::string_view name, const Batch
   const Result<ChartSlice> drawn = SliceOf(design.sweeps, design.points, points, slice);
   if (!drawn) return std::unexpected(drawn.error());
 #if QUILLANE_HAS_CHARTS
-  return WriteChartPicture(file, {drawn->sweeps, drawn->points, drawn->stats},
-                           *ChartFormatOf(name), maps);
+  return WriteChartPicture(file, {drawn->sweeps, drawn->points, drawn->stats}, *ChartFormatOf(name),
+                           maps);
 #else
   (void)file, (void)maps;
   return {};
@@ -36,8 +36,8 @@ Result<> WriteChartsPicture(OutputFile& file, std::string_view name, const Batch
 }
 
 Result<> WriteCharts(OutputFile& file, std::string_view name, const BatchDesign& design,
-                     const std::vector<BatchStatistics>& points,
-                     std::span<const SweepMeasure> maps, const std::vector<SliceValue>& slice) {
+                     const std::vector<BatchStatistics>& points, std::span<const SweepMeasure> maps,
+                     const std::vector<SliceValue>& slice) {
   if (auto written = WriteChartsPicture(file, name, design, points, maps, slice); !written)
     return written;
   if (!file.Commit()) return Failed(file.Error());

@@ -70,8 +70,8 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
       shared != ExitOk)
     return shared;
   CommandFiles files;
-  const Provenance provenance = ProvenanceOf(design, ProgramVersion(ProgramName()),
-                                             options.invocation, options.experiment);
+  const Provenance provenance =
+      ProvenanceOf(design, ProgramVersion(ProgramName()), options.invocation, options.experiment);
   // Written first: the packages are put in place with the CSVs or not at all.
   for (const DataPackageFile& package : packages)
     if (OutputFile* file = files.Open(package.path); file->Ok())

@@ -35,7 +35,7 @@ struct CommandLine {
   std::optional<int> threads;
   std::optional<std::string> csv;
   std::optional<std::string> pointsCsv;
-  std::optional<std::string> plot;  // a picture of the charts: .png, .svg or .pdf
+  std::optional<std::string> plot;    // a picture of the charts: .png, .svg or .pdf
   std::vector<SliceValue> plotSlice;  // the dimensions held, for charts of more than two
   bool logs = false;
   bool quiet = false;

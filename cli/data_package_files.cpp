@@ -17,7 +17,8 @@ std::vector<DataPackageFile> DataPackagesOf(const std::vector<PackagedCsv>& csvs
       continue;
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::weakly_canonical(target.folder, error);
-    const std::string path = (error ? std::filesystem::path(target.folder) : folder) / DataPackageName;
+    const std::string path =
+        (error ? std::filesystem::path(target.folder) : folder) / DataPackageName;
     auto package = std::ranges::find(packages, path, &DataPackageFile::path);
     if (package == packages.end()) package = packages.insert(packages.end(), {path, {}});
     package->resources.push_back({csv.resource, target.name, csv.header});

@@ -41,13 +41,20 @@ std::int64_t LineOf(const toml::node& node) {
 
 std::string TypeName(const toml::node& node) {
   switch (node.type()) {
-    case toml::node_type::string: return "a string";
-    case toml::node_type::integer: return "an integer";
-    case toml::node_type::floating_point: return "a number";
-    case toml::node_type::boolean: return "true or false";
-    case toml::node_type::array: return "an array";
-    case toml::node_type::table: return "a table";
-    default: return "a date or time";
+    case toml::node_type::string:
+      return "a string";
+    case toml::node_type::integer:
+      return "an integer";
+    case toml::node_type::floating_point:
+      return "a number";
+    case toml::node_type::boolean:
+      return "true or false";
+    case toml::node_type::array:
+      return "an array";
+    case toml::node_type::table:
+      return "a table";
+    default:
+      return "a date or time";
   }
 }
 
@@ -153,8 +160,7 @@ class EntryReader {
 
   std::optional<EntryError> Sweeps(const toml::node& node) {
     const toml::array* list = node.as_array();
-    if (!list || !list->is_array_of_tables())
-      return WrongType(node, "sweep", "tables ([[sweep]])");
+    if (!list || !list->is_array_of_tables()) return WrongType(node, "sweep", "tables ([[sweep]])");
     for (const toml::node& dimension : *list) {
       const auto keys = InFileOrder(*dimension.as_table());
       if (keys.empty())
@@ -183,8 +189,9 @@ class EntryReader {
     for (const toml::node& value : *values) {
       const auto text = ValueText(*p, value);
       if (!text)
-        return WrongType(value, key,
-                         p->kind == ValueKind::Decimal ? "an array of numbers" : "an array of integers");
+        return WrongType(
+            value, key,
+            p->kind == ValueKind::Decimal ? "an array of numbers" : "an array of integers");
       list.append(list.empty() ? "" : ",").append(*text);
     }
     sweeps_.push_back({std::move(option), name + "=" + list, key, LineOf(node)});

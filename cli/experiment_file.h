@@ -36,8 +36,8 @@ struct ExperimentEntry {
 };
 
 struct Experiment {
-  std::string path;  // as given
-  std::string text;  // the file's contents
+  std::string path;                      // as given
+  std::string text;                      // the file's contents
   std::vector<ExperimentEntry> entries;  // in the order the command line would give them
 };
 

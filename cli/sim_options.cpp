@@ -106,8 +106,8 @@ namespace {
 
 // What holds between the options once all are read; fills in the points.
 std::string CheckTogether(SimOptions& o) {
-  if (!o.runs && (o.threads || o.csv || o.logs || o.quiet || o.pointsCsv || o.plot || !o.plotSlice.empty() ||
-                  !o.sweeps.empty() || o.shard || o.state))
+  if (!o.runs && (o.threads || o.csv || o.logs || o.quiet || o.pointsCsv || o.plot ||
+                  !o.plotSlice.empty() || !o.sweeps.empty() || o.shard || o.state))
     return NeedRunsList() + " need --runs";
   if (o.shard && !o.state) return "--shard needs --state FILE for the shard's statistics";
   if (o.shard && (o.pointsCsv || o.plot))

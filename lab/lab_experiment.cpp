@@ -58,8 +58,9 @@ Result<> FillForm(LabForm& form, const CommandLine& o) {
       return UsageError("the lab cannot link parameters to a sweep, as the file links " +
                         std::string(s.linked.front().parameter->name) + " to " + name);
     const auto range = RangeOf(s);
-    if (!range) return UsageError("the lab sweeps ranges FROM:TO:STEP; the values of " + name +
-                                  " are not one");
+    if (!range)
+      return UsageError("the lab sweeps ranges FROM:TO:STEP; the values of " + name +
+                        " are not one");
     ranges.push_back(*range);
   }
   for (const ParameterInfo& p : ParameterTable)

@@ -59,9 +59,8 @@ LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
   splitter->setStretchFactor(1, 1);
   setCentralWidget(splitter);
   resize(1280, 860);
-  AddExperimentMenu(*this, *form_, [this] {
-    return options_.runs ? std::optional(firstSeed_) : std::nullopt;
-  });
+  AddExperimentMenu(*this, *form_,
+                    [this] { return options_.runs ? std::optional(firstSeed_) : std::nullopt; });
   timer_.setInterval(RefreshMs);
   connect(&timer_, &QTimer::timeout, this, &LabWindow::Refresh);
   SetRunning(false);

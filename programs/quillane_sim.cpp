@@ -21,8 +21,8 @@ int RunOnce(std::uint64_t seed, const quillane::SimOptions& options) {
   if (options.saveExperiment) {
     quillane::OutputFile file(*options.saveExperiment);
     if (!file.Ok() ||
-        !file.Write(quillane::ExperimentText(options, seed,
-                                             quillane::FolderOf(*options.saveExperiment))) ||
+        !file.Write(
+            quillane::ExperimentText(options, seed, quillane::FolderOf(*options.saveExperiment))) ||
         !file.Commit())
       return quillane::ExitFailed(file.Error());
   }
@@ -53,8 +53,7 @@ int Main(int argc, char** argv) {
   // The clock and the system's random device are asked only when no seed is given.
   const std::uint64_t seed = options.seed ? *options.seed : quillane::SeedFromClock();
   if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
-  return options.runs ? quillane::RunBatchCommand(options, seed)
-                      : RunOnce(seed, options);
+  return options.runs ? quillane::RunBatchCommand(options, seed) : RunOnce(seed, options);
 }
 
 }  // namespace

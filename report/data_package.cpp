@@ -1,9 +1,8 @@
 #include "report/data_package.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "model/parameter_table.h"
@@ -15,11 +14,20 @@ using Json = nlohmann::ordered_json;
 
 // The whole-number columns that are not swept parameters: indices, seeds, run counts and the
 // recall counts of each run (named as the cells in a CSV without sweeps).
-constexpr std::array<std::string_view, 14> WholeColumns = {
-    "point",         "run",         "seed",         "runs",
-    "a_desirable",   "a_undesirable", "b_desirable", "b_undesirable",
-    "recalled_a_desirable", "recalled_a_undesirable", "recalled_b_desirable",
-    "recalled_b_undesirable", "faded",  "first_seed"};
+constexpr std::array<std::string_view, 14> WholeColumns = {"point",
+                                                           "run",
+                                                           "seed",
+                                                           "runs",
+                                                           "a_desirable",
+                                                           "a_undesirable",
+                                                           "b_desirable",
+                                                           "b_undesirable",
+                                                           "recalled_a_desirable",
+                                                           "recalled_a_undesirable",
+                                                           "recalled_b_desirable",
+                                                           "recalled_b_undesirable",
+                                                           "faded",
+                                                           "first_seed"};
 
 std::string_view TypeOf(std::string_view column, const std::vector<Sweep>& swept) {
   for (const Sweep& s : swept)
@@ -70,8 +78,11 @@ Json FactsJson(const Provenance& p) {
   Json parameters = Json::object();
   for (const ParameterInfo& info : ParameterTable)
     parameters[std::string(info.name)] = ValueJson(info, info.get(p.parameters));
-  Json facts = {{"program", p.program}, {"seed", SeedJson(p.seed)}, {"runs", p.runs},
-                {"parameters", parameters}, {"sweeps", SweepsJson(p.sweeps)}};
+  Json facts = {{"program", p.program},
+                {"seed", SeedJson(p.seed)},
+                {"runs", p.runs},
+                {"parameters", parameters},
+                {"sweeps", SweepsJson(p.sweeps)}};
   if (!p.command.empty()) facts["command"] = p.command;
   if (!p.experiment.empty()) facts["experiment"] = p.experiment;
   return facts;

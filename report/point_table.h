@@ -23,7 +23,7 @@ class PointTable {
 
  private:
   std::vector<Sweep> sweeps_;  // one per column: SweptColumns
-  std::vector<int> widths_;  // of the swept parameters' columns
+  std::vector<int> widths_;    // of the swept parameters' columns
 };
 
 }  // namespace quillane

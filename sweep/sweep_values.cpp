@@ -114,7 +114,8 @@ Result<Sweep> Range(const ParameterInfo& p, std::string_view values, std::string
                       std::string(values.substr(first + 1, second - first - 1)));
   const std::uint64_t count = static_cast<std::uint64_t>((b - a) / s) + 1;
   if (count > MaxSweepPoints)
-    return UsageError(Prefix(option, text) + "more than " + std::to_string(MaxSweepPoints) + " points");
+    return UsageError(Prefix(option, text) + "more than " + std::to_string(MaxSweepPoints) +
+                      " points");
   Sweep sweep{&p, {}, {}};
   for (std::uint64_t i = 0; i < count; ++i) {
     const auto [value, written] = ValueOf(a + static_cast<std::int64_t>(i) * s, scale);
@@ -134,7 +135,8 @@ Result<Sweep> List(const ParameterInfo& p, std::string_view values, std::string_
     if (!value) return UsageError(Prefix(option, text) + value.error().message);
     sweep.values.push_back(*value);
     if (sweep.values.size() > MaxSweepPoints)
-      return UsageError(Prefix(option, text) + "more than " + std::to_string(MaxSweepPoints) + " points");
+      return UsageError(Prefix(option, text) + "more than " + std::to_string(MaxSweepPoints) +
+                        " points");
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
@@ -166,8 +168,9 @@ std::vector<Sweep> SweptColumns(const std::vector<Sweep>& sweeps) {
 
 Result<> LinkSweep(Sweep& sweep, Sweep link) {
   const std::string name(link.parameter->name);
-  if (link.parameter == sweep.parameter ||
-      std::ranges::any_of(sweep.linked, [&](const Sweep& l) { return l.parameter == link.parameter; }))
+  if (link.parameter == sweep.parameter || std::ranges::any_of(sweep.linked, [&](const Sweep& l) {
+        return l.parameter == link.parameter;
+      }))
     return UsageError(name + " is swept twice");
   if (link.values.size() != sweep.values.size())
     return UsageError("--link " + name + " has " + std::to_string(link.values.size()) +

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_slice.h"
 #include "model/constants.h"
 #include "model/parameter_table.h"
-#include "charts/chart_slice.h"
 #include "sweep/sweep_grid.h"
 
 namespace quillane {
@@ -194,7 +194,8 @@ TEST(ChartSlice, HoldsTheDimensionsNotDrawnAtOneValue) {
     EXPECT_EQ(drawn, c.drawn);
     ASSERT_EQ(slice->points.size(), c.points.size());
     // Only the points run so far have statistics: those of the slice's first points.
-    const auto run = std::ranges::count_if(c.points, [&](std::size_t p) { return p < stats.size(); });
+    const auto run =
+        std::ranges::count_if(c.points, [&](std::size_t p) { return p < stats.size(); });
     ASSERT_EQ(slice->stats.size(), static_cast<std::size_t>(run));
     for (std::size_t i = 0; i < c.points.size(); ++i) {
       EXPECT_EQ(slice->points[i], points[c.points[i]]) << i;

@@ -106,7 +106,8 @@ TEST(ExperimentFile, MistakesAreRefusedWithFileLineAndKey) {
       {"runs = 5\n[[sweep]]\nloss = [0.1, \"x\"]\n", "3: sweep.loss: expected an array of numbers"},
       {"[outputs]\nquiet = 1\n", "2: outputs.quiet: expected true or false, not an integer"},
       {"runs = 0\n", "1: runs: --runs takes a whole number from 1"},
-      {"runs = 5\n\n[parameters]\nloss = 1.5\n", "4: parameters.loss: loss must be a number from 0 to 1"},
+      {"runs = 5\n\n[parameters]\nloss = 1.5\n",
+       "4: parameters.loss: loss must be a number from 0 to 1"},
       {"runs = 5\n[[sweep]]\nb_desirable = \"2:16:2\"\nb_undesirable = \"1:7:1\"\n",
        "4: sweep.b_undesirable: --link b_undesirable has 7 values and b_desirable has 8"},
       {"runs = 5\n[[sweep]]\nloss = \"0:1\"\n", "3: sweep.loss: --sweep loss=0:1: a range is"},
@@ -127,8 +128,9 @@ TEST(ExperimentFile, MistakesAreRefusedWithFileLineAndKey) {
 
 TEST(ExperimentFile, TheTextOfOptionsReadsBackToTheSameOptions) {
   Scratch scratch;
-  const Result<SimOptions> o = Parsed(scratch, RatioByLoss, {"--plot-slice", "exponent=3", "--plot",
-                                                             scratch.Path("s.svg").c_str()});
+  const Result<SimOptions> o =
+      Parsed(scratch, RatioByLoss,
+             {"--plot-slice", "exponent=3", "--plot", scratch.Path("s.svg").c_str()});
   ASSERT_TRUE(o) << o.error().message;
   const std::string text = ExperimentText(*o, 12345, scratch.Dir().string());
   const Result<SimOptions> again = Parsed(scratch, text);
@@ -166,7 +168,8 @@ TEST(LinkedSweeps, ALinkJoinsTheSweepBeforeItWithAsManyValues) {
        "--link b_undesirable has 7 values and b_desirable has 8"},
       {{"--runs", "2", "--link", "b_undesirable=1:7:1"}, "no --sweep before it"},
       {{"--runs", "2", "--sweep", "loss=0.1,0.2", "--link", "loss=0.3,0.4"}, "loss is swept twice"},
-      {{"--runs", "2", "--sweep", "loss=0.1,0.2", "--link", "fade=1:2"}, "--link fade=1:2: a range"},
+      {{"--runs", "2", "--sweep", "loss=0.1,0.2", "--link", "fade=1:2"},
+       "--link fade=1:2: a range"},
       {{"--runs", "2", "--set", "fade=3", "--sweep", "loss=0.1,0.2", "--link", "fade=3,4"},
        "fade is both set and swept"},
       {{"--sweep", "loss=0.1,0.2", "--link", "fade=3,4"}, "need --runs"},
@@ -199,9 +202,10 @@ std::vector<std::string> HeaderOf(const std::string& csv) {
 // Beside the CSVs: each one's columns with their types, and the facts of the batch.
 TEST(DataPackage, DescribesTheCsvsBesideItWithTheFactsOfTheBatch) {
   Scratch scratch;
-  const std::string args = "--runs 30 --seed 5 --sweep b_desirable=2,4 --link b_undesirable=1,2 "
-                           "--sweep loss=0.1,0.2 --set fade=4 --quiet --csv " +
-                           scratch.Path("runs.csv") + " --points-csv " + scratch.Path("points.csv");
+  const std::string args =
+      "--runs 30 --seed 5 --sweep b_desirable=2,4 --link b_undesirable=1,2 "
+      "--sweep loss=0.1,0.2 --set fade=4 --quiet --csv " +
+      scratch.Path("runs.csv") + " --points-csv " + scratch.Path("points.csv");
   const ProgramResult r = Sim(scratch, args);
   ASSERT_EQ(r.status, 0) << r.err;
   const auto package = nlohmann::json::parse(Contents(scratch.Path("datapackage.json")));
@@ -233,8 +237,10 @@ TEST(DataPackage, DescribesTheCsvsBesideItWithTheFactsOfTheBatch) {
   EXPECT_EQ(facts["sweeps"][1][0]["values"], nlohmann::json::parse("[0.1, 0.2]"));
   EXPECT_EQ(facts["program"].get<std::string>().rfind("quillane-sim ", 0), 0u);
   const std::string title = package["title"];
-  EXPECT_NE(title.find("seed 5 · 30 runs per point · fade=4 · b_desirable+b_undesirable (2) × loss (2)"),
-            std::string::npos) << title;
+  EXPECT_NE(
+      title.find("seed 5 · 30 runs per point · fade=4 · b_desirable+b_undesirable (2) × loss (2)"),
+      std::string::npos)
+      << title;
   // Plain CSV readers see no comment lines.
   EXPECT_EQ(Contents(scratch.Path("points.csv")).rfind("point,b_desirable,b_undesirable,loss,", 0),
             0u);
@@ -252,8 +258,8 @@ TEST(DataPackage, OneBesideTheCsvsOfEachFolderAndNoneForStandardOutput) {
   const auto package = nlohmann::json::parse(Contents(scratch.Path("sub/datapackage.json")));
   ASSERT_EQ(package["resources"].size(), 1u);
   EXPECT_EQ(package["resources"][0]["path"], "p.csv");
-  const ProgramResult clash = Sim(scratch, "--runs 3 --seed 1 --quiet --csv " +
-                                               scratch.Path("datapackage.json"));
+  const ProgramResult clash =
+      Sim(scratch, "--runs 3 --seed 1 --quiet --csv " + scratch.Path("datapackage.json"));
   EXPECT_EQ(clash.status, 2);
   EXPECT_NE(clash.err.find("data package"), std::string::npos) << clash.err;
 }
@@ -263,9 +269,10 @@ TEST(DataPackage, OneBesideTheCsvsOfEachFolderAndNoneForStandardOutput) {
 TEST(SaveExperiment, AClockSeededBatchIsRunAgainFromTheFileItSaved) {
   Scratch scratch;
   const ProgramResult first =
-      Sim(scratch, "--runs 50 --sweep b_desirable=2:6:2 --link b_undesirable=1:3:1 --quiet "
-                   "--points-csv " + scratch.Path("p.csv") + " --save-experiment " +
-                   scratch.Path("e.toml"));
+      Sim(scratch,
+          "--runs 50 --sweep b_desirable=2:6:2 --link b_undesirable=1:3:1 --quiet "
+          "--points-csv " +
+              scratch.Path("p.csv") + " --save-experiment " + scratch.Path("e.toml"));
   ASSERT_EQ(first.status, 0) << first.err;
   ASSERT_EQ(first.err.rfind("seed: ", 0), 0u) << first.err;
   const std::uint64_t seed = std::stoull(first.err.substr(6));

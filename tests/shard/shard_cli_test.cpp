@@ -105,23 +105,23 @@ TEST_F(ShardCli, MergedStateAndChartsAreTheWholeBatchs) {
        {"--runs 900 --seed 4 --sweep loss=0.1,0.2",
         "--runs 20 --seed 4 --sweep loss=0.1,0.2 --sweep fade=3,4 --link exponent=1,3 "
         "--sweep a_desirable=10,12"}) {
-  SCOPED_TRACE(batch);
-  // A build without Qt draws no charts.
-  const auto plotTo = [&](const char* name) {
-    return QUILLANE_HAS_CHARTS ? " --plot " + scratch.Path(name) : std::string();
-  };
-  ASSERT_EQ(
-      Sim(batch + " --quiet --state " + scratch.Path("whole.json") + plotTo("whole.svg")).status,
-      0);
-  for (int k = 0; k < 4; ++k) RunShard(batch, k, 4, 2);
-  const ProgramResult merged =
-      Sim("merge" + States(4) + " --state " + scratch.Path("m.json") + plotTo("m.svg"));
-  ASSERT_EQ(merged.status, 0) << merged.err;
-  EXPECT_EQ(Contents(scratch.Path("m.json")), Contents(scratch.Path("whole.json")));
-  if (QUILLANE_HAS_CHARTS) {
-    EXPECT_EQ(Contents(scratch.Path("m.svg")), Contents(scratch.Path("whole.svg")));
-  }
-  EXPECT_EQ(Sim("merge " + scratch.Path("m.json")).out, merged.out);
+    SCOPED_TRACE(batch);
+    // A build without Qt draws no charts.
+    const auto plotTo = [&](const char* name) {
+      return QUILLANE_HAS_CHARTS ? " --plot " + scratch.Path(name) : std::string();
+    };
+    ASSERT_EQ(
+        Sim(batch + " --quiet --state " + scratch.Path("whole.json") + plotTo("whole.svg")).status,
+        0);
+    for (int k = 0; k < 4; ++k) RunShard(batch, k, 4, 2);
+    const ProgramResult merged =
+        Sim("merge" + States(4) + " --state " + scratch.Path("m.json") + plotTo("m.svg"));
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(Contents(scratch.Path("m.json")), Contents(scratch.Path("whole.json")));
+    if (QUILLANE_HAS_CHARTS) {
+      EXPECT_EQ(Contents(scratch.Path("m.svg")), Contents(scratch.Path("whole.svg")));
+    }
+    EXPECT_EQ(Sim("merge " + scratch.Path("m.json")).out, merged.out);
   }
 }
 
@@ -287,10 +287,12 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
        bad + ": batch.parameters.loss"},
       {edited("/batch/sweeps/0/linked",
               quillane::Json::parse(R"([{"parameter": "fade", "values": ["3"]}])")),
-       s0 + " " + bad + " " + s2, bad + ": batch.sweeps[0].linked[0].values: not as many values as loss"},
+       s0 + " " + bad + " " + s2,
+       bad + ": batch.sweeps[0].linked[0].values: not as many values as loss"},
       {edited("/batch/sweeps/0/linked",
               quillane::Json::parse(R"([{"parameter": "fade", "values": ["3", "4"]}])")),
-       s0 + " " + bad + " " + s2, bad + ": not a shard of the batch of " + s0 + ": its sweeps differ"},
+       s0 + " " + bad + " " + s2,
+       bad + ": not a shard of the batch of " + s0 + ": its sweeps differ"},
       {nested, s0 + " " + bad + " " + s2, bad + ": not a state file: nested more than 32 deep"},
       {good + std::string(quillane::MaxStateBytes, ' '), s0 + " " + bad + " " + s2,
        bad + ": not a state file: larger than 32 MiB"},

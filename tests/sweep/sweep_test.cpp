@@ -150,7 +150,8 @@ TEST(SweepPoints, LinksAndGridsThatCannotBeAreRefused) {
   };
   const Case cases[] = {
       {{Linked("loss=0.1,0.2", "fade=3,4"), *ParseSweep("fade=5,6")}, "fade is swept twice"},
-      {{*ParseSweep("loss=0:0.99:0.01"), *ParseSweep("shuffle_passes=0:100:1")}, "make 10100 points"},
+      {{*ParseSweep("loss=0:0.99:0.01"), *ParseSweep("shuffle_passes=0:100:1")},
+       "make 10100 points"},
       {{*ParseSweep("loss=0.1,0.2"), *ParseSweep("fade=3,4"), *ParseSweep("exponent=1,3"),
         *ParseSweep("a_desirable=10,11"), *ParseSweep("b_desirable=4,5")},
        "at most 4 parameters"},
