@@ -138,8 +138,8 @@ std::vector<OptionSpec> MakeTable() {
            " points; prints a table of the points",
        InSim, true, true, ReadSweepOption},
       {"--link", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
-       "vary NAME together with the --sweep before it, value i with value\n"
-       "i, as one dimension of the grid; it needs as many values",
+       "vary NAME with the --sweep before it, value i with value i, as\n"
+       "one dimension of the grid; it needs as many values",
        InSim, true, true, ReadLinkOption},
       {"--points-csv", "", "FILE", "also write every statistic of each point to FILE",
        InSim | InMerge, true, true, ReadFile<&CommandLine::pointsCsv>},
@@ -150,9 +150,9 @@ std::vector<OptionSpec> MakeTable() {
        "parameters",
        InSim | InMerge, true, true, ReadPlot},
       {"--plot-slice", "", "NAME=VALUE",
-       "the charts of a sweep of more than two dimensions draw two and hold\n"
-       "the others at one value: NAME's dimension at VALUE (default: the\n"
-       "first two not held are drawn, the rest at their first value)",
+       "charts of more than two dimensions draw two and hold the others\n"
+       "at one value: NAME's dimension at VALUE (default: the first two\n"
+       "not held are drawn, the rest at their first value)",
        InSim | InMerge, true, true, ReadPlotSlice},
       {"--shard", "", "K/M", "run piece K (0 .. M-1) of M pieces of the batch; needs --state",
        InSim, true, false, ReadShard},
