@@ -72,16 +72,17 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   CommandFiles files;
   const Provenance provenance =
       ProvenanceOf(design, ProgramVersion(ProgramName()), options.invocation, options.experiment);
-  // Written first: the packages are put in place with the CSVs or not at all.
+  OutputFile* csv = files.Open(options.csv);
+  OutputFile* points = files.Open(options.pointsCsv);
+  OutputFile* plot = files.Open(options.plot);
+  OutputFile* stateFile = files.Open(options.state);
+  // Written now, put in place with the other files or not at all; opened after them, so that a
+  // folder that cannot be written is named by the option that gave it.
   for (const DataPackageFile& package : packages)
     if (OutputFile* file = files.Open(package.path); file->Ok())
       file->Write(DataPackageText(provenance, package.resources));
   if (OutputFile* file = files.Open(options.saveExperiment); file && file->Ok())
     file->Write(ExperimentText(options, firstSeed, FolderOf(*options.saveExperiment)));
-  OutputFile* csv = files.Open(options.csv);
-  OutputFile* points = files.Open(options.pointsCsv);
-  OutputFile* plot = files.Open(options.plot);
-  OutputFile* stateFile = files.Open(options.state);
   OutputFile* out = options.csv != "-" && options.pointsCsv != "-" && options.state != "-"
                         ? files.OpenStdout()
                         : nullptr;

@@ -88,11 +88,11 @@ int RunMergeCommand(const MergeOptions& options) {
     return shared;
   CatchInterrupts();
   CommandFiles files;
-  std::vector<OutputFile*> packageFiles;
-  for (const DataPackageFile& package : packages) packageFiles.push_back(files.Open(package.path));
   OutputFile* points = files.Open(options.pointsCsv);
   OutputFile* plot = files.Open(options.plot);
   OutputFile* stateFile = files.Open(options.state);
+  std::vector<OutputFile*> packageFiles;
+  for (const DataPackageFile& package : packages) packageFiles.push_back(files.Open(package.path));
   if (options.pointsCsv != "-" && options.state != "-") files.OpenStdout();
   if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
 

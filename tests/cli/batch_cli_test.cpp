@@ -75,7 +75,8 @@ TEST_F(BatchCli, OneAndTwoThreadsWriteTheSameBytes) {
   const Result logsTwo = Sim("--runs 3000 --seed 9 --logs --threads 2");
   EXPECT_EQ(logsOne.out, logsTwo.out);
   EXPECT_EQ(std::count(logsOne.out.begin(), logsOne.out.end(), '\n'), 30000);
-  EXPECT_EQ(FilesInDir(), 2);
+  EXPECT_EQ(FilesInDir(), 3);  // the two CSVs and their data package
+
 }
 
 TEST_F(BatchCli, SummaryNamesTheRunsAndTheStatistics) {
@@ -361,6 +362,7 @@ TEST_F(BatchCli, ALimitOfMemoryNeverAborts) {
   ASSERT_EQ(expected.status, 0) << expected.err;
   const std::string expectedCsv = Contents(Path("expected.csv"));
   fs::remove(Path("expected.csv"));
+  fs::remove(Path("datapackage.json"));
   int completed = 0;
   for (int megabytes = 40; megabytes <= 400; megabytes += 12) {
     SCOPED_TRACE(std::to_string(megabytes) + " MB");
@@ -373,6 +375,7 @@ TEST_F(BatchCli, ALimitOfMemoryNeverAborts) {
       EXPECT_EQ(r.out, expected.out);
       EXPECT_EQ(Contents(Path("out.csv")), expectedCsv);
       fs::remove(Path("out.csv"));
+      fs::remove(Path("datapackage.json"));
     } else {
       EXPECT_EQ(r.out, "");
       EXPECT_TRUE(r.err.starts_with("quillane-sim: ")) << r.err;
