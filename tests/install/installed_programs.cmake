@@ -4,9 +4,12 @@
 #              its dependencies must name the Qt libraries and the run-time packages.
 # Then the installed quillane-sim prints for --seed 1 what the build's one prints, every
 # installed program prints its version and has a man page that opens with man -l, and
-# (WINDOW) the desktop entry is valid and its icon installed.
+# (WINDOW) the desktop entry is valid and its icon installed, and (PYTHON) the Python package
+# under PYTHON_DIR of the prefix, typed, imports from there and runs what quillane-sim runs.
 # Usage: cmake -DMODE=... -DBUILD=... -DSCRATCH=... -DWINDOW=ON|OFF -DSIM=built quillane-sim
-#              -DRUNTIME_PACKAGES=packaging/runtime-packages -P installed_programs.cmake
+#              -DRUNTIME_PACKAGES=packaging/runtime-packages -DPYTHON=ON|OFF
+#              -DPYTHON_EXECUTABLE=... -DPYTHON_DIR=lib/python3/dist-packages
+#              -P installed_programs.cmake
 cmake_minimum_required(VERSION 3.25)
 set(problems "")
 macro(problem text)
@@ -44,6 +47,9 @@ else()
     list(APPEND needed libqt6widgets6)
   else()
     set(needed "")
+  endif()
+  if(PYTHON)
+    list(APPEND needed python3 python3-numpy)
   endif()
   foreach(package IN LISTS needed)
     string(FIND "${depends}" "${package}" at)
@@ -97,6 +103,21 @@ if(WINDOW)
       endif()
     endforeach()
   endforeach()
+endif()
+
+if(PYTHON)
+  set(package "${prefix}/${PYTHON_DIR}/quillane")
+  file(GLOB extension "${package}/_quillane*.so")
+  foreach(file __init__.py __init__.pyi py.typed)
+    if(NOT EXISTS "${package}/${file}" OR NOT extension)
+      problem("the Python package in ${package} lacks ${file} or its extension")
+    endif()
+  endforeach()
+  must_run(ran ${CMAKE_COMMAND} -E env "PYTHONPATH=${prefix}/${PYTHON_DIR}" ${PYTHON_EXECUTABLE}
+           -c "import quillane\nprint(quillane.__file__)\nprint(*quillane.run(1).log, sep='\\n')")
+  if(NOT ran STREQUAL "${package}/__init__.py\n${built}")
+    problem("the installed Python package printed\n${ran}")
+  endif()
 endif()
 
 file(REMOVE_RECURSE "${SCRATCH}")

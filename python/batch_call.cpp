@@ -1,0 +1,212 @@
+#include "python/batch_call.h"
+
+#include <Python.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "quillane/output.h"
+
+namespace quillane::python {
+namespace py = pybind11;
+
+namespace {
+
+// Looks at Ctrl-C and calls the progress callback with the GIL taken, at most every Interval,
+// from the engine's Progress on the calling thread. Python's own handler has only set a flag
+// when SIGINT came; PyErr_CheckSignals raises the KeyboardInterrupt, and the batch stops.
+class PythonPoll {
+ public:
+  static constexpr std::chrono::milliseconds Interval{20};
+
+  PythonPoll(py::object progress, std::uint64_t total, std::atomic<bool>& stop)
+      : progress_(std::move(progress)), total_(total), stop_(stop) {}
+
+  void Tell(std::uint64_t done) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < Interval) return;
+    last_ = now;
+    py::gil_scoped_acquire gil;
+    Call(done);
+  }
+
+  // Called with the GIL held once the batch is done.
+  void Finish() {
+    if (!raised_) Call(total_);
+  }
+
+  // The exception that stopped the batch, if one did; needs the GIL.
+  std::optional<py::error_already_set>& Raised() { return raised_; }
+
+ private:
+  void Call(std::uint64_t done) {
+    if (raised_) return;
+    if (PyErr_CheckSignals() != 0) {
+      raised_.emplace();
+      stop_ = true;
+      return;
+    }
+    if (progress_.is_none()) return;
+    try {
+      progress_(done, total_);
+    } catch (py::error_already_set& e) {
+      raised_.emplace(std::move(e));
+      stop_ = true;
+    }
+  }
+
+  py::object progress_;
+  std::uint64_t total_;
+  std::atomic<bool>& stop_;
+  std::chrono::steady_clock::time_point last_{};
+  std::optional<py::error_already_set> raised_;
+};
+
+// Gathers what a writer writes, in memory.
+class TextSink final : public ByteSink {
+ public:
+  bool Write(std::string_view bytes) override {
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
+};
+
+// The rows of --csv when asked for, the state file when one is written, and the poll.
+class PythonObserver final : public RunRowsWriter {
+ public:
+  PythonObserver(const BatchDesign& design, ItemRange items, ByteSink* csv, StateWriter* state,
+                 const OutputFile* stateFile, PythonPoll& poll)
+      : RunRowsWriter(design, items, csv, nullptr),
+        state_(state),
+        stateFile_(stateFile),
+        poll_(poll) {}
+  void Progress(std::uint64_t done) override { poll_.Tell(done); }
+  bool Point(std::uint64_t point, const BatchStatistics& stats) override {
+    return !state_ || state_->Add(point, stats);
+  }
+  std::string RefusedBy() const override {
+    return stateFile_ && !stateFile_->Ok() ? stateFile_->Error() : RunRowsWriter::RefusedBy();
+  }
+
+ private:
+  StateWriter* state_;
+  const OutputFile* stateFile_;
+  PythonPoll& poll_;
+};
+
+ItemRange ItemsOf(const Batch& batch, const BatchDesign& design) {
+  return batch.shard ? ShardItems(design.WorkItems(), *batch.shard)
+                     : ItemRange{0, design.WorkItems()};
+}
+
+Result<> Written(OutputFile& file, bool ok) {
+  if (!ok || !file.Commit()) return Failed(file.Error());
+  return {};
+}
+
+}  // namespace
+
+std::string ModuleProgram() {
+  return std::string("quillane-python ") + QUILLANE_VERSION;
+}
+
+void Raise(const Error& error) {
+  if (error.kind == ErrorKind::Usage) throw py::value_error(error.message);
+  if (error.kind == ErrorKind::Interrupted) {
+    PyErr_SetNone(PyExc_KeyboardInterrupt);
+    throw py::error_already_set();
+  }
+  throw std::runtime_error(error.message);
+}
+
+BatchOutcome RunBatchCall(const BatchCall& call) {
+  Result<Batch> batch = BatchOf(call.arguments);
+  if (!batch) Raise(batch.error());
+  Result<BatchDesign> design = DesignOf(*batch);
+  if (!design) Raise(design.error());
+  const ItemRange items = ItemsOf(*batch, *design);
+  BatchOutcome outcome{*design, batch->seed, batch->shard.has_value(), {}, {}, {}, {}};
+
+  std::optional<OutputFile> stateFile;
+  std::optional<StateWriter> state;
+  if (call.state) {
+    stateFile.emplace(*call.state);
+    if (!stateFile->Ok()) Raise(Failed(stateFile->Error()).error());
+    state.emplace(*stateFile, *design, batch->shard.value_or(Shard{}), ModuleProgram());
+    if (!state->Begin()) Raise(Failed(stateFile->Error()).error());
+  }
+  TextSink rows;
+  // A shard without runs still has the CSV's header, which the runs write otherwise.
+  if (call.runsTable && items.Size() == 0)
+    rows.text = RunCsv(design->sweeps, design->points).Header();
+
+  std::atomic<bool> stop = false;
+  PythonPoll poll(call.progress, items.Size(), stop);
+  PythonObserver observer(*design, items, call.runsTable ? &rows : nullptr,
+                          state ? &*state : nullptr, stateFile ? &*stateFile : nullptr, poll);
+  std::optional<Result<BatchResult>> result;
+  {
+    py::gil_scoped_release released;
+    result.emplace(RunBatch(*batch, observer, stop));
+  }
+  if (poll.Raised()) {
+    if (stateFile) stateFile->Discard();
+    throw std::move(*poll.Raised());
+  }
+  if (!*result) Raise(result->error());
+  if (state) {
+    if (Result<> done = Written(*stateFile, state->End()); !done) Raise(done.error());
+  }
+  poll.Finish();
+  if (poll.Raised()) throw std::move(*poll.Raised());
+
+  if (outcome.shard) {
+    outcome.summary = ShardText(*batch->shard, items, design->WorkItems());
+  } else {
+    outcome.points = std::move((*result)->points);
+    outcome.summary = ReportText(outcome.design, outcome.points);
+    outcome.pointsCsv = PointsCsvText(outcome.design, outcome.points);
+  }
+  if (call.runsTable) outcome.runsCsv = std::move(rows.text);
+  return outcome;
+}
+
+BatchOutcome MergeCall(const std::vector<std::string>& states,
+                       const std::optional<std::string>& state) {
+  std::optional<OutputFile> stateFile;
+  if (state) {
+    stateFile.emplace(*state);
+    if (!stateFile->Ok()) Raise(Failed(stateFile->Error()).error());
+  }
+  std::optional<Result<MergedBatch>> merged;
+  {
+    py::gil_scoped_release released;
+    // With a state to write, shards in a row merge into the state of those shards, as merge
+    // --state does; the whole batch is needed for anything else.
+    merged.emplace(MergeStates(states, state ? MergeOf::ShardsInARow : MergeOf::WholeBatch));
+  }
+  if (!*merged) Raise(merged->error());
+  MergedBatch& batch = **merged;
+  const bool whole = batch.Whole();
+  BatchOutcome outcome{
+      batch.design, batch.design.firstSeed, !whole, std::move(batch.points), {}, {}, {}};
+  if (stateFile) {
+    const ShardsHeld held = whole ? ShardsHeld{} : batch.held;
+    const ItemRange items = ShardItems(outcome.design.WorkItems(), held.first, held.shards);
+    StateWriter writer(*stateFile, outcome.design, held.first, batch.program, held.shards);
+    bool ok = writer.Begin();
+    if (items.Size() > 0)
+      for (std::uint64_t p = FirstPoint(items, outcome.design.runs);
+           ok && p < EndPoint(items, outcome.design.runs); ++p)
+        ok = writer.Add(p, outcome.points[p]);
+    if (Result<> done = Written(*stateFile, ok && writer.End()); !done) Raise(done.error());
+  }
+  if (whole) {
+    outcome.summary = ReportText(outcome.design, outcome.points);
+    outcome.pointsCsv = PointsCsvText(outcome.design, outcome.points);
+  }
+  return outcome;
+}
+
+}  // namespace quillane::python

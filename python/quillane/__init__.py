@@ -1,0 +1,260 @@
+"""Quillane from Python: seeded runs, batches, sweeps and shard merges of the illusory-correlation
+model, at the engine's speed and with the same bits as ``quillane-sim``.
+
+    >>> import quillane
+    >>> result = quillane.batch(10_000, seed=1, sweep={"loss": [0.0, 0.25, 0.5]})
+    >>> result.points[["loss", "z_a_mean", "phi_mean"]]
+
+Tables are pandas data frames when pandas can be imported, else NumPy structured arrays. Values
+are checked as the command line checks them, and refused with the line it prints: ValueError for
+a value it refuses, TypeError for a value of the wrong type.
+"""
+
+from __future__ import annotations
+
+import csv
+import io
+import numbers
+import os
+from collections.abc import Iterable, Mapping
+
+import numpy as np
+
+from . import _quillane
+
+try:
+    import pandas as _pandas
+except ImportError:  # the tables are NumPy structured arrays then
+    _pandas = None
+
+__version__ = _quillane.VERSION
+
+__all__ = ["Run", "BatchResult", "parameters", "run", "batch", "merge", "plot"]
+
+_WHOLE_MAX = 2**64 - 1
+
+
+def _whole(value, option: str, low: int, high: int) -> int:
+    message = f"{option} takes a whole number from {low} to {high}"
+    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+        raise TypeError(message)
+    value = int(value)
+    if not low <= value <= high:
+        raise ValueError(message)
+    return value
+
+
+def _value_text(name: str, value) -> str:
+    """A parameter's value as --set NAME=VALUE would spell it (floats in their shortest form)."""
+    if isinstance(value, str):
+        return value
+    if isinstance(value, numbers.Integral) and not isinstance(value, bool):
+        return str(int(value))
+    if isinstance(value, numbers.Real) and not isinstance(value, bool):
+        return repr(float(value))
+    raise TypeError(f"{name} takes a number, not {type(value).__name__}")
+
+
+def _parameter_texts(params: Mapping) -> list[tuple[str, str]]:
+    return [(name, _value_text(name, value)) for name, value in params.items()]
+
+
+def _sweep_texts(sweep) -> list[str]:
+    """NAME=... texts as --sweep takes them, from a mapping of names to values or ranges."""
+    if sweep is None:
+        return []
+    if isinstance(sweep, str):
+        return [sweep]
+    if isinstance(sweep, Mapping):
+        texts = []
+        for name, values in sweep.items():
+            if isinstance(values, str):
+                texts.append(f"{name}={values}")
+            elif isinstance(values, Iterable):
+                texts.append(f"{name}=" + ",".join(_value_text(name, v) for v in values))
+            else:
+                raise TypeError(f"--sweep takes values or a range for {name}, not "
+                                f"{type(values).__name__}")
+        return texts
+    if isinstance(sweep, Iterable) and all(isinstance(s, str) for s in sweep):
+        return list(sweep)
+    raise TypeError("sweep takes {name: values or 'FROM:TO:STEP'} or 'NAME=...' texts")
+
+
+def _column(cells):
+    try:
+        return np.array([int(c) for c in cells], dtype=np.int64)
+    except OverflowError:
+        return np.array([int(c) for c in cells], dtype=np.uint64)
+    except ValueError:
+        return np.array([float(c) if c else np.nan for c in cells], dtype=np.float64)
+
+
+def _table(text: str):
+    """A CSV as quillane-sim writes it, as a data frame or a structured array, to the last bit."""
+    if _pandas is not None:
+        return _pandas.read_csv(io.StringIO(text), float_precision="round_trip")
+    rows = list(csv.reader(io.StringIO(text)))
+    names, rows = rows[0], rows[1:]
+    columns = [_column(cells) for cells in zip(*rows)] if rows else \
+        [np.array([], dtype=np.float64) for _ in names]
+    table = np.empty(len(rows), dtype=[(n, c.dtype) for n, c in zip(names, columns)])
+    for name, column in zip(names, columns):
+        table[name] = column
+    return table
+
+
+def _records(names, rows):
+    if _pandas is not None:
+        return _pandas.DataFrame(rows, columns=names)
+    columns = [np.array(cells) for cells in zip(*rows)]
+    table = np.empty(len(rows), dtype=[(n, c.dtype) for n, c in zip(names, columns)])
+    for name, column in zip(names, columns):
+        table[name] = column
+    return table
+
+
+class Run:
+    """One run: z scores of groups A and B, the recall table, the faded traces and the log.
+
+    ``recall`` is a 2 × 2 array: rows group A and group B, columns desirable and undesirable
+    behaviours attributed to that group. ``log`` holds the ten lines of ``quillane-sim --seed``.
+    """
+
+    __slots__ = ("seed", "z_a", "z_b", "recall", "faded", "log")
+
+    def __init__(self, seed: int, z_a: float, z_b: float, recall, faded: int, log: list[str]):
+        self.seed = seed
+        self.z_a = z_a
+        self.z_b = z_b
+        self.recall = np.array(recall, dtype=np.int32)
+        self.faded = faded
+        self.log = log
+
+    def __repr__(self) -> str:
+        return f"Run(seed={self.seed}, z_a={self.z_a!r}, z_b={self.z_b!r}, faded={self.faded})"
+
+
+class BatchResult:
+    """What a batch or a merge gives: ``points`` (the columns of ``--points-csv``; None for a
+    shard), ``runs`` (the columns of ``--csv`` when asked for, else None), ``seed`` (of run 0) and
+    ``summary_text`` (what ``quillane-sim --quiet`` prints for the same batch)."""
+
+    __slots__ = ("_outcome", "seed", "summary_text", "points", "runs")
+
+    def __init__(self, outcome):
+        self._outcome = outcome
+        self.seed = outcome.seed
+        self.summary_text = outcome.summary
+        self.points = None if outcome.shard else _table(outcome.points_csv)
+        self.runs = None if outcome.runs_csv is None else _table(outcome.runs_csv)
+
+    @property
+    def points_csv(self) -> str | None:
+        """The points as the text of ``--points-csv``; None for a shard."""
+        return None if self._outcome.shard else self._outcome.points_csv
+
+    def __repr__(self) -> str:
+        return f"BatchResult(seed={self.seed})\n{self.summary_text}"
+
+
+class _Progress:
+    """A tqdm bar for progress=True, when tqdm can be imported."""
+
+    def __init__(self, wanted: bool):
+        self.bar = None
+        self.tqdm = None
+        if wanted:
+            try:
+                from tqdm import tqdm
+                self.tqdm = tqdm
+            except ImportError:
+                pass
+
+    def callback(self):
+        return None if self.tqdm is None else self.update
+
+    def update(self, done: int, total: int) -> None:
+        if self.bar is None:
+            self.bar = self.tqdm(total=total, unit="run", unit_scale=True)
+        self.bar.update(done - self.bar.n)
+
+    def close(self) -> None:
+        if self.bar is not None:
+            self.bar.close()
+
+
+def parameters():
+    """The model's parameters: name, kind, default, min, max, range (what it takes) and meaning,
+    one row each, as ``quillane-sim --help`` lists them."""
+    names = ["name", "kind", "default", "min", "max", "range", "meaning"]
+    return _records(names, [list(row) for row in _quillane.parameters()])
+
+
+def run(seed: int, **params) -> Run:
+    """One run from ``seed`` (0 .. 2**64 - 1) with the parameters given (``loss=0.5``): the same
+    results and log lines as ``quillane-sim --seed SEED --set NAME=VALUE``."""
+    seed = _whole(seed, "--seed", 0, _WHOLE_MAX)
+    z_a, z_b, recall, faded, log = _quillane.run(seed, _parameter_texts(params))
+    return Run(seed, z_a, z_b, recall, faded, log)
+
+
+def batch(runs: int, seed: int | None = None, threads: int | None = None, sweep=None,
+          runs_table: bool = False, progress: bool = False, shard: tuple[int, int] | None = None,
+          state: str | os.PathLike | None = None, **params) -> BatchResult:
+    """Runs ``runs`` seeded runs at every point, run i with seed ``seed + i`` (modulo 2**64),
+    as ``quillane-sim --runs RUNS --seed SEED`` does.
+
+    seed: of run 0; None takes one from the clock (``result.seed`` tells which).
+    threads: worker threads, 1 .. 256; None takes the hardware's. The results are the same.
+    sweep: ``{"loss": [0.1, 0.2]}``, ``{"loss": "0:0.5:0.1"}`` or ``"loss=0:0.5:0.1"`` texts,
+        at most two parameters (a grid), as ``--sweep``.
+    runs_table: also gather the per-run table (``result.runs``), which takes memory per run.
+    progress: show a progress bar (tqdm) while the batch runs.
+    shard: ``(k, m)`` runs piece k of m of the batch and needs ``state``, as ``--shard K/M``.
+    state: write the batch's exact statistics to this file, for ``merge``.
+    params: parameters of the model, as ``--set NAME=VALUE``.
+
+    Ctrl-C stops the batch and raises KeyboardInterrupt; a state file is then not written.
+    """
+    runs = _whole(runs, "--runs", 1, _WHOLE_MAX)
+    seed = _quillane.seed_from_clock() if seed is None else _whole(seed, "--seed", 0, _WHOLE_MAX)
+    threads = 0 if threads is None else _whole(threads, "--threads", 1, _quillane.MAX_THREADS)
+    if shard is not None:
+        shard_message = "--shard takes K/M, whole numbers with 0 <= K < M"
+        if isinstance(shard, (str, bytes)) or not isinstance(shard, Iterable):
+            raise TypeError(shard_message)
+        shard = tuple(shard)
+        if len(shard) != 2:
+            raise ValueError(shard_message)
+        shard = tuple(_whole(v, "--shard", 0, _WHOLE_MAX) for v in shard)
+        if shard[0] >= shard[1]:
+            raise ValueError(shard_message)
+    bar = _Progress(progress)
+    try:
+        outcome = _quillane.batch(runs, seed, threads, _parameter_texts(params),
+                                  _sweep_texts(sweep), bool(runs_table), bar.callback(), shard,
+                                  None if state is None else os.fspath(state))
+    finally:
+        bar.close()
+    return BatchResult(outcome)
+
+
+def merge(states: Iterable[str | os.PathLike], state: str | os.PathLike | None = None) -> BatchResult:
+    """Merges the state files of every shard of one batch (in any order) into the result of the
+    whole batch, to the last bit, as ``quillane-sim merge``. ``state`` also writes the merged
+    state; with it, shards in a row that are not the whole batch merge into the state of those
+    shards, to be merged again later (the result then has no points and an empty summary)."""
+    if isinstance(states, (str, bytes, os.PathLike)):
+        raise TypeError("merge takes a list of state files")
+    outcome = _quillane.merge([os.fspath(s) for s in states],
+                              None if state is None else os.fspath(state))
+    return BatchResult(outcome)
+
+
+def plot(result: BatchResult, path: str | os.PathLike) -> None:
+    """Draws the charts of ``--plot`` to ``path`` (.png, .svg or .pdf): a batch the distribution
+    of z_A beside cued recall, a sweep each measure against its parameters."""
+    if not isinstance(result, BatchResult):
+        raise TypeError("plot takes the result of quillane.batch or quillane.merge")
+    result._outcome.plot(os.fspath(path))

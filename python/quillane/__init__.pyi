@@ -1,0 +1,64 @@
+import os
+from collections.abc import Iterable, Mapping, Sequence
+from typing import Any, Union
+
+import numpy as np
+import numpy.typing as npt
+
+__version__: str
+
+# A pandas DataFrame when pandas can be imported, else a NumPy structured array.
+Table = Any
+ParameterValue = Union[int, float, str]
+SweepValues = Union[str, Iterable[ParameterValue]]
+Path = Union[str, os.PathLike[str]]
+
+class Run:
+    """One run: z scores of groups A and B, the recall table, the faded traces and the log."""
+
+    seed: int
+    z_a: float
+    z_b: float
+    recall: npt.NDArray[np.int32]
+    """2 × 2: rows group A and group B, columns desirable and undesirable."""
+    faded: int
+    log: list[str]
+    """The ten lines of ``quillane-sim --seed``."""
+
+class BatchResult:
+    """What a batch or a merge gives."""
+
+    seed: int
+    summary_text: str
+    """What ``quillane-sim --quiet`` prints for the same batch."""
+    points: Table | None
+    """The columns of ``--points-csv``; None for a shard."""
+    runs: Table | None
+    """The columns of ``--csv`` when the batch was asked for them, else None."""
+    @property
+    def points_csv(self) -> str | None: ...
+
+def parameters() -> Table:
+    """The model's parameters: name, kind, default, min, max, range and meaning."""
+
+def run(seed: int, **params: ParameterValue) -> Run:
+    """One run from ``seed`` with the parameters given, as ``quillane-sim --seed SEED``."""
+
+def batch(
+    runs: int,
+    seed: int | None = None,
+    threads: int | None = None,
+    sweep: Mapping[str, SweepValues] | str | Sequence[str] | None = None,
+    runs_table: bool = False,
+    progress: bool = False,
+    shard: tuple[int, int] | None = None,
+    state: Path | None = None,
+    **params: ParameterValue,
+) -> BatchResult:
+    """``runs`` seeded runs at every point, as ``quillane-sim --runs RUNS --seed SEED``."""
+
+def merge(states: Iterable[Path], state: Path | None = None) -> BatchResult:
+    """The result of the whole batch from the state files of all its shards."""
+
+def plot(result: BatchResult, path: Path) -> None:
+    """The charts of ``--plot``, to a .png, .svg or .pdf file."""
