@@ -76,7 +76,6 @@ TEST_F(BatchCli, OneAndTwoThreadsWriteTheSameBytes) {
   EXPECT_EQ(logsOne.out, logsTwo.out);
   EXPECT_EQ(std::count(logsOne.out.begin(), logsOne.out.end(), '\n'), 30000);
   EXPECT_EQ(FilesInDir(), 3);  // the two CSVs and their data package
-
 }
 
 TEST_F(BatchCli, SummaryNamesTheRunsAndTheStatistics) {

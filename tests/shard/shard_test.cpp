@@ -82,9 +82,10 @@ TEST(StateFile, StatisticsReadBackExactly) {
 TEST(StateFile, DesignsWithAndWithoutLinksReadBack) {
   BatchDesign design;
   design.runs = 2;
-  design.sweeps = {{FindParameter("b_desirable"), {2, 4}, {{FindParameter("b_undesirable"), {1, 2}}}},
-                   {FindParameter("loss"), {0.1, 0.2}},
-                   {FindParameter("fade"), {3, 4}}};
+  design.sweeps = {
+      {FindParameter("b_desirable"), {2, 4}, {{FindParameter("b_undesirable"), {1, 2}}}},
+      {FindParameter("loss"), {0.1, 0.2}},
+      {FindParameter("fade"), {3, 4}}};
   design.points = SweepPoints(design.parameters, design.sweeps);
   const Json json = DesignJson(design);
   EXPECT_EQ(json["sweeps"][1].dump(), R"({"parameter":"loss","values":["0.1","0.2"]})");
