@@ -79,14 +79,10 @@ Result<BatchDesign> DesignOf(const Batch& batch) {
   if (batch.runs == 0) return UsageError("a batch needs at least one run");
   if (batch.threads < 0 || batch.threads > MaxThreads)
     return UsageError("a batch takes 1 to " + std::to_string(MaxThreads) + " threads");
-  if (batch.sweeps.size() > MaxSweeps)
-    return UsageError("at most " + std::to_string(MaxSweeps) + " parameters can be swept");
   if (batch.shard && batch.shard->index >= batch.shard->count)
     return UsageError("a shard's index must be below its count");
+  if (Result<> grid = CheckSweeps(batch.sweeps); !grid) return std::unexpected(grid.error());
   const std::uint64_t count = PointCount(batch.sweeps);
-  if (count > MaxSweepPoints)
-    return UsageError("the sweeps make " + std::to_string(count) + " points; at most " +
-                      std::to_string(MaxSweepPoints));
   if (batch.runs > UINT64_MAX / count)
     return UsageError("the runs times the number of points must be below 2^64");
   BatchDesign design{batch.parameters, batch.sweeps, SweepPoints(batch.parameters, batch.sweeps),

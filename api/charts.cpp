@@ -23,14 +23,17 @@ Result<> CheckChartFile(std::string_view name) {
 
 Result<> WriteChartsPicture(OutputFile& file, std::string_view name, const BatchDesign& design,
                             const std::vector<BatchStatistics>& points,
-                            std::span<const SweepMeasure> maps) {
+                            std::span<const SweepMeasure> maps,
+                            const std::vector<SliceValue>& slice) {
   if (auto usable = CheckChartFile(name); !usable) return usable;
+  const Result<ChartSlice> drawn = SliceOf(design.sweeps, design.points, points, slice);
+  if (!drawn) return std::unexpected(drawn.error());
 #if QUILLANE_HAS_CHARTS
   const std::string caption = ChartCaption(design);
-  return WriteChartPicture(file, {design.sweeps, design.points, points, caption},
+  return WriteChartPicture(file, {drawn->sweeps, drawn->points, drawn->stats, caption},
                            *ChartFormatOf(name), maps);
 #else
-  (void)file, (void)design, (void)points, (void)maps;
+  (void)file, (void)maps;
   return {};
 #endif
 }
@@ -52,9 +55,10 @@ Result<> WriteFitCharts(OutputFile& file, std::string_view name, const fit::FitR
 }
 
 Result<> WriteCharts(OutputFile& file, std::string_view name, const BatchDesign& design,
-                     const std::vector<BatchStatistics>& points,
-                     std::span<const SweepMeasure> maps) {
-  if (auto written = WriteChartsPicture(file, name, design, points, maps); !written) return written;
+                     const std::vector<BatchStatistics>& points, std::span<const SweepMeasure> maps,
+                     const std::vector<SliceValue>& slice) {
+  if (auto written = WriteChartsPicture(file, name, design, points, maps, slice); !written)
+    return written;
   if (!file.Commit()) return Failed(file.Error());
   return {};
 }

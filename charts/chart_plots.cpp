@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "charts/chart_slice.h"
 #include "charts/palette.h"
 #include "model/constants.h"
 #include "model/parameter_table.h"
@@ -314,7 +315,7 @@ void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells, const 
 void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& s,
                    const Layout& layout) {
   const Sweep& sweep = s.sweeps.front();
-  XAxis(rect)->setLabel(Text(sweep.parameter->name));
+  XAxis(rect)->setLabel(Text(DimensionName(sweep)));
   YAxis(rect)->setLabel(Text(MeasureName(measure)));
   QCPLegend* legend = Legend(rect, layout);
   auto* low = new QCPGraph(XAxis(rect), YAxis(rect));
@@ -395,8 +396,7 @@ QSharedPointer<QCPAxisTickerText> ValueTicker(const Sweep& sweep, std::size_t la
   auto ticker = QSharedPointer<QCPAxisTickerText>::create();
   const std::size_t step = (sweep.values.size() + labels - 1) / labels;
   for (std::size_t i = 0; i < sweep.values.size(); i += step)
-    ticker->addTick(static_cast<double>(i),
-                    Text(FormatParameterValue(*sweep.parameter, sweep.values[i])));
+    ticker->addTick(static_cast<double>(i), Text(DimensionValue(sweep, i)));
   return ticker;
 }
 
@@ -466,7 +466,7 @@ void DrawColourMap(QCPLayoutGrid* grid, int index, SweepMeasure measure, const C
   const ColourMap map = ColourMapOf(measure, s.sweeps, s.points, s.stats);
   for (auto [axis, sweep, n] : {std::tuple{XAxis(rect), &s.sweeps[0], map.columns},
                                 std::tuple{YAxis(rect), &s.sweeps[1], map.rows}}) {
-    axis->setLabel(Text(sweep->parameter->name));
+    axis->setLabel(Text(DimensionName(*sweep)));
     axis->setTicker(ValueTicker(*sweep, axis == XAxis(rect) ? layout.Labels() : 12));
     axis->setRange(-0.5, static_cast<double>(n) - 0.5);
     axis->grid()->setVisible(false);
@@ -532,6 +532,11 @@ std::size_t PanelCount(const ChartSubject& s, std::size_t maps) {
 }  // namespace
 
 void DrawCharts(QCustomPlot& plot, const ChartSubject& s, std::span<const SweepMeasure> maps) {
+  if (s.sweeps.size() > 2) {  // the slice at the first value of every further dimension
+    const Result<ChartSlice> slice = SliceOf(s.sweeps, s.points, s.stats);
+    if (slice) DrawCharts(plot, {slice->sweeps, slice->points, slice->stats, s.caption}, maps);
+    return;
+  }
   const int panels = static_cast<int>(PanelCount(s, maps.size()));
   int columns = std::clamp(plot.width() / LeastPanelWidth, 1, panels);
   const int rows = (panels + columns - 1) / columns;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/data_package_files.h"
+#include "cli/experiment_file.h"
 #include "cli/kernel_choice.h"
 #include "cli/progress_bar.h"
 #include "cli/shared_outputs.h"
@@ -56,18 +58,31 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   const BatchDesign& design = *checked;
   const ItemRange items =
       batch.shard ? ShardItems(design.WorkItems(), *batch.shard) : ItemRange{0, design.WorkItems()};
+  const std::vector<DataPackageFile> packages =
+      DataPackagesOf({{"runs", options.csv, RunCsv(design.sweeps, design.points).Header()},
+                      {"points", options.pointsCsv, PointsCsvHeader(design.sweeps)}});
   if (const int shared = RefuseSharedOutputs({{"--csv", options.csv},
                                               {"--points-csv", options.pointsCsv},
                                               {"--plot", options.plot},
-                                              {"--state", options.state}},
-                                             options.logs);
+                                              {"--state", options.state},
+                                              {"--save-experiment", options.saveExperiment}},
+                                             options.logs, packages);
       shared != ExitOk)
     return shared;
   CommandFiles files;
+  const Provenance provenance =
+      ProvenanceOf(design, ProgramVersion(ProgramName()), options.invocation, options.experiment);
   OutputFile* csv = files.Open(options.csv);
   OutputFile* points = files.Open(options.pointsCsv);
   OutputFile* plot = files.Open(options.plot);
   OutputFile* stateFile = files.Open(options.state);
+  // Written now, put in place with the other files or not at all; opened after them, so that a
+  // folder that cannot be written is named by the option that gave it.
+  for (const DataPackageFile& package : packages)
+    if (OutputFile* file = files.Open(package.path); file->Ok())
+      file->Write(DataPackageText(provenance, package.resources));
+  if (OutputFile* file = files.Open(options.saveExperiment); file && file->Ok())
+    file->Write(ExperimentText(options, firstSeed, FolderOf(*options.saveExperiment)));
   OutputFile* out = options.csv != "-" && options.pointsCsv != "-" && options.state != "-"
                         ? files.OpenStdout()
                         : nullptr;
@@ -100,7 +115,8 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
                                            : report.Text();
   if (!plot) return files.Finish(text);
   return files.Finish(text, [&]() -> std::string {
-    const Result<> drawn = WriteChartsPicture(*plot, *options.plot, design, result->points);
+    const Result<> drawn = WriteChartsPicture(*plot, *options.plot, design, result->points,
+                                              SweepMeasures, options.plotSlice);
     return drawn ? "" : drawn.error().message;
   });
 }

@@ -92,8 +92,9 @@ Result<> ReadOne(Program program, const std::vector<std::string_view>& args, std
 
 }  // namespace
 
-Result<CommandLine> ReadOptions(Program program, const std::vector<std::string_view>& args) {
-  CommandLine c;
+Result<CommandLine> ReadOptions(Program program, const std::vector<std::string_view>& args,
+                                CommandLine start) {
+  CommandLine c = std::move(start);
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (program == Program::Merge && args[i] == "--") {  // the rest are state files, even "-x"
       c.states.insert(c.states.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
@@ -149,6 +150,24 @@ std::string BatchOptionsSentence() {
   for (const OptionSpec& o : OptionTable())
     if (o.batchOption) names.push_back(o.name);
   return Wrapped("The batch options are " + ListOf(names) + ".", 80);
+}
+
+std::string CommandText(std::string_view program, const std::vector<std::string_view>& args) {
+  std::string text(program);
+  for (const std::string_view arg : args) {
+    text += ' ';
+    const bool plain = !arg.empty() && arg.find_first_not_of(
+                                           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                           "0123456789_-+=:,./@%") == std::string_view::npos;
+    if (plain) {
+      text += arg;
+      continue;
+    }
+    text += '\'';
+    for (const char c : arg) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    text += '\'';
+  }
+  return text;
 }
 
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {

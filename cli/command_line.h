@@ -9,6 +9,7 @@
 #include "base/result.h"
 #include "quillane/batch.h"
 #include "quillane/fit.h"
+#include "quillane/charts.h"
 #include "quillane/parameters.h"
 
 // The command lines of the programs, read from one table of options (option_table.h).
@@ -37,12 +38,21 @@ struct CommandLine {
   std::optional<int> threads;
   std::optional<std::string> csv;
   std::optional<std::string> pointsCsv;
-  std::optional<std::string> plot;  // a picture of the charts: .png, .svg or .pdf
+  std::optional<std::string> plot;    // a picture of the charts: .png, .svg or .pdf
+  std::vector<SliceValue> plotSlice;  // the dimensions held, for charts of more than two
   bool logs = false;
   bool quiet = false;
-  std::vector<Sweep> sweeps;   // at most two
+  std::vector<Sweep> sweeps;   // at most MaxSweeps, each with the --link options after it
   std::optional<Shard> shard;  // run only this piece of the batch
   std::optional<std::string> state;
+  // An experiment file that gives the options the command line does not, and a file to write
+  // the experiment run to.
+  std::optional<std::string> experimentFile;
+  std::optional<std::string> saveExperiment;
+  // The command line as a shell reads it back, and the contents of the experiment file read, for
+  // the outputs' provenance.
+  std::string invocation;
+  std::string experiment;
   // The designs the batch runs: the sweeps' points, or the design alone.
   std::vector<ModelParameters> points;
 
@@ -73,7 +83,9 @@ struct CommandLine {
 
 // The options of `program` read from `args` (without the program's name, nor its command), each
 // value checked on its own; the error is one line naming what is not understood.
-Result<CommandLine> ReadOptions(Program program, const std::vector<std::string_view>& args);
+// Options read on top of `start` take the place of its values (--set of its parameter's).
+Result<CommandLine> ReadOptions(Program program, const std::vector<std::string_view>& args,
+                                CommandLine start = {});
 
 // Reads one option of `program`, named as on the command line, with its value: how a form checks
 // a field as the command line would check it.
@@ -88,6 +100,10 @@ std::string OptionsText(Program program);
 std::string NeedRunsList();
 // The options a batch takes beside --runs, as a sentence of --help.
 std::string BatchOptionsSentence();
+
+// The command line as a POSIX shell reads it back: words with characters the shell treats
+// specially are put in single quotes.
+std::string CommandText(std::string_view program, const std::vector<std::string_view>& args);
 
 // A decimal number from 0 to 2^64 - 1, digits only.
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text);

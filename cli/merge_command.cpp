@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli/command_files.h"
+#include "cli/data_package_files.h"
 #include "cli/shared_outputs.h"
 #include "output/interrupts.h"
 #include "quillane/charts.h"
@@ -66,6 +67,9 @@ int WritePartState(const MergedBatch& merged, OutputFile& file, CommandFiles& fi
 Result<MergeOptions> ParseMergeOptions(const std::vector<std::string_view>& args) {
   Result<MergeOptions> o = ReadOptions(Program::Merge, args);
   if (!o || o->help) return o;
+  std::vector<std::string_view> words = {"merge"};
+  words.insert(words.end(), args.begin(), args.end());
+  o->invocation = CommandText("quillane-sim", words);
   if (o->states.empty() && !o->statesFrom)
     return UsageError("merge needs the state files of the shards");
   if (o->pointsCsv == "-" && o->state == "-")
@@ -74,9 +78,12 @@ Result<MergeOptions> ParseMergeOptions(const std::vector<std::string_view>& args
 }
 
 int RunMergeCommand(const MergeOptions& options) {
+  // The package's file is known now; what it describes once the states are merged.
+  std::vector<DataPackageFile> packages = DataPackagesOf({{"points", options.pointsCsv, ""}});
   if (const int shared = RefuseSharedOutputs({{"--points-csv", options.pointsCsv},
                                               {"--plot", options.plot},
-                                              {"--state", options.state}});
+                                              {"--state", options.state}},
+                                             false, packages);
       shared != ExitOk)
     return shared;
   CatchInterrupts();
@@ -84,6 +91,8 @@ int RunMergeCommand(const MergeOptions& options) {
   OutputFile* points = files.Open(options.pointsCsv);
   OutputFile* plot = files.Open(options.plot);
   OutputFile* stateFile = files.Open(options.state);
+  std::vector<OutputFile*> packageFiles;
+  for (const DataPackageFile& package : packages) packageFiles.push_back(files.Open(package.path));
   if (options.pointsCsv != "-" && options.state != "-") files.OpenStdout();
   if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
 
@@ -99,6 +108,14 @@ int RunMergeCommand(const MergeOptions& options) {
   if (!merged) return ExitFailed(merged.error().message);
   if (!merged->Whole()) return WritePartState(*merged, *stateFile, files);
   const BatchDesign& design = merged->design;
+  if (auto slice = SliceOf(design.sweeps, {}, {}, options.plotSlice); !slice)
+    return ExitWith(slice.error());
+  const Provenance provenance = ProvenanceOf(design, merged->program, options.invocation);
+  for (std::size_t i = 0; i < packages.size(); ++i) {
+    packages[i].resources.front().header = PointsCsvHeader(design.sweeps);
+    if (!packageFiles[i]->Write(DataPackageText(provenance, packages[i].resources)))
+      return ExitFailed(files.FailedWrite());
+  }
   BatchReport report(design, points);
   std::optional<StateWriter> state;
   if (stateFile) state.emplace(*stateFile, design, Shard{}, merged->program);
@@ -111,7 +128,8 @@ int RunMergeCommand(const MergeOptions& options) {
   if (state && !state->End()) return ExitFailed(files.FailedWrite());
   if (!plot) return files.Finish(report.Text());
   return files.Finish(report.Text(), [&]() -> std::string {
-    const Result<> drawn = WriteChartsPicture(*plot, *options.plot, design, merged->points);
+    const Result<> drawn = WriteChartsPicture(*plot, *options.plot, design, merged->points,
+                                              SweepMeasures, options.plotSlice);
     return drawn ? "" : drawn.error().message;
   });
 }

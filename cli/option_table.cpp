@@ -54,6 +54,13 @@ Result<> ReadPlot(std::string_view, std::string_view value, CommandLine& c) {
   return {};
 }
 
+Result<> ReadPlotSlice(std::string_view, std::string_view value, CommandLine& c) {
+  Result<SliceValue> slice = ParseSliceValue(value);
+  if (!slice) return std::unexpected(std::move(slice.error()));
+  c.plotSlice.push_back(*slice);
+  return {};
+}
+
 Result<> ReadSet(std::string_view, std::string_view text, CommandLine& c) {
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)
@@ -73,11 +80,21 @@ Result<> ReadSweepOption(std::string_view, std::string_view text, CommandLine& c
   if (!sweep) return std::unexpected(std::move(sweep.error()));
   if (c.sweeps.size() == MaxSweeps)
     return UsageError("at most " + std::to_string(MaxSweeps) + " parameters can be swept");
-  for (const Sweep& s : c.sweeps)
+  for (const Sweep& s : SweptColumns(c.sweeps))
     if (s.parameter == sweep->parameter)
       return UsageError(std::string(s.parameter->name) + " is swept twice");
   c.sweeps.push_back(std::move(*sweep));
   return {};
+}
+
+Result<> ReadLinkOption(std::string_view, std::string_view text, CommandLine& c) {
+  Result<Sweep> link = ParseSweep(text, "--link");
+  if (!link) return std::unexpected(std::move(link.error()));
+  if (c.sweeps.empty()) return UsageError("--link " + ShownText(text) + ": no --sweep before it");
+  for (const Sweep& s : SweptColumns(c.sweeps))
+    if (s.parameter == link->parameter)
+      return UsageError(std::string(s.parameter->name) + " is swept twice");
+  return LinkSweep(c.sweeps.back(), std::move(*link));
 }
 
 Result<> ReadShard(std::string_view, std::string_view value, CommandLine& c) {
@@ -141,6 +158,14 @@ std::vector<OptionSpec> MakeTable() {
        InSim | InFit | InRecover, false, false, ReadSeed},
       {"--runs", "", "N", "the number of runs of the batch: 1 .. 18446744073709551615", InSim,
        false, false, ReadRuns},
+      {"--experiment", "", "FILE",
+       "run the experiment FILE describes (a TOML file, see below); the\n"
+       "options given beside it take the place of its settings",
+       InSim, false, false, ReadFile<&CommandLine::experimentFile>},
+      {"--save-experiment", "", "FILE",
+       "also write the experiment run, its seed included, to FILE, which\n"
+       "--experiment runs again to the same outputs",
+       InSim, false, false, ReadFile<&CommandLine::saveExperiment>},
       {"--threads", "", "T",
        "worker threads: 1 .. " + std::to_string(MaxThreads) +
            " (default: the number of hardware threads)",
@@ -157,9 +182,14 @@ std::vector<OptionSpec> MakeTable() {
       {"--set", "", "NAME=VALUE", "run the model with that parameter changed (see below)",
        InSim | InFit | InRecover, false, true, ReadSet},
       {"--sweep", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
-       "run the batch's N seeds at every value; two sweeps make a grid of\nat most " +
-           std::to_string(MaxSweepPoints) + " points; prints a table of the points",
+       "run the batch's N seeds at every value; up to " + std::to_string(MaxSweeps) +
+           " sweeps make a\ngrid of at most " + std::to_string(MaxSweepPoints) +
+           " points; prints a table of the points",
        InSim, true, true, ReadSweepOption},
+      {"--link", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
+       "vary NAME with the --sweep before it, value i with value i, as\n"
+       "one dimension of the grid; it needs as many values",
+       InSim, true, true, ReadLinkOption},
       {"--points-csv", "", "FILE", "also write every statistic of each point to FILE",
        InSim | InMerge, true, true, ReadFile<&CommandLine::pointsCsv>},
       {"--plot", "", "FILE",
@@ -169,6 +199,11 @@ std::vector<OptionSpec> MakeTable() {
        "parameters, a fit each marginal posterior, the joint posterior\n"
        "of two and the predictive check",
        InSim | InMerge | InFit, true, true, ReadPlot},
+      {"--plot-slice", "", "NAME=VALUE",
+       "charts of more than two dimensions draw two and hold the others\n"
+       "at one value: NAME's dimension at VALUE (default: the first two\n"
+       "not held are drawn, the rest at their first value)",
+       InSim | InMerge, true, true, ReadPlotSlice},
       {"--shard", "", "K/M", "run piece K (0 .. M-1) of M pieces of the batch; needs --state",
        InSim, true, false, ReadShard},
       {"--state", "", "FILE", "also write the batch's exact statistics to FILE, for merge",

@@ -10,11 +10,13 @@ namespace quillane {
 
 int RefuseSharedOutputs(
     std::initializer_list<std::pair<const char*, const std::optional<std::string>&>> outputs,
-    bool logs) {
+    bool logs, const std::vector<DataPackageFile>& packages) {
   std::vector<NamedOutput> given;
   if (logs) given.push_back({"--logs", "-", false});
   for (const auto& [option, target] : outputs)
     if (target) given.push_back({option, *target});
+  for (const DataPackageFile& package : packages)
+    given.push_back({"the data package", package.path});
   const Result<> distinct = CheckDistinctOutputs(given);
   if (distinct) return ExitOk;
   PrintError(distinct.error().message);

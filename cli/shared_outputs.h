@@ -4,13 +4,17 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "cli/data_package_files.h"
 
 namespace quillane {
 
 // Prints the usage error that two of the outputs (those given) lead to one file and returns
-// ExitUsage; ExitOk when each has a file of its own. `logs`: the logs go to standard output too.
+// ExitUsage; ExitOk when each has a file of its own. `logs`: the logs go to standard output too;
+// `packages` are the data packages written beside the CSVs.
 int RefuseSharedOutputs(
     std::initializer_list<std::pair<const char*, const std::optional<std::string>&>> outputs,
-    bool logs = false);
+    bool logs = false, const std::vector<DataPackageFile>& packages = {});
 
 }  // namespace quillane

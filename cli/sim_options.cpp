@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/experiment_file.h"
 #include "cli/kernel_choice.h"
 #include "quillane/charts.h"
 #include "sweep/sweep_grid.h"
@@ -55,6 +56,35 @@ std::string SimUsage() {
          std::to_string(MinStimuli) + " to " + std::to_string(MaxStimuli) +
          ", and fade is at most\nthe number of features.\n"
          "\n"
+         "Experiment files (--experiment FILE) are TOML files such as:\n"
+         "  runs = 10000\n"
+         "  seed = 1\n"
+         "  [parameters]\n"
+         "  fade = 4\n"
+         "  [[sweep]]\n"
+         "  b_desirable = \"2:16:2\"\n"
+         "  b_undesirable = [1, 2, 3, 4, 5, 6, 7, 8]\n"
+         "  [[sweep]]\n"
+         "  loss = \"0:0.5:0.25\"\n"
+         "  [outputs]\n"
+         "  points_csv = \"points.csv\"\n"
+         "  plot = \"sweep.svg\"\n"
+         "runs, seed and threads are as --runs, --seed and --threads (a seed above 2^63 - 1\n"
+         "as a string); [parameters] NAME = VALUE as --set NAME=VALUE. Each [[sweep]] is one\n"
+         "dimension of the grid, the first varying slowest: its first line is a --sweep,\n"
+         "its further lines --link options, each a range or list in a string as they take\n"
+         "it or an array of values. [outputs] has csv, points_csv, plot and state (file\n"
+         "names, relative to the experiment file's folder), plot_slice = { NAME = VALUE },\n"
+         "logs and quiet (true or false). Options given beside --experiment take the place\n"
+         "of the file's: --set NAME=VALUE that of NAME, --sweep (with its --link options)\n"
+         "all of the file's sweeps and the values of what it sweeps, --plot-slice all of\n"
+         "the file's slice, the others the file's value. An unknown key, a value of the\n"
+         "wrong type or out of range is refused as FILE:LINE: KEY: problem.\n"
+         "\n"
+         "Beside a CSV written to a file, datapackage.json describes the CSVs of its folder\n"
+         "(a Frictionless Data Package): each one's columns and types, and the program,\n"
+         "command line, experiment file, seed, runs, parameters and sweeps that made them.\n"
+         "\n"
          "Environment:\n"
          "  " +
          std::string(KernelVariable) +
@@ -82,7 +112,7 @@ namespace {
 // What holds between the options once all are read; fills in the points.
 std::string CheckTogether(SimOptions& o) {
   if (!o.runs && (o.threads || o.csv || o.logs || o.quiet || o.pointsCsv || o.plot ||
-                  !o.sweeps.empty() || o.shard || o.state))
+                  !o.plotSlice.empty() || !o.sweeps.empty() || o.shard || o.state))
     return NeedRunsList() + " need --runs";
   if (o.shard && !o.state) return "--shard needs --state FILE for the shard's statistics";
   if (o.shard && (o.pointsCsv || o.plot))
@@ -91,13 +121,13 @@ std::string CheckTogether(SimOptions& o) {
           (o.state == "-" ? 1 : 0) >
       1)
     return "only one of --logs, --csv -, --points-csv - and --state - can have standard output";
-  for (const Sweep& s : o.sweeps)
+  for (const Sweep& s : SweptColumns(o.sweeps))
     if (std::ranges::find(o.set, s.parameter) != o.set.end())
       return std::string(s.parameter->name) + " is both set and swept";
+  if (Result<> grid = CheckSweeps(o.sweeps); !grid) return grid.error().message;
+  if (!o.plotSlice.empty() && !o.plot) return "--plot-slice needs --plot";
+  if (auto slice = SliceOf(o.sweeps, {}, {}, o.plotSlice); !slice) return slice.error().message;
   const std::uint64_t count = PointCount(o.sweeps);
-  if (count > MaxSweepPoints)
-    return "the sweeps make " + std::to_string(count) + " points; at most " +
-           std::to_string(MaxSweepPoints);
   if (o.runs && *o.runs > UINT64_MAX / count)
     return "--runs times the number of points must be below 2^64";
   o.points = SweepPoints(o.parameters, o.sweeps);
@@ -107,9 +137,40 @@ std::string CheckTogether(SimOptions& o) {
 
 }  // namespace
 
+namespace {
+
+// The experiment file's options with the command line's on top: a --set replaces the file's value
+// of that parameter, any --sweep (with its --link options) all of the file's sweeps and the file's
+// values of the parameters it sweeps, any --plot-slice all of the file's; the other options
+// replace the file's value.
+Result<SimOptions> WithExperiment(const std::vector<std::string_view>& args,
+                                  const SimOptions& given) {
+  const Result<Experiment> experiment = ReadExperimentFile(*given.experimentFile);
+  if (!experiment) return std::unexpected(experiment.error());
+  CommandLine file;
+  if (Result<> applied = ApplyExperiment(*experiment, file); !applied)
+    return std::unexpected(applied.error());
+  if (!given.sweeps.empty()) file.sweeps.clear();
+  if (!given.plotSlice.empty()) file.plotSlice.clear();
+  const std::vector<Sweep> swept = SweptColumns(given.sweeps);
+  std::erase_if(file.set, [&](const ParameterInfo* p) {
+    return std::ranges::count(given.set, p) > 0 ||
+           std::ranges::any_of(swept, [&](const Sweep& s) { return s.parameter == p; });
+  });
+  Result<SimOptions> options = ReadOptions(Program::Sim, args, std::move(file));
+  if (options) options->experiment = experiment->text;
+  return options;
+}
+
+}  // namespace
+
 Result<SimOptions> ParseSimOptions(const std::vector<std::string_view>& args) {
   Result<SimOptions> options = ReadOptions(Program::Sim, args);
   if (!options) return options;
+  if (options->experimentFile && !options->help && !options->version)
+    options = WithExperiment(args, *options);
+  if (!options) return options;
+  options->invocation = CommandText("quillane-sim", args);
   if (std::string error = CheckTogether(*options); !error.empty())
     return UsageError(std::move(error));
   return options;

@@ -69,7 +69,8 @@ class LabForm : public QWidget {
   QLineEdit* runs_ = nullptr;
   QLineEdit* seed_ = nullptr;
   QLineEdit* threads_ = nullptr;
-  std::array<SweepRow, MaxSweeps> sweeps_{};
+  // The form sweeps two parameters, as many as its charts draw.
+  std::array<SweepRow, 2> sweeps_{};
   QPushButton* defaults_ = nullptr;
   QLabel* message_ = nullptr;
 };

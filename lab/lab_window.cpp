@@ -29,6 +29,7 @@
 #include "charts/chart_file.h"
 #include "charts/chart_format.h"
 #include "lab/fit_page.h"
+#include "lab/lab_experiment.h"
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/save_names.h"
@@ -77,6 +78,8 @@ LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
   if (const QScreen* screen = QApplication::primaryScreen())
     size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
   resize(size);
+  AddExperimentMenu(*this, *form_,
+                    [this] { return options_.runs ? std::optional(firstSeed_) : std::nullopt; });
   timer_.setInterval(RefreshMs);
   connect(&timer_, &QTimer::timeout, this, &LabWindow::Refresh);
   for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
@@ -292,6 +295,11 @@ void LabWindow::SetRunning(bool running) {
   if (stale_) UpdateStale();
 }
 
+void LabWindow::RememberSettings() {
+  RestoreForm(*form_);
+  remember_ = true;
+}
+
 void LabWindow::Run() {
   if (Running()) return;
   Result<SimOptions> parsed = form_->Options();
@@ -479,6 +487,7 @@ void LabWindow::closeEvent(QCloseEvent* event) {
   batch_.reset();  // cancels and waits for the workers
   if (watched_) watched_->Close();
   if (lectureView_) lectureView_->close();
+  if (remember_) RememberForm(*form_);
   event->accept();
 }
 

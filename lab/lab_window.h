@@ -81,6 +81,9 @@ class LabWindow : public QMainWindow {
   bool ExportPointsCsv(const QString& file);
   bool ExportCharts(const QString& file);
 
+  // Restores the form as the last session left it, and keeps it for the next when closed.
+  void RememberSettings();
+
  public slots:
   void Run();
   void Cancel();
@@ -141,6 +144,7 @@ class LabWindow : public QMainWindow {
   SimOptions options_;
   std::uint64_t firstSeed_ = 0;
   bool formValid_ = false;
+  bool remember_ = false;
   LabProgress progress_;
   std::unique_ptr<LabBatch> batch_;
   std::unique_ptr<ui::TForm1> watched_;

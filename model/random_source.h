@@ -88,7 +88,11 @@ class Xoshiro256 {
   std::uint64_t s_[4]{};
 };
 
-// A seed from the clock mixed with a hardware random value.
+// Seeds taken from the clock stay below this, so that every tool that reads numbers as doubles
+// (R, Excel, JSON readers) reads them exactly; seeds a user gives may take all 64 bits.
+inline constexpr std::uint64_t ClockSeedLimit = std::uint64_t{1} << 53;
+
+// A seed from the clock mixed with a hardware random value, below ClockSeedLimit.
 std::uint64_t ClockSeed();
 
 // The default random source. Constructed with a seed, every Randomize resets the generator to

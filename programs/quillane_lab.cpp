@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   platformGuard.reset();
   application.Initialize();
   quillane::LabWindow window;
+  window.RememberSettings();
   window.show();
   return QApplication::exec();
 }

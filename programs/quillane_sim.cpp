@@ -6,17 +6,27 @@
 #include "cli/batch_command.h"
 #include "cli/exit_status.h"
 #include "cli/fit_command.h"
+#include "cli/experiment_file.h"
 #include "cli/merge_command.h"
 #include "cli/sim_options.h"
 #include "cli/start_up.h"
 #include "cli/version.h"
+#include "quillane/output.h"
 #include "quillane/run.h"
 
 namespace {
 
-int RunOnce(std::uint64_t seed, const quillane::ModelParameters& design) {
-  const quillane::Result<quillane::SeededRun> run = quillane::RunSeed(seed, design);
+int RunOnce(std::uint64_t seed, const quillane::SimOptions& options) {
+  const quillane::Result<quillane::SeededRun> run = quillane::RunSeed(seed, options.parameters);
   if (!run) return quillane::ExitWith(run.error());
+  if (options.saveExperiment) {
+    quillane::OutputFile file(*options.saveExperiment);
+    if (!file.Ok() ||
+        !file.Write(
+            quillane::ExperimentText(options, seed, quillane::FolderOf(*options.saveExperiment))) ||
+        !file.Commit())
+      return quillane::ExitFailed(file.Error());
+  }
   for (const std::string& line : run->log) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
@@ -68,8 +78,7 @@ int Main(int argc, char** argv) {
   // The clock and the system's random device are asked only when no seed is given.
   const std::uint64_t seed = options.seed ? *options.seed : quillane::SeedFromClock();
   if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
-  return options.runs ? quillane::RunBatchCommand(options, seed)
-                      : RunOnce(seed, options.parameters);
+  return options.runs ? quillane::RunBatchCommand(options, seed) : RunOnce(seed, options);
 }
 
 }  // namespace

@@ -55,12 +55,13 @@ RunCsv::RunCsv(const std::vector<Sweep>& sweeps, const std::vector<ModelParamete
     header_ = CsvHeader;
     return;
   }
+  const std::vector<Sweep> columns = SweptColumns(sweeps);
   header_ = "point,";
-  for (const Sweep& s : sweeps) header_ += std::string(s.parameter->name) + ",";
+  for (const Sweep& s : columns) header_ += std::string(s.parameter->name) + ",";
   header_ += SweepResultColumns;
   for (std::size_t p = 0; p < points.size(); ++p) {
     std::string prefix = std::to_string(p) + ",";
-    for (const Sweep& s : sweeps)
+    for (const Sweep& s : columns)
       prefix += FormatParameterValue(*s.parameter, s.parameter->get(points[p])) + ",";
     prefixes_.push_back(std::move(prefix));
   }

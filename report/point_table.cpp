@@ -42,8 +42,8 @@ std::string ShareToB(const BatchSummary& s) {
 
 }  // namespace
 
-PointTable::PointTable(const std::vector<Sweep>& sweeps) : sweeps_(sweeps) {
-  for (const Sweep& s : sweeps) {
+PointTable::PointTable(const std::vector<Sweep>& sweeps) : sweeps_(SweptColumns(sweeps)) {
+  for (const Sweep& s : sweeps_) {
     int width = static_cast<int>(s.parameter->name.size());
     for (const double v : s.values)
       width = std::max(width, static_cast<int>(FormatParameterValue(*s.parameter, v).size()));

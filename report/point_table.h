@@ -23,8 +23,8 @@ class PointTable {
                   const BatchSummary& summary) const;
 
  private:
-  const std::vector<Sweep>& sweeps_;
-  std::vector<int> widths_;  // of the swept parameters' columns
+  std::vector<Sweep> sweeps_;  // one per column: SweptColumns
+  std::vector<int> widths_;    // of the swept parameters' columns
 };
 
 }  // namespace quillane

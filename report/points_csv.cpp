@@ -29,7 +29,7 @@ void EstimateFields(std::string& row, const Estimate& e, bool interval) {
 std::string PointsCsvHeader(const std::vector<Sweep>& sweeps) {
   // Appended piece by piece, which keeps GCC 12's bogus -Wrestrict quiet.
   std::string header = "point";
-  for (const Sweep& s : sweeps) {
+  for (const Sweep& s : SweptColumns(sweeps)) {
     header += ',';
     header += s.parameter->name;
   }
@@ -49,7 +49,7 @@ std::string PointsCsvHeader(const std::vector<Sweep>& sweeps) {
 std::string PointsCsvRow(const std::vector<Sweep>& sweeps, std::uint64_t point,
                          const ModelParameters& design, const BatchSummary& s) {
   std::string row = std::to_string(point);
-  for (const Sweep& sweep : sweeps) {
+  for (const Sweep& sweep : SweptColumns(sweeps)) {
     row += ',';
     row += FormatParameterValue(*sweep.parameter, sweep.parameter->get(design));
   }

@@ -11,7 +11,9 @@ namespace {
 bool SameSweeps(const std::vector<Sweep>& a, const std::vector<Sweep>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].parameter != b[i].parameter || a[i].values != b[i].values) return false;
+    if (a[i].parameter != b[i].parameter || a[i].values != b[i].values ||
+        !SameSweeps(a[i].linked, b[i].linked))
+      return false;
   return true;
 }
 

@@ -106,10 +106,16 @@ ZHistogram ReadHistogram(const Json& j, const std::string& where) {
   return histogram;
 }
 
+// A sweep without links is written as states before links were written, so either reads both.
 Json SweepJson(const Sweep& sweep) {
   Json values = Json::array();
   for (const double v : sweep.values) values.push_back(FormatParameterValue(*sweep.parameter, v));
-  return {{"parameter", sweep.parameter->name}, {"values", values}};
+  Json json = {{"parameter", sweep.parameter->name}, {"values", values}};
+  if (sweep.linked.empty()) return json;
+  Json linked = Json::array();
+  for (const Sweep& link : sweep.linked) linked.push_back(SweepJson(link));
+  json["linked"] = linked;
+  return json;
 }
 
 double ReadValue(const ParameterInfo& p, const Json& j, const std::string& where) {
@@ -130,18 +136,35 @@ ModelParameters ReadParameters(const Json& j, const std::string& where) {
   return parameters;
 }
 
-Sweep ReadSweep(const Json& j, const std::vector<Sweep>& before, const std::string& where) {
-  ExpectMembers(j, where, {"parameter", "values"});
+Sweep ReadSweep(const Json& j, const std::vector<Sweep>& before, const std::string& where,
+                bool link = false) {
+  if (!link && j.is_object() && j.contains("linked"))
+    ExpectMembers(j, where, {"parameter", "values", "linked"});
+  else
+    ExpectMembers(j, where, {"parameter", "values"});
   const std::string& name = Text(j["parameter"], where + ".parameter");
-  Sweep sweep{FindParameter(name), {}};
+  Sweep sweep{FindParameter(name), {}, {}};
   if (!sweep.parameter) Fail(where + ".parameter", "unknown parameter '" + ShownText(name) + "'");
-  for (const Sweep& s : before)
-    if (s.parameter == sweep.parameter) Fail(where, name + " is swept twice");
+  for (const Sweep& column : SweptColumns(before))
+    if (column.parameter == sweep.parameter) Fail(where, name + " is swept twice");
   const Json& values = Array(j["values"], where + ".values");
   if (values.empty() || values.size() > MaxSweepPoints)
     Fail(where + ".values", "not 1 to " + std::to_string(MaxSweepPoints) + " values");
   for (std::size_t i = 0; i < values.size(); ++i)
     sweep.values.push_back(ReadValue(*sweep.parameter, values[i], Item(where + ".values", i)));
+  if (link || !j.contains("linked")) return sweep;
+  const Json& linked = Array(j["linked"], where + ".linked");
+  if (linked.empty() || linked.size() > MaxLinks)
+    Fail(where + ".linked", "not 1 to " + std::to_string(MaxLinks) + " parameters");
+  for (std::size_t i = 0; i < linked.size(); ++i) {
+    const std::string at = Item(where + ".linked", i);
+    std::vector<Sweep> seen = before;
+    seen.push_back(sweep);
+    Sweep next = ReadSweep(linked[i], seen, at, true);
+    if (next.values.size() != sweep.values.size())
+      Fail(at + ".values", "not as many values as " + name);
+    sweep.linked.push_back(std::move(next));
+  }
   return sweep;
 }
 
@@ -170,9 +193,8 @@ BatchDesign ReadDesign(const Json& j) {
   for (std::size_t i = 0; i < sweeps.size(); ++i)
     design.sweeps.push_back(ReadSweep(sweeps[i], design.sweeps, Item(where + ".sweeps", i)));
   const std::uint64_t points = Whole(j["points"], where + ".points");
-  if (design.sweeps.size() == MaxSweeps &&
-      design.sweeps[0].values.size() > MaxSweepPoints / design.sweeps[1].values.size())
-    Fail(where + ".sweeps", "more than " + std::to_string(MaxSweepPoints) + " points");
+  if (const Result<> grid = CheckSweeps(design.sweeps); !grid)
+    Fail(where + ".sweeps", grid.error().message);
   if (points != PointCount(design.sweeps))
     Fail(where + ".points", "not the number of points of the sweeps");
   design.firstSeed = Whole(j["first_seed"], where + ".first_seed");

@@ -17,7 +17,9 @@ std::vector<ModelParameters> SweepPoints(const ModelParameters& base,
   for (std::uint64_t p = 0; p < count; ++p) {
     std::uint64_t rest = p;
     for (auto s = sweeps.rbegin(); s != sweeps.rend(); ++s) {
-      s->parameter->set(points[p], s->values[rest % s->values.size()]);
+      const std::size_t i = rest % s->values.size();
+      s->parameter->set(points[p], s->values[i]);
+      for (const Sweep& link : s->linked) link.parameter->set(points[p], link.values[i]);
       rest /= s->values.size();
     }
   }

@@ -17,6 +17,7 @@
 #include "charts/chart_caption.h"
 #include "charts/chart_data.h"
 #include "fit/abc_smc.h"
+#include "charts/chart_slice.h"
 #include "quillane/config.h"
 #include "quillane/output.h"
 #include "sweep/batch_design.h"
@@ -31,17 +32,21 @@ namespace quillane {
 Result<> CheckChartFile(std::string_view name);
 
 // Draws the charts of every point into `file` (opened on `name`) and puts it in place; a sweep
-// draws each of `maps`. The picture carries ChartCaption(design) below the charts and in the
-// file's metadata (PNG text, SVG description, PDF title).
+// draws each of `maps`; a sweep of more than two dimensions draws the slice `slice` names
+// (SliceOf), by default the first value of every dimension after the second. The picture carries
+// ChartCaption(design) below the charts and in the file's metadata (PNG text, SVG description,
+// PDF title).
 Result<> WriteCharts(OutputFile& file, std::string_view name, const BatchDesign& design,
                      const std::vector<BatchStatistics>& points,
-                     std::span<const SweepMeasure> maps = SweepMeasures);
+                     std::span<const SweepMeasure> maps = SweepMeasures,
+                     const std::vector<SliceValue>& slice = {});
 
 // As WriteCharts, but leaves the file to be put in place with the other files of a command, in an
 // OutputSet.
 Result<> WriteChartsPicture(OutputFile& file, std::string_view name, const BatchDesign& design,
                             const std::vector<BatchStatistics>& points,
-                            std::span<const SweepMeasure> maps = SweepMeasures);
+                            std::span<const SweepMeasure> maps = SweepMeasures,
+                            const std::vector<SliceValue>& slice = {});
 
 // The charts of a fit (each free parameter's marginal posterior, the joint posterior of two,
 // the predictive check) into `file`, opened on `name`, left to be put in place with the other

@@ -17,6 +17,7 @@
 #include "quillane/output.h"
 #include "report/batch_report.h"
 #include "report/csv_rows.h"
+#include "report/data_package.h"
 #include "report/points_csv.h"
 #include "report/summary_text.h"
 

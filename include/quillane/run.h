@@ -24,7 +24,8 @@ struct SeededRun {
 // A usage error when the design cannot run.
 Result<SeededRun> RunSeed(std::uint64_t seed, const ModelParameters& design = {});
 
-// A seed from the clock and the system's random device, for a run whose seed is not given.
+// A seed from the clock and the system's random device, for a run whose seed is not given;
+// below 2^53, so that it is read exactly wherever numbers are read as doubles.
 std::uint64_t SeedFromClock();
 
 }  // namespace quillane

@@ -60,6 +60,14 @@ TEST(Api, ARunFromASeedIsTheHeadlessProgramsRun) {
   EXPECT_EQ(Joined(run->log), Sim("--seed 42 --set loss=0.5"));
 }
 
+TEST(Api, SeedsFromTheClockAreReadExactlyAsDoubles) {
+  for (int i = 0; i < 100; ++i) {
+    const std::uint64_t seed = SeedFromClock();
+    ASSERT_LT(seed, std::uint64_t{1} << 53);
+    ASSERT_EQ(static_cast<std::uint64_t>(static_cast<double>(seed)), seed);
+  }
+}
+
 TEST(Api, ABatchReportsWhatTheHeadlessProgramPrints) {
   Batch batch{.runs = 500, .seed = 7, .threads = 2};
   batch.sweeps.push_back(*ReadSweep("exponent=1,5"));

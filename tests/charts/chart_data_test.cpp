@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "charts/chart_slice.h"
 #include "model/constants.h"
 #include "model/parameter_table.h"
 #include "sweep/sweep_grid.h"
@@ -257,6 +260,72 @@ TEST(SweepLine, BiasesAreTheMeasuresLessThePresented) {
     EXPECT_EQ(bias->sd, measure->sd);
   }
   EXPECT_GT(MeasureOf(SweepMeasure::UndesirableToBBias, stats[0], points[0])->mean, 0);
+}
+
+// Three dimensions draw two; the third is held at its first value unless one is named, and any
+// dimension named is held, the next ones drawn.
+TEST(ChartSlice, HoldsTheDimensionsNotDrawnAtOneValue) {
+  const std::vector<Sweep> sweeps = {
+      {FindParameter("b_desirable"), {2, 4}, {{FindParameter("b_undesirable"), {1, 2}}}},
+      {FindParameter("loss"), {0.1, 0.2, 0.3}},
+      {FindParameter("exponent"), {1, 3}}};
+  const auto points = SweepPoints(ModelParameters{}, sweeps);
+  std::vector<BatchStatistics> stats;
+  for (std::size_t p = 0; p < 7; ++p) stats.push_back(Batch({Results(static_cast<double>(p))}));
+  struct Case {
+    std::vector<SliceValue> at;
+    std::vector<std::string> drawn;
+    std::vector<std::size_t> points;  // of the whole sweep
+  };
+  const Case cases[] = {
+      {{}, {"b_desirable", "loss"}, {0, 2, 4, 6, 8, 10}},
+      {{{FindParameter("exponent"), 3}}, {"b_desirable", "loss"}, {1, 3, 5, 7, 9, 11}},
+      {{{FindParameter("b_undesirable"), 2}}, {"loss", "exponent"}, {6, 7, 8, 9, 10, 11}},
+      {{{FindParameter("loss"), 0.3}, {FindParameter("b_desirable"), 2}}, {"exponent"}, {4, 5}},
+  };
+  for (const Case& c : cases) {
+    const Result<ChartSlice> slice = SliceOf(sweeps, points, stats, c.at);
+    ASSERT_TRUE(slice) << slice.error().message;
+    std::vector<std::string> drawn;
+    for (const Sweep& s : slice->sweeps) drawn.emplace_back(s.parameter->name);
+    EXPECT_EQ(drawn, c.drawn);
+    ASSERT_EQ(slice->points.size(), c.points.size());
+    // Only the points run so far have statistics: those of the slice's first points.
+    const auto run =
+        std::ranges::count_if(c.points, [&](std::size_t p) { return p < stats.size(); });
+    ASSERT_EQ(slice->stats.size(), static_cast<std::size_t>(run));
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+      EXPECT_EQ(slice->points[i], points[c.points[i]]) << i;
+      if (i < slice->stats.size()) {  // point p's single run has z_A = p
+        EXPECT_EQ(MeasureOf(SweepMeasure::MeanZA, slice->stats[i], slice->points[i])->mean,
+                  static_cast<double>(c.points[i]));
+      }
+    }
+  }
+  struct Bad {
+    SliceValue at;
+    const char* says;
+  };
+  const Bad bad[] = {{{FindParameter("loss"), 0.25}, "loss is not swept to 0.25"},
+                     {{FindParameter("fade"), 4}, "fade is not swept"}};
+  for (const Bad& b : bad)
+    EXPECT_NE(SliceOf(sweeps, points, stats, {b.at}).error().message.find(b.says),
+              std::string::npos)
+        << b.says;
+  EXPECT_NE(SliceOf(sweeps, points, stats,
+                    {{FindParameter("b_desirable"), 2}, {FindParameter("b_undesirable"), 1}})
+                .error()
+                .message.find("held twice"),
+            std::string::npos);
+  EXPECT_EQ(DimensionName(sweeps[0]), "b_desirable + b_undesirable");
+  EXPECT_EQ(DimensionValue(sweeps[0], 1), "(4, 2)");
+  EXPECT_EQ(DimensionName(sweeps[1]), "loss");
+  EXPECT_EQ(DimensionValue(sweeps[1], 2), "0.3");
+  const Result<SliceValue> read = ParseSliceValue("loss=3e-1");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->value, 0.3);
+  EXPECT_FALSE(ParseSliceValue("loss"));
+  EXPECT_FALSE(ParseSliceValue("speed=1"));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(BatchCli, OneAndTwoThreadsWriteTheSameBytes) {
   const Result logsTwo = Sim("--runs 3000 --seed 9 --logs --threads 2");
   EXPECT_EQ(logsOne.out, logsTwo.out);
   EXPECT_EQ(std::count(logsOne.out.begin(), logsOne.out.end(), '\n'), 30000);
-  EXPECT_EQ(FilesInDir(), 2);
+  EXPECT_EQ(FilesInDir(), 3);  // the two CSVs and their data package
 }
 
 TEST_F(BatchCli, SummaryNamesTheRunsAndTheStatistics) {
@@ -270,7 +270,13 @@ TEST_F(BatchCli, BadParametersExitTwoWithOneLineNamingTheParameter) {
       {"--runs 5 --sweep loss=0:1:0.01 --sweep a_desirable=0:100:1", "at most 10000"},
       {"--runs 5 --set loss=0.1 --sweep loss=0,0.5", "loss is both set and swept"},
       {"--runs 5 --sweep loss=0,1 --sweep loss=0.5", "loss is swept twice"},
-      {"--runs 5 --sweep loss=0,1 --sweep fade=1,2 --sweep exponent=1", "at most 2 parameters"},
+      {"--runs 5 --sweep loss=0,1 --sweep fade=1,2 --sweep exponent=1 --sweep a_desirable=10 "
+       "--sweep b_desirable=4",
+       "at most 4 parameters"},
+      {"--runs 5 --sweep b_desirable=2:16:2 --link b_undesirable=1:7:1",
+       "--link b_undesirable has 7 values and b_desirable has 8"},
+      {"--runs 5 --link fade=1,2", "no --sweep before it"},
+      {"--experiment missing.toml", "cannot read missing.toml"},
       {"--runs 5 --sweep a_desirable=0:1000:500", "must total from 2 to 1000"},
       {"--sweep loss=0,1", "need --runs"},
       {"--points-csv p.csv", "need --runs"},
@@ -378,6 +384,7 @@ TEST_F(BatchCli, ALimitOfMemoryNeverAborts) {
   ASSERT_EQ(expected.status, 0) << expected.err;
   const std::string expectedCsv = Contents(Path("expected.csv"));
   fs::remove(Path("expected.csv"));
+  fs::remove(Path("datapackage.json"));
   int completed = 0;
   for (int megabytes = 40; megabytes <= 400; megabytes += 12) {
     SCOPED_TRACE(std::to_string(megabytes) + " MB");
@@ -390,6 +397,7 @@ TEST_F(BatchCli, ALimitOfMemoryNeverAborts) {
       EXPECT_EQ(r.out, expected.out);
       EXPECT_EQ(Contents(Path("out.csv")), expectedCsv);
       fs::remove(Path("out.csv"));
+      fs::remove(Path("datapackage.json"));
     } else {
       EXPECT_EQ(r.out, "");
       EXPECT_TRUE(r.err.starts_with("quillane-sim: ")) << r.err;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quillane {
@@ -45,6 +46,17 @@ TEST(RandomSource, ClockSeededSourceReportsTheSeedItUsed) {
   clock.Randomize();
   RandomSource replay(clock.Seed());
   for (int i = 0; i < 5; ++i) EXPECT_EQ(clock.Random(), replay.Random());
+}
+
+TEST(RandomSource, ClockSeedsStayBelowTwoToThe53AndUseItsRange) {
+  std::uint64_t largest = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const std::uint64_t seed = ClockSeed();
+    ASSERT_LT(seed, ClockSeedLimit);
+    EXPECT_EQ(static_cast<std::uint64_t>(static_cast<double>(seed)), seed);
+    largest = std::max(largest, seed);
+  }
+  EXPECT_GE(largest, ClockSeedLimit / 2);  // fails by chance with probability 2^-1000
 }
 
 TEST(RandomSource, IntegerDrawStaysInRange) {

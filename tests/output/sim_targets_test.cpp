@@ -205,10 +205,14 @@ TEST_P(SimTarget, LeavesTheTargetWholeOrAsItWas) {
     EXPECT_EQ(err, "quillane-sim: cannot write " + shown + ": " + reason + "\n");
   }
 
-  // What is on disk: the rows, in place, or what was there before; nothing else.
+  // What is on disk: the rows, in place, with their data package beside them, or what was there
+  // before; nothing else.
   std::vector<std::string> expected = before;
   if (c.outcome == Outcome::Success && IsRegular(c.target) && !existed)
     expected.push_back(written.lexically_relative(folder).string() + " file");
+  if (c.outcome == Outcome::Success && IsRegular(c.target))
+    expected.push_back(
+        (written.parent_path() / "datapackage.json").lexically_relative(folder).string() + " file");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Listing(folder), expected);
   if (!written.empty() && c.outcome == Outcome::Success) {

@@ -77,6 +77,10 @@ TEST_F(ShardCli, MergedShardsReportTheWholeBatch) {
       {"--runs 1500 --seed 18446744073709551000", {1, 2, 3, 7}},
       {"--runs 700 --seed 9 --sweep loss=0:0.6:0.3 --set fade=4", {2, 5}},
       {"--runs 2 --seed 3 --sweep fade=2,3", {6}},
+      // Three dimensions, the first of two linked parameters.
+      {"--runs 30 --seed 5 --sweep b_desirable=2,4 --link b_undesirable=1,2 --sweep loss=0.1,0.2 "
+       "--sweep fade=3,4,5",
+       {4, 7}},
   };
   for (const Case& c : cases) {
     const ProgramResult whole = Sim(c.batch + " --quiet --points-csv " + scratch.Path("w.csv") +
@@ -114,23 +118,28 @@ TEST_F(ShardCli, MergedShardsGiveTheShareOfRunsAtTheClamp) {
 // The state merge writes is that of the whole batch run with --state, and merges again alone; the
 // charts drawn from the merged statistics are the whole batch's.
 TEST_F(ShardCli, MergedStateAndChartsAreTheWholeBatchs) {
-  const std::string batch = "--runs 900 --seed 4 --sweep loss=0.1,0.2";
-  // A build without Qt draws no charts.
-  const auto plotTo = [&](const char* name) {
-    return QUILLANE_HAS_CHARTS ? " --plot " + scratch.Path(name) : std::string();
-  };
-  ASSERT_EQ(
-      Sim(batch + " --quiet --state " + scratch.Path("whole.json") + plotTo("whole.svg")).status,
-      0);
-  for (int k = 0; k < 4; ++k) RunShard(batch, k, 4, 2);
-  const ProgramResult merged =
-      Sim("merge" + States(4) + " --state " + scratch.Path("m.json") + plotTo("m.svg"));
-  ASSERT_EQ(merged.status, 0) << merged.err;
-  EXPECT_EQ(Contents(scratch.Path("m.json")), Contents(scratch.Path("whole.json")));
-  if (QUILLANE_HAS_CHARTS) {
-    EXPECT_EQ(Contents(scratch.Path("m.svg")), Contents(scratch.Path("whole.svg")));
+  for (const std::string batch :
+       {"--runs 900 --seed 4 --sweep loss=0.1,0.2",
+        "--runs 20 --seed 4 --sweep loss=0.1,0.2 --sweep fade=3,4 --link exponent=1,3 "
+        "--sweep a_desirable=10,12"}) {
+    SCOPED_TRACE(batch);
+    // A build without Qt draws no charts.
+    const auto plotTo = [&](const char* name) {
+      return QUILLANE_HAS_CHARTS ? " --plot " + scratch.Path(name) : std::string();
+    };
+    ASSERT_EQ(
+        Sim(batch + " --quiet --state " + scratch.Path("whole.json") + plotTo("whole.svg")).status,
+        0);
+    for (int k = 0; k < 4; ++k) RunShard(batch, k, 4, 2);
+    const ProgramResult merged =
+        Sim("merge" + States(4) + " --state " + scratch.Path("m.json") + plotTo("m.svg"));
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(Contents(scratch.Path("m.json")), Contents(scratch.Path("whole.json")));
+    if (QUILLANE_HAS_CHARTS) {
+      EXPECT_EQ(Contents(scratch.Path("m.svg")), Contents(scratch.Path("whole.svg")));
+    }
+    EXPECT_EQ(Sim("merge " + scratch.Path("m.json")).out, merged.out);
   }
-  EXPECT_EQ(Sim("merge " + scratch.Path("m.json")).out, merged.out);
 }
 
 // Shards merged in stages, as a tree: each stage of shards in a row gives their state (one shard's
@@ -293,6 +302,14 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
        bad + ": statistics[0].z_a.sum: out of range"},
       {edited("/batch/parameters/loss", "2"), s0 + " " + bad + " " + s2,
        bad + ": batch.parameters.loss"},
+      {edited("/batch/sweeps/0/linked",
+              quillane::Json::parse(R"([{"parameter": "fade", "values": ["3"]}])")),
+       s0 + " " + bad + " " + s2,
+       bad + ": batch.sweeps[0].linked[0].values: not as many values as loss"},
+      {edited("/batch/sweeps/0/linked",
+              quillane::Json::parse(R"([{"parameter": "fade", "values": ["3", "4"]}])")),
+       s0 + " " + bad + " " + s2,
+       bad + ": not a shard of the batch of " + s0 + ": its sweeps differ"},
       {nested, s0 + " " + bad + " " + s2, bad + ": not a state file: nested more than 32 deep"},
       {good + std::string(quillane::MaxStateBytes, ' '), s0 + " " + bad + " " + s2,
        bad + ": not a state file: larger than 32 MiB"},
@@ -330,6 +347,7 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
        s1 + ": shard 1 of 3 is given twice (also " + s1 + ")"},
       {{}, s2 + " " + s0, "shard 1 of 3 is missing"},
   };
+  const std::string package = Contents(scratch.Path("datapackage.json"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     if (!c.content.empty() || c.message.find("ends early") != std::string::npos)
@@ -340,6 +358,7 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("quillane-sim: " + c.message), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(scratch.Path("p.csv")));
+    EXPECT_EQ(Contents(scratch.Path("datapackage.json")), package);  // the shards' own
     EXPECT_FALSE(fs::exists(scratch.Path("m.json")));
   }
 }

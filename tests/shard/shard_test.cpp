@@ -7,6 +7,8 @@
 #include "output/output_file.h"
 #include "scratch.h"
 #include "shard/state_file.h"
+#include "shard/state_json.h"
+#include "sweep/sweep_grid.h"
 
 namespace quillane {
 namespace {
@@ -73,6 +75,27 @@ TEST(StateFile, StatisticsReadBackExactly) {
   EXPECT_EQ(read.state->design.points, design.points);
   ASSERT_EQ(read.state->points.size(), 1u);
   EXPECT_EQ(read.state->points[0].stats, state.points[0].stats);
+}
+
+// A design's links read back; a sweep without links is written as states were before links, so
+// that states of either kind read.
+TEST(StateFile, DesignsWithAndWithoutLinksReadBack) {
+  BatchDesign design;
+  design.runs = 2;
+  design.sweeps = {
+      {FindParameter("b_desirable"), {2, 4}, {{FindParameter("b_undesirable"), {1, 2}}}},
+      {FindParameter("loss"), {0.1, 0.2}},
+      {FindParameter("fade"), {3, 4}}};
+  design.points = SweepPoints(design.parameters, design.sweeps);
+  const Json json = DesignJson(design);
+  EXPECT_EQ(json["sweeps"][1].dump(), R"({"parameter":"loss","values":["0.1","0.2"]})");
+  EXPECT_EQ(json["sweeps"][0]["linked"][0]["values"].dump(), R"(["1","2"])");
+  const BatchDesign read = ReadDesign(json);
+  EXPECT_EQ(read.points, design.points);
+  ASSERT_EQ(read.sweeps.size(), 3u);
+  ASSERT_EQ(read.sweeps[0].linked.size(), 1u);
+  EXPECT_EQ(read.sweeps[0].linked[0].parameter, FindParameter("b_undesirable"));
+  EXPECT_EQ(read.sweeps[0].linked[0].values, (std::vector<double>{1, 2}));
 }
 
 // Brackets inside strings, escaped quotes among them, do not count towards the nesting that a

@@ -33,6 +33,11 @@ TEST(ParseSweep, RangesCountInExactDecimalStepsAndListsKeepTheirOrder) {
       {"exponent=1,3,15", {1, 3, 15}},
       {"loss=0.7,0.1", {0.7, 0.1}},
       {"shuffle_passes=0", {0}},
+      // The notations --set takes, still counted in exact decimal steps.
+      {"loss=1e-1:3e-1:1e-1", {0.1, 0.2, 0.3}},
+      {"loss=1E-2:0.3e-1:1e-2", {0.01, 0.02, 0.03}},
+      {"loss=0:9e-1:1e-1", {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}},
+      {"fade=2e+0:0.6e1:2", {2, 4, 6}},
   };
   for (const Case& c : cases) {
     const Result<Sweep> parsed = ParseSweep(c.text);
@@ -55,6 +60,10 @@ TEST(ParseSweep, RefusesWithOneLineNamingTheProblem) {
       {"loss=0:1", "a range is FROM:TO:STEP"},
       {"loss=0:1:0.1:2", "a range is FROM:TO:STEP"},
       {"loss=a:1:0.1", "FROM, TO and STEP must be decimal numbers"},
+      {"loss=1e:1:0.1", "FROM, TO and STEP must be decimal numbers"},
+      {"loss=0:1:1e-0.5", "FROM, TO and STEP must be decimal numbers"},
+      {"loss=0:1:1e-16", "decimal numbers of at most 15 digits"},
+      {"fade=2:8:2.5e0", "FROM, TO and STEP must be whole numbers"},
       {"loss=0:1:0.1234567890123456", "decimal numbers of at most 15 digits"},
       {"loss=0:100000000000000:0.00000000000001", "too many digits"},
       {"fade=0:8:0.5", "FROM, TO and STEP must be whole numbers"},
@@ -90,20 +99,75 @@ TEST(SweepPoints, TheFirstSweepVariesSlowestOverTheBaseDesign) {
   EXPECT_NE(testing::ErrorOf(ValidatePoints(tooFaded)).find("not 30"), std::string::npos);
 }
 
-BatchStatistics BatchOf(const ModelParameters& design, int runs) {
-  ModelState model(design);
-  NullLog log;
-  BatchStatistics stats;
-  for (int seed = 1; seed <= runs; ++seed) stats.Add(RunWithSeed(model, seed, log));
-  return stats;
-}
-
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
   std::stringstream in(line.substr(0, line.size() - 1));
   for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
   if (!line.empty() && line[line.size() - 2] == ',') fields.emplace_back();
   return fields;
+}
+
+Sweep Linked(const char* sweep, const char* link) {
+  Sweep s = *ParseSweep(sweep);
+  EXPECT_TRUE(LinkSweep(s, *ParseSweep(link)));
+  return s;
+}
+
+// Linked parameters take their values together, value i with value i, as one dimension; every
+// dimension after the first varies faster than those before it.
+TEST(SweepPoints, LinkedParametersVaryTogetherAsOneDimensionOfMany) {
+  const std::vector<Sweep> sweeps = {Linked("b_desirable=2:16:2", "b_undesirable=1:8:1"),
+                                     *ParseSweep("loss=0.1,0.2"), *ParseSweep("fade=3,4,5")};
+  ASSERT_TRUE(CheckSweeps(sweeps));
+  const auto points = SweepPoints(ModelParameters{}, sweeps);
+  ASSERT_EQ(points.size(), 8u * 2 * 3);
+  for (std::size_t p = 0; p < points.size(); ++p) {
+    const std::size_t ratio = p / 6;
+    EXPECT_EQ(points[p].b_desirable, 2 * static_cast<int>(ratio + 1)) << p;
+    EXPECT_EQ(points[p].b_undesirable, static_cast<int>(ratio + 1)) << p;
+    EXPECT_EQ(points[p].loss, p / 3 % 2 == 0 ? 0.1 : 0.2) << p;
+    EXPECT_EQ(points[p].fade, 3 + static_cast<int>(p % 3)) << p;
+  }
+  std::vector<std::string> names;
+  for (const Sweep& column : SweptColumns(sweeps)) names.emplace_back(column.parameter->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"b_desirable", "b_undesirable", "loss", "fade"}));
+  const std::vector<std::string> header = Fields(PointsCsvHeader(sweeps));
+  EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + 5),
+            (std::vector<std::string>{"point", "b_desirable", "b_undesirable", "loss", "fade"}));
+}
+
+TEST(SweepPoints, LinksAndGridsThatCannotBeAreRefused) {
+  Sweep b = *ParseSweep("b_desirable=2:16:2");
+  EXPECT_NE(testing::ErrorOf(LinkSweep(b, *ParseSweep("b_undesirable=1:7:1")))
+                .find("b_undesirable has 7 values and b_desirable has 8"),
+            std::string::npos);
+  EXPECT_NE(testing::ErrorOf(LinkSweep(b, *ParseSweep("b_desirable=1:8:1"))).find("swept twice"),
+            std::string::npos);
+  EXPECT_TRUE(b.linked.empty());
+  struct Case {
+    std::vector<Sweep> sweeps;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{Linked("loss=0.1,0.2", "fade=3,4"), *ParseSweep("fade=5,6")}, "fade is swept twice"},
+      {{*ParseSweep("loss=0:0.99:0.01"), *ParseSweep("shuffle_passes=0:100:1")},
+       "make 10100 points"},
+      {{*ParseSweep("loss=0.1,0.2"), *ParseSweep("fade=3,4"), *ParseSweep("exponent=1,3"),
+        *ParseSweep("a_desirable=10,11"), *ParseSweep("b_desirable=4,5")},
+       "at most 4 parameters"},
+      {{Sweep{FindParameter("loss"), {0.1, 0.2}, {Sweep{FindParameter("fade"), {3}, {}}}}},
+       "another count of values"},
+  };
+  for (const Case& c : cases)
+    EXPECT_NE(testing::ErrorOf(CheckSweeps(c.sweeps)).find(c.says), std::string::npos) << c.says;
+}
+
+BatchStatistics BatchOf(const ModelParameters& design, int runs) {
+  ModelState model(design);
+  NullLog log;
+  BatchStatistics stats;
+  for (int seed = 1; seed <= runs; ++seed) stats.Add(RunWithSeed(model, seed, log));
+  return stats;
 }
 
 // Every statistic reads back to the double it was; what one run cannot give is an empty field.
