@@ -18,10 +18,12 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
 #include "cli/fit_options.h"
+#include "lab/save_names.h"
 #include "quillane/charts.h"
 #include "quillane/output.h"
 #include "quillane/run.h"
@@ -44,6 +46,9 @@ class FitPage::Observer final : public FitObserver {
 };
 
 namespace {
+
+// The widest the form's column may hold the page, so that the lab fits an 800 x 600 screen.
+constexpr int LeastFormWidth = 330;
 
 QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -81,7 +86,8 @@ FitPage::FitPage(QWidget* parent) : QWidget(parent) {
   scroll->setWidget(form);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setMinimumWidth(form->sizeHint().width() + 24);
+  // The form scrolls rather than hold the window wider than a small screen.
+  scroll->setMinimumWidth(std::min(form->sizeHint().width() + 24, LeastFormWidth));
   leftLayout->addWidget(scroll);
   auto* buttons = new QHBoxLayout;
   run_ = new QPushButton(QStringLiteral("Run"), left);
@@ -203,14 +209,18 @@ QWidget* FitPage::ResultSide() {
   connect(copy_, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(summary_->toPlainText()); });
   connect(exportPosterior_, &QPushButton::clicked, this, [this] {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Posterior CSV"), {},
-                                                      QStringLiteral("CSV files (*.csv)"));
-    if (!file.isEmpty()) ExportPosterior(file);
+    const QString filters = QStringLiteral("CSV (*.csv)");
+    QString filter;
+    const QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Posterior CSV"), QStringLiteral("fit-posterior.csv"), filters, &filter);
+    if (!file.isEmpty()) ExportPosterior(WithExtension(file, filter, filters));
   });
   connect(exportCharts_, &QPushButton::clicked, this, [this] {
+    const QString filters = QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)");
+    QString filter;
     const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Charts"), {}, QStringLiteral("Pictures (*.png *.svg *.pdf)"));
-    if (!file.isEmpty()) ExportCharts(file);
+        this, QStringLiteral("Charts"), QStringLiteral("fit-charts.png"), filters, &filter);
+    if (!file.isEmpty()) ExportCharts(WithExtension(file, filter, filters));
   });
   return side;
 }

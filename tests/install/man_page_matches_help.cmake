@@ -44,7 +44,8 @@ if(at EQUAL -1)
   list(APPEND problems "the page does not carry the version '${version}'")
 endif()
 
-option_names("\n${help}" "\n +-[-a-zA-Z0-9]+" helpOptions)
+# An option begins its line after two spaces; deeper lines continue a usage or a help text.
+option_names("\n${help}" "\n  -[-a-zA-Z0-9]+" helpOptions)
 string(REGEX REPLACE ".*\n\\.SH OPTIONS\n" "" options "${page}")
 string(REGEX REPLACE "\n\\.SH .*" "" options "${options}")
 option_names("\n${options}" "\n\\.TP\n-[-a-zA-Z0-9]+" pageOptions)
