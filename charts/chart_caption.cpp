@@ -8,6 +8,7 @@
 namespace quillane {
 namespace {
 
+// "loss 0.1 to 0.7 (4 values)"; a linked parameter follows its sweep, joined by "with".
 std::string SweepText(const Sweep& sweep) {
   const auto [least, most] = std::ranges::minmax(sweep.values);
   const ParameterInfo& p = *sweep.parameter;
@@ -19,6 +20,7 @@ std::string SweepText(const Sweep& sweep) {
     text += FormatParameterValue(p, most);
   }
   text += " (" + std::to_string(sweep.values.size()) + " values)";
+  for (const Sweep& link : sweep.linked) text += " with " + SweepText(link);
   return text;
 }
 
