@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include "python/batch_call.h"
+#include "python/fit_call.h"
 #include "quillane/charts.h"
 #include "quillane/run.h"
 
@@ -76,6 +77,15 @@ BatchOutcome Batch(std::uint64_t runs, std::uint64_t seed, int threads,
   return RunBatchCall(call);
 }
 
+FitOutcome Fit(std::optional<std::string> data, std::optional<std::string> observed,
+               std::uint64_t participants, std::vector<std::string> free,
+               const ParameterTexts& parameters, std::uint64_t seed, int threads,
+               std::optional<int> particles, std::optional<std::uint64_t> maxSimulations,
+               py::object progress) {
+  return RunFitCall({std::move(data), std::move(observed), participants, std::move(free),
+                     parameters, seed, threads, particles, maxSimulations, std::move(progress)});
+}
+
 }  // namespace
 }  // namespace quillane::python
 
@@ -92,6 +102,10 @@ PYBIND11_MODULE(_quillane, m) {
       .def_readonly("points_csv", &BatchOutcome::pointsCsv)
       .def_readonly("runs_csv", &BatchOutcome::runsCsv)
       .def("plot", &Plot, py::arg("path"));
+  py::class_<FitOutcome>(m, "FitOutcome")
+      .def_readonly("seed", &FitOutcome::seed)
+      .def_readonly("summary", &FitOutcome::summary)
+      .def_readonly("posterior_csv", &FitOutcome::posteriorCsv);
   m.def("parameters", &Parameters,
         "(name, kind, default, min, max, range, meaning) of every parameter");
   m.def("run", &Run, py::arg("seed"), py::arg("parameters"),
@@ -100,5 +114,8 @@ PYBIND11_MODULE(_quillane, m) {
         py::arg("parameters"), py::arg("sweeps"), py::arg("runs_table"), py::arg("progress"),
         py::arg("shard"), py::arg("state"));
   m.def("merge", &MergeCall, py::arg("states"), py::arg("state"));
+  m.def("fit", &Fit, py::arg("data"), py::arg("observed"), py::arg("participants"),
+        py::arg("free"), py::arg("parameters"), py::arg("seed"), py::arg("threads"),
+        py::arg("particles"), py::arg("max_simulations"), py::arg("progress"));
   m.def("seed_from_clock", &quillane::SeedFromClock);
 }

@@ -29,7 +29,7 @@ except ImportError:  # the tables are NumPy structured arrays then
 
 __version__ = _quillane.VERSION
 
-__all__ = ["Run", "BatchResult", "parameters", "run", "batch", "merge", "plot"]
+__all__ = ["Run", "BatchResult", "FitResult", "parameters", "run", "batch", "merge", "plot", "fit"]
 
 _WHOLE_MAX = 2**64 - 1
 
@@ -158,10 +158,29 @@ class BatchResult:
         return f"BatchResult(seed={self.seed})\n{self.summary_text}"
 
 
+class FitResult:
+    """What a fit gives: ``posterior`` (the final particles with their weights and distances, the
+    columns of ``--posterior-csv``), ``seed`` and ``summary_text`` (what ``quillane-sim fit
+    --quiet`` prints: the posterior of each free parameter, the generations and the posterior
+    predictive check)."""
+
+    __slots__ = ("seed", "summary_text", "posterior", "posterior_csv")
+
+    def __init__(self, outcome):
+        self.seed = outcome.seed
+        self.summary_text = outcome.summary
+        self.posterior_csv = outcome.posterior_csv
+        self.posterior = _table(outcome.posterior_csv)
+
+    def __repr__(self) -> str:
+        return f"FitResult(seed={self.seed})\n{self.summary_text}"
+
+
 class _Progress:
     """A tqdm bar for progress=True, when tqdm can be imported."""
 
-    def __init__(self, wanted: bool):
+    def __init__(self, wanted: bool, unit: str = "run"):
+        self.unit = unit
         self.bar = None
         self.tqdm = None
         if wanted:
@@ -176,7 +195,7 @@ class _Progress:
 
     def update(self, done: int, total: int) -> None:
         if self.bar is None:
-            self.bar = self.tqdm(total=total, unit="run", unit_scale=True)
+            self.bar = self.tqdm(total=total, unit=self.unit, unit_scale=True)
         self.bar.update(done - self.bar.n)
 
     def close(self) -> None:
@@ -208,7 +227,7 @@ def batch(runs: int, seed: int | None = None, threads: int | None = None, sweep=
     seed: of run 0; None takes one from the clock (``result.seed`` tells which).
     threads: worker threads, 1 .. 256; None takes the hardware's. The results are the same.
     sweep: ``{"loss": [0.1, 0.2]}``, ``{"loss": "0:0.5:0.1"}`` or ``"loss=0:0.5:0.1"`` texts,
-        at most two parameters (a grid), as ``--sweep``.
+        at most four parameters (a grid), as ``--sweep``.
     runs_table: also gather the per-run table (``result.runs``), which takes memory per run.
     progress: show a progress bar (tqdm) while the batch runs.
     shard: ``(k, m)`` runs piece k of m of the batch and needs ``state``, as ``--shard K/M``.
@@ -258,3 +277,78 @@ def plot(result: BatchResult, path: str | os.PathLike) -> None:
     if not isinstance(result, BatchResult):
         raise TypeError("plot takes the result of quillane.batch or quillane.merge")
     result._outcome.plot(os.fspath(path))
+
+
+def _free_texts(free) -> list[str]:
+    """NAME or NAME=LO:HI texts as --free takes them, from texts or {name: (lo, hi) or None}."""
+    if isinstance(free, str):
+        return [free]
+    if isinstance(free, Mapping):
+        texts = []
+        for name, bounds in free.items():
+            if bounds is None:
+                texts.append(name)
+            elif isinstance(bounds, str):
+                texts.append(f"{name}={bounds}")
+            elif isinstance(bounds, Iterable) and len(bounds := list(bounds)) == 2:
+                texts.append(f"{name}=" + ":".join(_value_text(name, b) for b in bounds))
+            else:
+                raise TypeError(f"--free takes (low, high) or None for {name}")
+        return texts
+    if isinstance(free, Iterable) and all(isinstance(f, str) for f in free):
+        return list(free)
+    raise TypeError("free takes {name: (low, high) or None} or 'NAME[=LO:HI]' texts")
+
+
+def _observed_text(observed) -> str:
+    if isinstance(observed, str):
+        return observed
+    if isinstance(observed, Mapping):
+        return ",".join(f"{name}={_value_text(name, value)}" for name, value in observed.items())
+    raise TypeError("observed takes {column: mean} or the text of --observed")
+
+
+def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
+        participants: int | None = None, seed: int | None = None, threads: int | None = None,
+        particles: int | None = None, max_simulations: int | None = None,
+        progress: bool = False, **params) -> FitResult:
+    """Fits the free parameters to a researcher's data by approximate Bayesian computation, as
+    ``quillane-sim fit`` does, to the same bytes for the same seed.
+
+    data: a CSV with one row per participant (columns a_desirable, a_undesirable, b_desirable,
+        b_undesirable, optionally favours_a), such as ``quillane-sim --csv`` writes; or
+    observed: the means as a paper reports them, ``{"a_desirable": 11.2, ...}``, with
+    participants: their number.
+    free: ``["loss", "exponent=1:9"]`` or ``{"loss": (0, 1), "exponent": None}``: each free
+        parameter with its prior range (default: all it takes).
+    seed: None takes one from the clock (``result.seed`` tells which).
+    threads, particles, max_simulations: as ``--threads``, ``--particles``,
+        ``--max-simulations``; the results do not depend on the threads.
+    params: the experiment's design and the fixed parameters, as ``--set NAME=VALUE``.
+
+    A data file the fit refuses raises RuntimeError naming its line and column; Ctrl-C stops
+    the fit and raises KeyboardInterrupt.
+    """
+    if (data is None) == (observed is None):
+        raise ValueError("fit takes a data file or observed means, not both or neither")
+    if observed is not None and participants is None:
+        raise ValueError("--observed needs --participants N")
+    if data is not None and participants is not None:
+        raise ValueError("--participants goes with --observed; a data file counts its rows")
+    seed = _quillane.seed_from_clock() if seed is None else _whole(seed, "--seed", 0, _WHOLE_MAX)
+    threads = 0 if threads is None else _whole(threads, "--threads", 1, _quillane.MAX_THREADS)
+    participants = 0 if participants is None else \
+        _whole(participants, "--participants", 1, _WHOLE_MAX)
+    if particles is not None:
+        particles = _whole(particles, "--particles", 1, 1_000_000)
+    if max_simulations is not None:
+        max_simulations = _whole(max_simulations, "--max-simulations", 1, _WHOLE_MAX)
+    bar = _Progress(progress, unit="data set")
+    try:
+        outcome = _quillane.fit(None if data is None else os.fspath(data),
+                                None if observed is None else _observed_text(observed),
+                                participants, _free_texts(free), _parameter_texts(params), seed,
+                                threads, particles, max_simulations, bar.callback())
+    finally:
+        bar.close()
+    return FitResult(outcome)

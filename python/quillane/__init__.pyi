@@ -38,6 +38,16 @@ class BatchResult:
     @property
     def points_csv(self) -> str | None: ...
 
+class FitResult:
+    """What a fit gives."""
+
+    seed: int
+    summary_text: str
+    """What ``quillane-sim fit --quiet`` prints for the same fit."""
+    posterior: Table
+    """The final particles with their weights and distances: the columns of ``--posterior-csv``."""
+    posterior_csv: str
+
 def parameters() -> Table:
     """The model's parameters: name, kind, default, min, max, range and meaning."""
 
@@ -62,3 +72,19 @@ def merge(states: Iterable[Path], state: Path | None = None) -> BatchResult:
 
 def plot(result: BatchResult, path: Path) -> None:
     """The charts of ``--plot``, to a .png, .svg or .pdf file."""
+
+def fit(
+    data: Path | None = None,
+    free: Mapping[str, tuple[ParameterValue, ParameterValue] | str | None] | str | Sequence[str] = (),
+    *,
+    observed: Mapping[str, float] | str | None = None,
+    participants: int | None = None,
+    seed: int | None = None,
+    threads: int | None = None,
+    particles: int | None = None,
+    max_simulations: int | None = None,
+    progress: bool = False,
+    **params: ParameterValue,
+) -> FitResult:
+    """The posterior of the free parameters given a data file or observed means, as
+    ``quillane-sim fit``."""

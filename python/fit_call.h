@@ -1,0 +1,40 @@
+#pragma once
+
+// A fit run for Python, as quillane-sim fit runs it: the data read and checked as the command
+// reads them, the engine run without the GIL, and the texts the command prints and writes.
+
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "python/batch_arguments.h"
+
+namespace quillane::python {
+
+struct FitCall {
+  std::optional<std::string> data;      // a per-participant CSV, or
+  std::optional<std::string> observed;  // the means as --observed spells them,
+  std::uint64_t participants = 0;       // of this many participants
+  std::vector<std::string> free;        // NAME or NAME=LO:HI, as --free
+  ParameterTexts parameters;            // as --set
+  std::uint64_t seed = 0;
+  int threads = 0;
+  std::optional<int> particles;
+  std::optional<std::uint64_t> maxSimulations;
+  pybind11::object progress;  // None, or called with (simulations done, budget)
+};
+
+struct FitOutcome {
+  std::uint64_t seed = 0;
+  std::string summary;       // what quillane-sim fit --quiet prints
+  std::string posteriorCsv;  // what --posterior-csv writes
+};
+
+// Raises ValueError for what the command line refuses with exit 2, RuntimeError for a data file
+// it refuses with exit 1, KeyboardInterrupt on Ctrl-C.
+FitOutcome RunFitCall(const FitCall& call);
+
+}  // namespace quillane::python

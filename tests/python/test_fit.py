@@ -1,0 +1,66 @@
+"""A fit from Python gives the bytes quillane-sim fit gives, and refuses what it refuses."""
+
+import pytest
+
+import quillane
+from conftest import sim
+
+MEANS = {"a_desirable": 15.5, "a_undesirable": 7.5, "b_desirable": 11.5, "b_undesirable": 4.5}
+MEANS_TEXT = "a_desirable=15.5,a_undesirable=7.5,b_desirable=11.5,b_undesirable=4.5"
+SMALL = ["--particles", 30, "--max-simulations", 120, "--seed", 4, "--quiet"]
+
+
+def test_a_fit_to_a_data_file_is_the_commands(tmp_path):
+    data, posterior = tmp_path / "data.csv", tmp_path / "posterior.csv"
+    sim("--runs", 25, "--seed", 8, "--set", "loss=0.4", "--csv", data, "--quiet")
+    cli = sim("fit", data, "--free", "loss=0:1", "--free", "exponent=1:5", *SMALL,
+              "--posterior-csv", posterior, "--threads", 2)
+    result = quillane.fit(data, {"loss": (0, 1), "exponent": "1:5"}, particles=30,
+                          max_simulations=120, seed=4, threads=1)
+    assert result.summary_text == cli.stdout
+    assert result.posterior_csv == posterior.read_text()
+    assert list(result.posterior.columns)[1:3] == ["loss", "exponent"]
+    assert result.posterior["weight"].sum() == pytest.approx(1)
+    assert result.seed == 4
+
+
+def test_a_fit_to_observed_means_with_a_design_is_the_commands():
+    cli = sim("fit", "--observed", MEANS_TEXT, "--participants", 40, "--free", "loss",
+              "--set", "exponent=5", *SMALL)
+    result = quillane.fit(observed=MEANS, participants=40, free=["loss"], particles=30,
+                          max_simulations=120, seed=4, exponent=5)
+    assert result.summary_text == cli.stdout
+
+
+# (the package's arguments, quillane-sim's arguments, the exception) of refused fits.
+REFUSED = [
+    (dict(free=["speed"]), ["--free", "speed"], ValueError),
+    (dict(free=["loss=1:0"]), ["--free", "loss=1:0"], ValueError),
+    (dict(free=["loss"], loss=0.5), ["--free", "loss", "--set", "loss=0.5"], ValueError),
+    (dict(free=["loss"], max_simulations=40), ["--free", "loss", "--max-simulations", 40],
+     ValueError),
+    (dict(free=["loss"], a_desirable=40), ["--free", "loss", "--set", "a_desirable=40"],
+     ValueError),
+]
+
+
+@pytest.mark.parametrize("arguments, options, exception", REFUSED)
+def test_refused_fits_say_what_the_command_says(arguments, options, exception):
+    cli = sim("fit", "--observed", MEANS_TEXT, "--participants", 40, "--seed", 1, "--quiet",
+              *options, check=False)
+    assert cli.returncode != 0
+    message = cli.stderr.strip().removeprefix("quillane-sim: ").removesuffix(" (see --help)")
+    with pytest.raises(exception) as refused:
+        quillane.fit(observed=MEANS, participants=40, seed=1, **arguments)
+    assert str(refused.value) == message
+
+
+def test_a_data_file_it_refuses_is_named_with_its_line_and_column(tmp_path):
+    data = tmp_path / "bad.csv"
+    data.write_text("a_desirable,a_undesirable,b_desirable,b_undesirable\n18,8,9,4\n18,8,9,x\n")
+    cli = sim("fit", data, "--free", "loss", "--seed", 1, "--quiet", check=False)
+    assert cli.returncode == 1
+    with pytest.raises(RuntimeError) as refused:
+        quillane.fit(data, ["loss"], seed=1)
+    assert str(refused.value) == cli.stderr.strip().removeprefix("quillane-sim: ")
+    assert ":3:" in str(refused.value) or "line 3" in str(refused.value)
