@@ -1,19 +1,6 @@
 #include "quillane/report.h"
 
 namespace quillane {
-namespace {
-
-// Gathers what a BatchReport writes to its points CSV.
-class TextSink final : public ByteSink {
- public:
-  bool Write(std::string_view bytes) override {
-    text.append(bytes);
-    return true;
-  }
-  std::string text;
-};
-
-}  // namespace
 
 std::string ReportText(const BatchDesign& design, const std::vector<BatchStatistics>& points) {
   BatchReport report(design, nullptr);

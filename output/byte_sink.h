@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace quillane {
@@ -9,6 +10,16 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual bool Write(std::string_view bytes) = 0;
+};
+
+// Gathers what is written, in memory: the texts a caller wants as strings rather than files.
+class TextSink final : public ByteSink {
+ public:
+  bool Write(std::string_view bytes) override {
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
 };
 
 }  // namespace quillane

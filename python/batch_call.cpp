@@ -13,16 +13,6 @@ namespace py = pybind11;
 
 namespace {
 
-// Gathers what a writer writes, in memory.
-class TextSink final : public ByteSink {
- public:
-  bool Write(std::string_view bytes) override {
-    text.append(bytes);
-    return true;
-  }
-  std::string text;
-};
-
 // The rows of --csv when asked for, the state file when one is written, and the poll.
 class PythonObserver final : public RunRowsWriter {
  public:
