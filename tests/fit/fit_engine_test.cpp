@@ -80,8 +80,8 @@ TEST(FitEngine, TheTruthLiesInsideTheIntervalOfSeveralDataSets) {
   request.participants = 40;
   request.repeats = 5;
   request.seed = 21;
-  request.particles = 20;
-  request.maxSimulations = 80;
+  request.particles = 100;
+  request.maxSimulations = 1000;
   request.threads = 2;
   const quillane::RecoveryResult result = Recover(request);
   for (const quillane::ParameterSummary& fit : result.fits) {
@@ -89,6 +89,9 @@ TEST(FitEngine, TheTruthLiesInsideTheIntervalOfSeveralDataSets) {
     EXPECT_GE(fit.high, 0.4);
   }
   EXPECT_EQ(result.parameters[0].coverage, 1.0);
+  // The data must have narrowed the prior, whose 95 % interval is 0.95 wide: an interval that
+  // covers the truth only by staying as wide as the prior would pass the checks above.
+  EXPECT_LT(result.parameters[0].width, 0.7);
 }
 
 // More participants make a narrower posterior.
