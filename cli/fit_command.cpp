@@ -42,8 +42,10 @@ class ProgressObserver final : public FitObserver {
 }  // namespace
 
 int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
+  std::vector<NamedInput> inputs;
+  if (options.data) inputs.push_back({"the fit's data", *options.data});
   if (const int shared = RefuseSharedOutputs(
-          {{"--posterior-csv", options.posteriorCsv}, {"--plot", options.plot}});
+          {{"--posterior-csv", options.posteriorCsv}, {"--plot", options.plot}}, false, {}, inputs);
       shared != ExitOk)
     return shared;
   const Result<ObservedData> data =

@@ -4,8 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "base/counted.h"
+
 namespace quillane::fit {
 namespace {
+
+// The share of a prior's range, at either end, where a posterior's median is held by the bound.
+constexpr double BoundBand = 0.05;
 
 [[gnu::format(printf, 2, 3)]] void Append(std::string& text, const char* format, ...) {
   char line[512];
@@ -39,12 +44,30 @@ std::string EndText(const FitRequest& request, FitEnd end) {
   return std::string("the acceptance rate fell below ") + rate;
 }
 
+// A posterior whose median lies in the outermost twentieth of its prior's range: the data may
+// favour values beyond the range, and the estimate is held by the bound rather than the data.
+std::string BoundNotes(const FitRequest& request, const FitResult& result) {
+  std::string notes;
+  for (std::size_t d = 0; d < request.free.size(); ++d) {
+    const FreeParameter& f = request.free[d];
+    const double band = BoundBand * (f.high - f.low);
+    const double median = result.summaries[d].median;
+    const bool low = median <= f.low + band, high = median >= f.high - band;
+    if (!low && !high) continue;
+    Append(notes, "note: the posterior of %s lies against the %s of its prior (%s); the data may "
+           "favour values beyond it\n",
+           Name(f).c_str(), low ? "bottom" : "top",
+           FormatParameterValue(*f.parameter, low ? f.low : f.high).c_str());
+  }
+  return notes;
+}
+
 }  // namespace
 
 std::string SummaryText(const FitRequest& request, const FitResult& result) {
   std::string text;
-  Append(text, "fit of %s: %llu participants, seed %llu, %d particles\n",
-         request.data.source.c_str(), static_cast<unsigned long long>(request.data.participants),
+  Append(text, "fit of %s: %s, seed %llu, %d particles\n", request.data.source.c_str(),
+         Counted(request.data.participants, "participant", "participants").c_str(),
          static_cast<unsigned long long>(request.seed), request.particles);
   for (const FreeParameter& f : request.free)
     Append(text, "  prior of %s: %s\n", Name(f).c_str(), PriorText(f).c_str());
@@ -65,7 +88,7 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
   if (result.simulations > listed)
     Append(text, " (%llu in a generation left unfinished)",
            static_cast<unsigned long long>(result.simulations - listed));
-  Append(text, ", %llu participants\n", static_cast<unsigned long long>(result.runs));
+  Append(text, ", %s\n", Counted(result.runs, "participant", "participants").c_str());
   Append(text, "\n%-16s %7s  %8s  %8s  %s\n", "posterior", "mean", "median", "sd",
          "95% credible interval");
   for (std::size_t d = 0; d < request.free.size(); ++d) {
@@ -73,6 +96,7 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
     Append(text, "%-16s %7.4f  %8.4f  %8.4f  [%.4f, %.4f]\n", Name(request.free[d]).c_str(),
            s.mean, s.median, s.sd, s.low, s.high);
   }
+  text += BoundNotes(request, result);
   Append(text, "\nposterior predictive check (%zu simulated data sets)\n",
          result.posterior.weights.size());
   text += "statistic          observed  95% interval        inside\n";
@@ -99,8 +123,8 @@ std::string PosteriorCsv(const FitRequest& request, const FitResult& result) {
 
 std::string RecoveryTable(const RecoveryRequest& request, const RecoveryResult& result) {
   std::string text;
-  Append(text, "recovery: %d data sets of %llu participants, seed %llu, %d particles\n",
-         request.repeats, static_cast<unsigned long long>(request.participants),
+  Append(text, "recovery: %d data sets of %s, seed %llu, %d particles\n", request.repeats,
+         Counted(request.participants, "participant", "participants").c_str(),
          static_cast<unsigned long long>(request.seed), request.particles);
   text += "parameter           truth  coverage  mean bias  mean width\n";
   for (std::size_t d = 0; d < request.free.size(); ++d) {

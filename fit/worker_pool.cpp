@@ -1,9 +1,17 @@
 #include "fit/worker_pool.h"
 
+#include <system_error>
+
 namespace quillane::fit {
 
 WorkerPool::WorkerPool(int workers) {
-  for (int w = 1; w < workers; ++w) helpers_.emplace_back([this, w] { Help(w); });
+  // A thread the system cannot start (no memory for its stack, too many threads) leaves the pool
+  // with the threads it has: the work is the same, only slower. This is the one place an
+  // exception is caught: std::thread reports nothing else.
+  try {
+    for (int w = 1; w < workers; ++w) helpers_.emplace_back([this, w] { Help(w); });
+  } catch (const std::system_error&) {
+  }
 }
 
 WorkerPool::~WorkerPool() {

@@ -14,6 +14,7 @@ from __future__ import annotations
 
 import csv
 import io
+import itertools
 import numbers
 import os
 from collections.abc import Iterable, Mapping
@@ -59,6 +60,12 @@ def _parameter_texts(params: Mapping) -> list[tuple[str, str]]:
     return [(name, _value_text(name, value)) for name, value in params.items()]
 
 
+def _path(path):
+    """A file name as the engine takes it: bytes, so that a name that is not UTF-8 (``bytes``, or
+    ``str`` with the surrogates ``os.fsdecode`` gives such names) reaches the file it names."""
+    return None if path is None else os.fsencode(path)
+
+
 def _sweep_texts(sweep) -> list[str]:
     """NAME=... texts as --sweep takes them, from a mapping of names to values or ranges."""
     if sweep is None:
@@ -71,6 +78,9 @@ def _sweep_texts(sweep) -> list[str]:
             if isinstance(values, str):
                 texts.append(f"{name}={values}")
             elif isinstance(values, Iterable):
+                # One value past the most a sweep takes is enough for the engine to refuse it:
+                # the rest of a long range or generator is never made.
+                values = itertools.islice(values, _quillane.MAX_SWEEP_POINTS + 1)
                 texts.append(f"{name}=" + ",".join(_value_text(name, v) for v in values))
             else:
                 raise TypeError(f"--sweep takes values or a range for {name}, not "
@@ -253,7 +263,7 @@ def batch(runs: int, seed: int | None = None, threads: int | None = None, sweep=
     try:
         outcome = _quillane.batch(runs, seed, threads, _parameter_texts(params),
                                   _sweep_texts(sweep), bool(runs_table), bar.callback(), shard,
-                                  None if state is None else os.fspath(state))
+                                  _path(state))
     finally:
         bar.close()
     return BatchResult(outcome)
@@ -266,8 +276,8 @@ def merge(states: Iterable[str | os.PathLike], state: str | os.PathLike | None =
     shards, to be merged again later (the result then has no points and an empty summary)."""
     if isinstance(states, (str, bytes, os.PathLike)):
         raise TypeError("merge takes a list of state files")
-    outcome = _quillane.merge([os.fspath(s) for s in states],
-                              None if state is None else os.fspath(state))
+    outcome = _quillane.merge([_path(s) for s in states],
+                              _path(state))
     return BatchResult(outcome)
 
 
@@ -276,7 +286,7 @@ def plot(result: BatchResult, path: str | os.PathLike) -> None:
     of z_A beside cued recall, a sweep each measure against its parameters."""
     if not isinstance(result, BatchResult):
         raise TypeError("plot takes the result of quillane.batch or quillane.merge")
-    result._outcome.plot(os.fspath(path))
+    result._outcome.plot(_path(path))
 
 
 def _free_texts(free) -> list[str]:
@@ -345,7 +355,7 @@ def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
         max_simulations = _whole(max_simulations, "--max-simulations", 1, _WHOLE_MAX)
     bar = _Progress(progress, unit="data set")
     try:
-        outcome = _quillane.fit(None if data is None else os.fspath(data),
+        outcome = _quillane.fit(_path(data),
                                 None if observed is None else _observed_text(observed),
                                 participants, _free_texts(free), _parameter_texts(params), seed,
                                 threads, particles, max_simulations, bar.callback())
