@@ -9,9 +9,6 @@
 namespace quillane::fit {
 namespace {
 
-// The share of a prior's range, at either end, where a posterior's median is held by the bound.
-constexpr double BoundBand = 0.05;
-
 [[gnu::format(printf, 2, 3)]] void Append(std::string& text, const char* format, ...) {
   char line[512];
   va_list args;
@@ -44,20 +41,45 @@ std::string EndText(const FitRequest& request, FitEnd end) {
   return std::string("the acceptance rate fell below ") + rate;
 }
 
-// A posterior whose median lies in the outermost twentieth of its prior's range: the data may
-// favour values beyond the range, and the estimate is held by the bound rather than the data.
+// The band at either end of a prior's range where a posterior held by the bound gathers: the
+// outer tenth of the range (at least the bound's own value), and how many times the share a flat
+// posterior has there marks it as held.
+constexpr double BoundBand = 0.1;
+constexpr double HeldFactor = 2.5;
+
+// The posterior's share of weight within `band` of a value, and the prior's.
+struct BandShares {
+  double posterior = 0, prior = 0;
+};
+
+BandShares SharesNear(const FreeParameter& f, const Population& posterior, std::size_t d,
+                      std::size_t dims, double bound) {
+  const double band = BoundBand * (f.high - f.low);
+  BandShares shares;
+  for (std::size_t i = 0; i < posterior.weights.size(); ++i)
+    if (std::abs(posterior.values[i * dims + d] - bound) <= band)
+      shares.posterior += posterior.weights[i];
+  shares.prior = f.Whole() ? (std::floor(band / f.Step()) + 1) / f.Values() : BoundBand;
+  return shares;
+}
+
+// A posterior gathered against a bound of its prior: the data may favour values beyond the
+// range, and the estimate is held by the bound rather than the data.
 std::string BoundNotes(const FitRequest& request, const FitResult& result) {
   std::string notes;
-  for (std::size_t d = 0; d < request.free.size(); ++d) {
+  const std::size_t dims = request.free.size();
+  for (std::size_t d = 0; d < dims; ++d) {
     const FreeParameter& f = request.free[d];
-    const double band = BoundBand * (f.high - f.low);
-    const double median = result.summaries[d].median;
-    const bool low = median <= f.low + band, high = median >= f.high - band;
-    if (!low && !high) continue;
-    Append(notes, "note: the posterior of %s lies against the %s of its prior (%s); the data may "
-           "favour values beyond it\n",
-           Name(f).c_str(), low ? "bottom" : "top",
-           FormatParameterValue(*f.parameter, low ? f.low : f.high).c_str());
+    for (const bool top : {false, true}) {
+      const double bound = top ? f.high : f.low;
+      const BandShares shares = SharesNear(f, result.posterior, d, dims, bound);
+      if (shares.posterior < HeldFactor * shares.prior) continue;
+      Append(notes,
+             "note: the posterior of %s lies against the %s of its prior (%s); the data may "
+             "favour values beyond it\n",
+             Name(f).c_str(), top ? "top" : "bottom",
+             FormatParameterValue(*f.parameter, bound).c_str());
+    }
   }
   return notes;
 }
