@@ -77,7 +77,8 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   CommandFiles files;
   Provenance provenance =
       ProvenanceOf(design, ProgramVersion(ProgramName()), options.invocation, options.experiment);
-  if (options.shard) provenance.shard = ShardPart{options.shard->index, options.shard->count, items.Size()};
+  if (options.shard)
+    provenance.shard = ShardPart{options.shard->index, options.shard->count, items.Size()};
   OutputFile* csv = files.Open(options.csv);
   OutputFile* points = files.Open(options.pointsCsv);
   OutputFile* plot = files.Open(options.plot);

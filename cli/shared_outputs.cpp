@@ -10,7 +10,8 @@ namespace quillane {
 
 int RefuseSharedOutputs(
     std::initializer_list<std::pair<const char*, const std::optional<std::string>&>> outputs,
-    bool logs, const std::vector<DataPackageFile>& packages, const std::vector<NamedInput>& inputs) {
+    bool logs, const std::vector<DataPackageFile>& packages,
+    const std::vector<NamedInput>& inputs) {
   std::vector<NamedOutput> given;
   if (logs) given.push_back({"--logs", "-", false});
   for (const auto& [option, target] : outputs)

@@ -78,8 +78,8 @@ void StatisticSums::Statistics(const ModelParameters& design, std::span<const St
   for (std::size_t k = 0; k < kinds.size(); ++k) {
     switch (kinds[k]) {
       case StatisticKind::DesirableToA:
-        out[k] = Share(static_cast<double>(desirableToA_) / n,
-                       design.a_desirable + design.b_desirable);
+        out[k] =
+            Share(static_cast<double>(desirableToA_) / n, design.a_desirable + design.b_desirable);
         break;
       case StatisticKind::UndesirableToA:
         out[k] = Share(static_cast<double>(undesirableToA_) / n,

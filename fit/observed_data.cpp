@@ -25,8 +25,7 @@ std::vector<std::string_view> SplitList(std::string_view line) {
   for (;;) {
     const std::size_t comma = line.find(',', start);
     std::string_view field = line.substr(start, comma - start);
-    while (!field.empty() && (field.front() == ' ' || field.front() == '"'))
-      field.remove_prefix(1);
+    while (!field.empty() && (field.front() == ' ' || field.front() == '"')) field.remove_prefix(1);
     while (!field.empty() && (field.back() == ' ' || field.back() == '"')) field.remove_suffix(1);
     fields.push_back(field);
     if (comma == std::string_view::npos) return fields;
@@ -122,8 +121,8 @@ struct Columns {
 };
 
 std::string Where(const std::string& name, std::size_t line, std::string_view column) {
-  return ShownPath(name) + ": line " + std::to_string(line) + ", column " +
-         ShownText(column) + ": ";
+  return ShownPath(name) + ": line " + std::to_string(line) + ", column " + ShownText(column) +
+         ": ";
 }
 
 // Where the columns the fit reads are: a count's own name, else its recalled_ spelling. A column
@@ -180,9 +179,8 @@ struct Sums {
   std::uint64_t rows = 0, favoursRows = 0;
 };
 
-Result<> AddRow(const std::vector<std::string>& fields, std::size_t number,
-                const Columns& columns, const Totals& totals, const std::string& name,
-                Sums& sums) {
+Result<> AddRow(const std::vector<std::string>& fields, std::size_t number, const Columns& columns,
+                const Totals& totals, const std::string& name, Sums& sums) {
   if (fields.size() != columns.fields)
     return Failed(Where(name, number, std::to_string(std::min(fields.size(), columns.fields) + 1)) +
                   "the row has " + std::to_string(fields.size()) + " fields, the header " +
@@ -296,8 +294,8 @@ Result<ObservedData> ReadParticipantFile(const std::string& path, const ModelPar
     return Failed(ShownPath(name) + ": more than " + std::to_string(MaxDataFileBytes >> 20) +
                   " MiB, more than a fit's data holds");
   if (tooLong)
-    return Failed(ShownPath(name) + ": line " + std::to_string(number + 1) +
-                  ": longer than " + std::to_string(MaxDataLineBytes) + " bytes");
+    return Failed(ShownPath(name) + ": line " + std::to_string(number + 1) + ": longer than " +
+                  std::to_string(MaxDataLineBytes) + " bytes");
   return table.Data(number);
 }
 

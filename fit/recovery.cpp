@@ -41,11 +41,11 @@ ObservedData SimulatedData(const ModelParameters& design, std::uint64_t particip
 }
 
 Result<RecoveryResult> Recover(const RecoveryRequest& request, FitObserver& observer,
-                                   const std::atomic<bool>& stop) {
+                               const std::atomic<bool>& stop) {
   if (request.repeats < 1) return UsageError("--repeats takes a whole number from 1");
   // Every fit is checked before any participant is simulated: a data set is simulated whole.
-  FitRequest checked{request.truth, request.free, {}, 0, request.threads, request.particles,
-                     request.maxSimulations};
+  FitRequest checked{request.truth,     request.free,          {}, 0, request.threads,
+                     request.particles, request.maxSimulations};
   checked.data.participants = request.participants;
   if (Result<> valid = CheckRequest(checked); !valid) return std::unexpected(valid.error());
   if (Result<> valid = ValidateParameters(request.truth); !valid)

@@ -26,8 +26,7 @@ class Simulator {
   // holds the same memory however many participants there are; false, with `out` unfinished,
   // when `stop` was set meanwhile.
   bool Run(std::uint64_t firstSeed, std::span<const StatisticKind> kinds,
-           std::uint64_t favoursParticipants, std::span<double> out,
-           const std::atomic<bool>& stop);
+           std::uint64_t favoursParticipants, std::span<double> out, const std::atomic<bool>& stop);
 
   const ModelParameters& Design() const { return design_; }
 

@@ -56,8 +56,8 @@ std::vector<std::string> InputKeysOf(const std::string& path) {
 }
 
 bool Shared(const std::vector<std::string>& first, const std::vector<std::string>& second) {
-  return std::ranges::any_of(second,
-                             [&](const std::string& key) { return std::ranges::find(first, key) != first.end(); });
+  return std::ranges::any_of(
+      second, [&](const std::string& key) { return std::ranges::find(first, key) != first.end(); });
 }
 
 std::string Shown(const NamedOutput& output) {

@@ -87,7 +87,8 @@ Json FactsJson(const Provenance& p) {
   if (!p.command.empty()) facts["command"] = p.command;
   if (!p.experiment.empty()) facts["experiment"] = p.experiment;
   if (p.shard)
-    facts["shard"] = {{"index", p.shard->index}, {"count", p.shard->count}, {"runs", p.shard->runs}};
+    facts["shard"] = {
+        {"index", p.shard->index}, {"count", p.shard->count}, {"runs", p.shard->runs}};
   return facts;
 }
 

@@ -70,8 +70,9 @@ TEST_F(Hostile, EachFaultIsOneShortEscapedLineWithItsStatus) {
             std::string(Header) + "18,8,\x1b[31m" + std::string(1, '\0') + "\r\x7f,4\n");
   WriteFile(Path("overflow.csv"),
             std::string(Header) + "9223372036854775807,8,9223372036854775807,4\n");
-  WriteFile(Path("twice.csv"), "a_desirable,a_undesirable,b_desirable,b_undesirable,a_desirable\n"
-                               "18,8,9,4,0\n");
+  WriteFile(Path("twice.csv"),
+            "a_desirable,a_undesirable,b_desirable,b_undesirable,a_desirable\n"
+            "18,8,9,4,0\n");
   WriteFile(Path("e.toml"), "runs = 2\n");
   WriteFile(Path("quote.csv"), std::string(Header) + "18,8,\"9,4\n");
   struct Case {
@@ -79,8 +80,8 @@ TEST_F(Hostile, EachFaultIsOneShortEscapedLineWithItsStatus) {
     int status;
     std::string says;
   };
-  const std::vector<std::string> fit = {"--free", "loss", "--seed", "1", "--quiet",
-                                        "--particles", "10", "--max-simulations", "20"};
+  const std::vector<std::string> fit = {
+      "--free", "loss", "--seed", "1", "--quiet", "--particles", "10", "--max-simulations", "20"};
   // "fit", then the case's own arguments, then the common ones.
   auto Fit = [&](const std::vector<std::string>& own) {
     std::vector<std::string> args = own;
@@ -108,17 +109,21 @@ TEST_F(Hostile, EachFaultIsOneShortEscapedLineWithItsStatus) {
        "fade cannot be fitted"},
       {Fit({"fit", "--observed", Observed, "--participants", "4", "--free", "shuffle_passes"}), 2,
        "shuffle_passes cannot be fitted"},
-      {{"fit", "--observed", Observed, "--participants", "4", "--free", "loss=0:1e-200",
-        "--seed", "1", "--particles", "10", "--max-simulations", "300"},
-       2, "the prior range of loss is narrower than 1e-06"},
+      {{"fit", "--observed", Observed, "--participants", "4", "--free", "loss=0:1e-200", "--seed",
+        "1", "--particles", "10", "--max-simulations", "300"},
+       2,
+       "the prior range of loss is narrower than 1e-06"},
       {{"recover", "--truth", "loss=0.5", "--free", "loss", "--participants", "10000000",
         "--repeats", "1", "--seed", "1"},
-       2, "a fit needs data of 1 to 1000000 participants"},
+       2,
+       "a fit needs data of 1 to 1000000 participants"},
       {{"--experiment", "/dev/zero"}, 2, "/dev/zero: too large for an experiment file"},
       {{"--experiment", Path("folder")}, 2, "Is a directory"},
-      {{"--experiment", Path("e.toml"), "--experiment", Path("e.toml")}, 2,
+      {{"--experiment", Path("e.toml"), "--experiment", Path("e.toml")},
+       2,
        "--experiment is given twice"},
-      {{"--runs", "2", "--seed", "1", "--csv", "/proc/version"}, 1,
+      {{"--runs", "2", "--seed", "1", "--csv", "/proc/version"},
+       1,
        "cannot create /proc/version: its folder takes no new files"},
   };
   for (const Case& c : cases) {
@@ -134,12 +139,15 @@ TEST_F(Hostile, EachFaultIsOneShortEscapedLineWithItsStatus) {
 
 // A data file on standard input ("-"), with a quoted comma in a column the fit does not read.
 TEST_F(Hostile, DataReadFromStandardInput) {
-  WriteFile(Path("d.csv"), "a_desirable,a_undesirable,b_desirable,b_undesirable,note\n"
-                           "18,8,9,4,\"one, two\"\n17.0,8,10,4,\"\"\"\"\n");
-  const quillane::testing::ProgramResult fit = quillane::testing::RunProgram(
-      std::string(QUILLANE_SIM_PATH) + " fit - --free loss --seed 1 --particles 10 "
-          "--max-simulations 20 --quiet < " + Path("d.csv"),
-      scratch.Dir() / "err.txt");
+  WriteFile(Path("d.csv"),
+            "a_desirable,a_undesirable,b_desirable,b_undesirable,note\n"
+            "18,8,9,4,\"one, two\"\n17.0,8,10,4,\"\"\"\"\n");
+  const quillane::testing::ProgramResult fit =
+      quillane::testing::RunProgram(std::string(QUILLANE_SIM_PATH) +
+                                        " fit - --free loss --seed 1 --particles 10 "
+                                        "--max-simulations 20 --quiet < " +
+                                        Path("d.csv"),
+                                    scratch.Dir() / "err.txt");
   EXPECT_EQ(fit.status, 0) << fit.err;
   EXPECT_EQ(fit.out.rfind("fit of standard input: 2 participants,", 0), 0u) << fit.out;
 }
@@ -164,17 +172,16 @@ TEST_F(Hostile, AnOutputNeverReplacesAnInput) {
   WriteFile(data, std::string(Header) + "18,8,9,4\n17,8,10,4\n");
   fs::create_symlink(data, Path("link.csv"));
   fs::create_hard_link(data, Path("hard.png"));
-  for (int k = 0; k < 2; ++k)
-    ASSERT_EQ(Sim({"--runs", "4", "--seed", "1", "--sweep", "loss=0.1,0.2", "--shard",
-                   std::to_string(k) + "/2", "--state", Path("s" + std::to_string(k) + ".json"),
-                   "--quiet"})
+  for (const auto& [shard, state] : {std::pair{"0/2", "s0.json"}, std::pair{"1/2", "s1.json"}})
+    ASSERT_EQ(Sim({"--runs", "4", "--seed", "1", "--sweep", "loss=0.1,0.2", "--shard", shard,
+                   "--state", Path(state), "--quiet"})
                   .status,
               0);
   fs::create_hard_link(Path("s1.json"), Path("s1-hard.json"));
   WriteFile(Path("list.txt"), Path("s0.json") + "\r\n" + Path("s1.json") + "\r\n");
   WriteFile(Path("self.toml"), "runs = 4\nseed = 1\n[outputs]\ncsv = \"self.toml\"\n");
-  const std::vector<std::string> fit = {"fit", data, "--free", "loss", "--seed", "1",
-                                        "--particles", "10", "--max-simulations", "20"};
+  const std::vector<std::string> fit = {
+      "fit", data, "--free", "loss", "--seed", "1", "--particles", "10", "--max-simulations", "20"};
   auto Fit = [&](const std::vector<std::string>& more) {
     std::vector<std::string> args = fit;
     for (const std::string& arg : more) args.push_back(arg);
@@ -190,12 +197,15 @@ TEST_F(Hostile, AnOutputNeverReplacesAnInput) {
       {Fit({"--posterior-csv", Path("link.csv")}), data, "is the fit's data " + data},
       {Fit({"--plot", Path("hard.png")}), data, "--plot " + Path("hard.png") + " is the fit's"},
       {{"--experiment", Path("self.toml")}, Path("self.toml"), "is the experiment file"},
-      {{"merge", Path("s0.json"), Path("s1.json"), "--state", Path("s0.json")}, Path("s0.json"),
+      {{"merge", Path("s0.json"), Path("s1.json"), "--state", Path("s0.json")},
+       Path("s0.json"),
        "is the state " + Path("s0.json")},
       {{"merge", Path("s0.json"), Path("s1.json"), "--points-csv", Path("s1-hard.json")},
-       Path("s1.json"), "is the state " + Path("s1.json")},
+       Path("s1.json"),
+       "is the state " + Path("s1.json")},
       {{"merge", "--states-from", Path("list.txt"), "--state", Path("list.txt")},
-       Path("list.txt"), "is --states-from " + Path("list.txt")},
+       Path("list.txt"),
+       "is --states-from " + Path("list.txt")},
   };
   for (const Case& c : cases) {
     const FileId before = IdOf(c.input);
@@ -206,8 +216,8 @@ TEST_F(Hostile, AnOutputNeverReplacesAnInput) {
     EXPECT_TRUE(IdOf(c.input) == before) << c.says;
   }
   // The list read with CRLF line ends merges the shards when nothing is overwritten.
-  const Ran merged = Sim({"merge", "--states-from", Path("list.txt"), "--points-csv",
-                          Path("points.csv")});
+  const Ran merged =
+      Sim({"merge", "--states-from", Path("list.txt"), "--points-csv", Path("points.csv")});
   EXPECT_EQ(merged.status, 0) << merged.err;
   EXPECT_NE(merged.out.find("Sweep: 2 points of 4 runs"), std::string::npos) << merged.out;
 }
@@ -242,8 +252,9 @@ TEST_F(Hostile, AShardsDataPackageSaysWhatItHolds) {
   const std::string package = Contents(Path("datapackage.json"));
   EXPECT_NE(package.find("· shard 2/3, holding 20 runs of the batch\""), std::string::npos)
       << package;
-  EXPECT_NE(package.find("\"shard\": {\n      \"index\": 2,\n      \"count\": 3,\n      \"runs\": 20"),
-            std::string::npos)
+  EXPECT_NE(
+      package.find("\"shard\": {\n      \"index\": 2,\n      \"count\": 3,\n      \"runs\": 20"),
+      std::string::npos)
       << package;
 }
 
@@ -270,8 +281,8 @@ TEST_F(Hostile, CtrlCIsHeardInTheWeightingAndInARecovery) {
       {"fit", "--observed", Observed, "--participants", "1", "--free", "loss", "--seed", "1",
        "--particles", "50000", "--max-simulations", "200000", "--threads", "2", "--quiet",
        "--posterior-csv", Path("post.csv")},
-      {"recover", "--truth", "loss=0.5", "--free", "loss", "--participants", "1000000",
-       "--repeats", "3", "--seed", "1", "--threads", "2", "--quiet"},
+      {"recover", "--truth", "loss=0.5", "--free", "loss", "--participants", "1000000", "--repeats",
+       "3", "--seed", "1", "--threads", "2", "--quiet"},
   };
   for (std::vector<std::string> args : commands) {
     args.insert(args.begin(), QUILLANE_SIM_PATH);

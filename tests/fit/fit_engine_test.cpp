@@ -122,9 +122,9 @@ TEST(FitEngine, RefusesRequestsItCannotRun) {
   bad[2].particles = 5;
   bad[3].maxSimulations = static_cast<std::uint64_t>(good.particles);
   bad[4].free = {Free("valence_noise")};  // up to 64 features more than a word holds
-  bad[5].free = {Free("fade")};             // moves none of the statistics
+  bad[5].free = {Free("fade")};           // moves none of the statistics
   bad[6].free = {Free("shuffle_passes")};
-  bad[7].free = {Free("loss=0:1e-200")};    // the moves' variance would underflow
+  bad[7].free = {Free("loss=0:1e-200")};  // the moves' variance would underflow
   bad[8].data.participants = 1000001;
   for (const FitRequest& request : bad) {
     const auto checked = quillane::CheckFit(request);

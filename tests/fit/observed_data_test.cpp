@@ -1,6 +1,7 @@
+#include "fit/observed_data.h"
+
 #include <gtest/gtest.h>
 
-#include "fit/observed_data.h"
 #include "quillane/fit.h"
 
 namespace {
@@ -30,7 +31,8 @@ TEST(ParticipantCsv, RefusesEachFaultNamingFileLineAndColumn) {
        "d.csv: line 2, column favours_a:"},
       {"a_desirable,a_undesirable,b_desirable,b_undesirable,b_desirable\n18,8,9,4,9\n",
        "d.csv: line 1, column b_desirable: the header names the column b_desirable twice"},
-      {std::string(Header) + "18,8,\"9,4\n", "d.csv: line 2, column 3: a quoted field does not end"},
+      {std::string(Header) + "18,8,\"9,4\n",
+       "d.csv: line 2, column 3: a quoted field does not end"},
       {std::string(Header) + "18,8,\"9\"x,4\n", "d.csv: line 2, column 3: text follows a quoted"},
       {std::string(Header) + "18,8,9," + std::string(5000, '4') + "\n",
        "d.csv: line 2, column 4: a field of more than 1024 bytes"},
@@ -132,8 +134,8 @@ TEST(FreeParameter, ReadsRangesAndRefusesTheDesignAndEmptyRanges) {
   ASSERT_TRUE(loss);
   EXPECT_EQ(loss->low, 0.1);
   EXPECT_EQ(loss->high, 0.7);
-  for (const char* bad : {"a_desirable", "loss=0.5:0.5", "loss=0.7:0.1", "loss=0:2",
-                          "exponent=2:5", "loss=0.1", "nonsense"})
+  for (const char* bad : {"a_desirable", "loss=0.5:0.5", "loss=0.7:0.1", "loss=0:2", "exponent=2:5",
+                          "loss=0.1", "nonsense"})
     EXPECT_FALSE(quillane::ReadFreeParameter(bad)) << bad;
 }
 
