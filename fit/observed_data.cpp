@@ -47,19 +47,22 @@ struct CsvLine {
   std::size_t column = 0;
 };
 
-CsvLine SplitCsv(std::string_view line) {
-  CsvLine csv;
-  std::size_t at = 0;
+// Splits `line` into `csv`, whose strings are used again from line to line.
+void SplitCsv(std::string_view line, CsvLine& csv) {
+  csv.fault.clear();
+  std::size_t count = 0, at = 0;
   for (;;) {
-    std::string field;
+    if (count == csv.fields.size()) csv.fields.emplace_back();
+    std::string& field = csv.fields[count];
+    field.clear();
     while (at < line.size() && line[at] == ' ') ++at;
-    const std::size_t column = csv.fields.size() + 1;
+    const std::size_t column = count + 1;
     if (at < line.size() && line[at] == '"') {
       for (++at;; ++at) {
         if (at == line.size()) {
           csv.fault = "a quoted field does not end on its line";
           csv.column = column;
-          return csv;
+          return;
         }
         if (line[at] == '"') {
           if (at + 1 < line.size() && line[at + 1] == '"') {
@@ -75,24 +78,25 @@ CsvLine SplitCsv(std::string_view line) {
       if (at < line.size() && line[at] != ',') {
         csv.fault = "text follows a quoted field";
         csv.column = column;
-        return csv;
+        return;
       }
     } else {
       const std::size_t comma = std::min(line.find(',', at), line.size());
       std::string_view plain = line.substr(at, comma - at);
       TrimSpaces(plain);
-      field = plain;
+      field.assign(plain);
       at = comma;
     }
     if (field.size() > MaxDataFieldBytes) {
       csv.fault = "a field of more than " + std::to_string(MaxDataFieldBytes) + " bytes";
       csv.column = column;
-      return csv;
+      return;
     }
-    csv.fields.push_back(std::move(field));
-    if (at >= line.size()) return csv;
+    ++count;
+    if (at >= line.size()) break;
     ++at;  // the comma
   }
+  csv.fields.resize(count);
 }
 
 std::optional<double> ParseNumber(std::string_view text) {
@@ -224,11 +228,11 @@ class ParticipantTable {
 
   Result<> Line(std::string_view line, std::size_t number) {
     if (number > 1 && line.empty()) return {};
-    const CsvLine csv = SplitCsv(line);
-    if (!csv.fault.empty())
-      return Failed(Where(name_, number, std::to_string(csv.column)) + csv.fault);
+    SplitCsv(line, csv_);
+    if (!csv_.fault.empty())
+      return Failed(Where(name_, number, std::to_string(csv_.column)) + csv_.fault);
     if (number == 1) {
-      const Result<Columns> found = FindColumns(csv.fields, name_);
+      const Result<Columns> found = FindColumns(csv_.fields, name_);
       if (!found) return std::unexpected(found.error());
       columns_ = *found;
       return {};
@@ -236,7 +240,7 @@ class ParticipantTable {
     if (sums_.rows == MaxParticipants)
       return Failed(ShownPath(name_) + ": line " + std::to_string(number) + ": more than " +
                     std::to_string(MaxParticipants) + " participants, the most a fit takes");
-    return AddRow(csv.fields, number, columns_, totals_, name_, sums_);
+    return AddRow(csv_.fields, number, columns_, totals_, name_, sums_);
   }
 
   Result<ObservedData> Data(std::size_t lines) const {
@@ -261,6 +265,7 @@ class ParticipantTable {
   Totals totals_;
   Columns columns_;
   Sums sums_;
+  CsvLine csv_;
 };
 
 }  // namespace

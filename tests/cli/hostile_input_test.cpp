@@ -261,15 +261,14 @@ TEST_F(Hostile, AShardsDataPackageSaysWhatItHolds) {
 // Under an address-space limit that leaves room for few of 256 threads, a fit runs on those it
 // got (as a batch does) rather than aborting.
 TEST_F(Hostile, AFitRunsOnTheThreadsItGets) {
+#ifdef QUILLANE_SANITIZE
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
+#endif
   const quillane::testing::ProgramResult fit = quillane::testing::RunProgram(
       "ulimit -v 400000; " + std::string(QUILLANE_SIM_PATH) + " fit --observed " + Observed +
           " --participants 40 --free loss --threads 256 --seed 1 --particles 10"
           " --max-simulations 20 --quiet",
       scratch.Dir() / "err.txt");
-#ifdef QUILLANE_SANITIZE
-  // The sanitizer's shadow memory needs more address space than any such limit leaves.
-  GTEST_SKIP() << fit.status;
-#endif
   EXPECT_EQ(fit.status, 0) << fit.err;
   EXPECT_EQ(fit.out.rfind("fit of the means given: 40 participants", 0), 0u) << fit.out;
 }
