@@ -15,7 +15,7 @@
 #include "cli/progress_bar.h"
 #include "cli/shared_outputs.h"
 #include "cli/version.h"
-#include "output/interrupts.h"
+#include "quillane/output.h"
 #include "quillane/batch.h"
 #include "quillane/charts.h"
 #include "quillane/report.h"

@@ -8,7 +8,7 @@
 #include "cli/command_files.h"
 #include "cli/progress_bar.h"
 #include "cli/shared_outputs.h"
-#include "output/interrupts.h"
+#include "quillane/output.h"
 #include "quillane/charts.h"
 #include "quillane/fit.h"
 

@@ -26,8 +26,7 @@
 #include <array>
 #include <cmath>
 
-#include "charts/chart_file.h"
-#include "charts/chart_format.h"
+#include "quillane/charts.h"
 #include "lab/fit_page.h"
 #include "lab/lab_experiment.h"
 #include "lab/lab_export.h"
