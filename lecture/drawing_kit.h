@@ -6,8 +6,8 @@
 #include <QString>
 #include <cstddef>
 
-#include "quillane/palette.h"
 #include "lecture/recorded_run.h"
+#include "quillane/palette.h"
 #include "quillane/watched_run.h"
 #include "ui/figures.h"
 

@@ -13,5 +13,5 @@
 #include "output/interrupts.h"        // signals that end a command cleanly
 #include "output/output_file.h"
 #include "output/output_set.h"
-#include "output/output_setup.h"     // the standard streams made safe at start
-#include "output/output_target.h"    // what a name given for output leads to
+#include "output/output_setup.h"   // the standard streams made safe at start
+#include "output/output_target.h"  // what a name given for output leads to

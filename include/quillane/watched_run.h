@@ -40,8 +40,7 @@ class RunObserver : public IgnoredDrawing {
 };
 
 // One whole experiment on the model with the random source: what a click on "Start" does.
-RunResults RunWatched(ModelState& model, RandomSource& rng, RunObserver& observer,
-                      ResultsLog& log);
+RunResults RunWatched(ModelState& model, RandomSource& rng, RunObserver& observer, ResultsLog& log);
 
 // Reseeds the source and draws new prototypes, a new presentation order and new stimuli, as
 // every run begins with.
