@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/data_package_files.h"
-#include "output/distinct_outputs.h"
+#include "quillane/output.h"
 
 namespace quillane {
 
