@@ -82,6 +82,19 @@ def test_paths_may_be_bytes_or_names_that_are_not_utf8(tmp_path):
         quillane.fit(os.fsencode(tmp_path) + b"/\xfd.csv", free=["loss"], **QUICK)
 
 
+def test_a_merge_never_writes_its_state_over_a_state_it_reads(tmp_path):
+    states = [tmp_path / "s0.json", tmp_path / "s1.json"]
+    for k, state in enumerate(states):
+        quillane.batch(4, seed=1, sweep={"loss": [0.1, 0.2]}, shard=(k, 2), state=state)
+    os.link(states[1], tmp_path / "hard.json")
+    for target in (states[0], tmp_path / "hard.json"):
+        before = [(os.stat(s).st_ino, s.read_bytes()) for s in states]
+        with pytest.raises(ValueError, match=r"^state .* is the state .*: an output never "
+                                             r"replaces an input$"):
+            quillane.merge(states, state=target)
+        assert [(os.stat(s).st_ino, s.read_bytes()) for s in states] == before
+
+
 FIT_UNDER_LIMIT = """
 import quillane
 fit = quillane.fit(observed={"a_desirable": 18, "a_undesirable": 8, "b_desirable": 9,
