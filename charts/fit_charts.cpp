@@ -60,7 +60,8 @@ void WholeTicks(QCPAxis* axis, const fit::FreeParameter& free) {
 // apart in a narrow chart.
 QString TwoLines(std::string_view name) {
   QString text = Text(name);
-  if (const qsizetype space = text.indexOf(QLatin1Char(' ')); space >= 0) text[space] = QLatin1Char('\n');
+  if (const qsizetype space = text.indexOf(QLatin1Char(' ')); space >= 0)
+    text[space] = QLatin1Char('\n');
   return text;
 }
 
@@ -73,7 +74,8 @@ void VerticalLine(QCPAxisRect* rect, double x, double top) {
   auto* line = new QCPItemLine(rect->parentPlot());
   line->setClipAxisRect(rect);
   line->setClipToAxisRect(true);
-  for (QCPItemPosition* end : {line->start, line->end}) end->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+  for (QCPItemPosition* end : {line->start, line->end})
+    end->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
   line->start->setCoords(x, 0);
   line->end->setCoords(x, top);
   line->setPen(QPen(Colour(palette::Red), 1.5, Qt::DashLine));
@@ -85,7 +87,8 @@ void DrawMarginal(QCPAxisRect* rect, const fit::FreeParameter& free, std::size_t
   const int bins = whole ? static_cast<int>(std::lround(free.Values())) : ContinuousBins;
   const double width = whole ? free.Step() : (free.high - free.low) / bins;
   QVector<double> centres(bins), heights(bins, 0.0);
-  for (int b = 0; b < bins; ++b) centres[b] = whole ? free.low + b * width : free.low + (b + 0.5) * width;
+  for (int b = 0; b < bins; ++b)
+    centres[b] = whole ? free.low + b * width : free.low + (b + 0.5) * width;
   const fit::Population& p = result.posterior;
   for (std::size_t i = 0; i < p.weights.size(); ++i) {
     const double v = p.values[i * dims + d];
@@ -192,18 +195,18 @@ QSize DrawFitCharts(QCustomPlot& plot, const fit::FitRequest& request,
   const std::size_t dims = request.free.size();
   int panels = 0;
   for (std::size_t d = 0; d < dims; ++d)
-    DrawMarginal(Panel(grid, panels++, QStringLiteral("posterior of ") +
-                                           Text(request.free[d].parameter->name)),
+    DrawMarginal(Panel(grid, panels++,
+                       QStringLiteral("posterior of ") + Text(request.free[d].parameter->name)),
                  request.free[d], d, result, dims);
-  if (dims == 2) DrawJoint(Panel(grid, panels++, QStringLiteral("joint posterior")), request, result);
+  if (dims == 2)
+    DrawJoint(Panel(grid, panels++, QStringLiteral("joint posterior")), request, result);
   if (!result.checks.empty())
     DrawCheck(Panel(grid, panels++, QStringLiteral("posterior predictive check")), result);
   const QSize size = FitChartPictureSize(request, result);
   QFont font;
   font.setPointSizeF(8.5);
   const QString caption = QFontMetrics(font).elidedText(
-      Text(FitChartCaption(request, result)), Qt::ElideMiddle,
-      std::max(100, plot.width() - 16));
+      Text(FitChartCaption(request, result)), Qt::ElideMiddle, std::max(100, plot.width() - 16));
   auto* line = new QCPTextElement(&plot, caption, font);
   line->setTextColor(QColor(70, 70, 70));
   plot.plotLayout()->addElement(1, 0, line);

@@ -192,7 +192,8 @@ TEST_F(PlotOption, AFitsChartCarriesItsCaption) {
   const std::string png = scratch.Path("fit.png");
   const auto fit = Sim("fit " + data +
                        " --free loss --free exponent=1:5 --set fade=4 --seed 1 --particles 30"
-                       " --max-simulations 100 --quiet --plot " + png);
+                       " --max-simulations 100 --quiet --plot " +
+                       png);
   ASSERT_EQ(fit.status, 0) << fit.err;
   const QImage picture = Decoded(Contents(png));
   const std::string caption = picture.text(QStringLiteral("Description")).toStdString();
