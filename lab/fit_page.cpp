@@ -124,7 +124,8 @@ QWidget* FitPage::DataBox() {
   meansChoice_ = new QRadioButton(QStringLiteral("Means"), box);
   dataFile_ = Field(box, {}, QStringLiteral("data.csv"));
   auto* browse = new QPushButton(QStringLiteral("Browse…"), box);
-  means_ = Field(box, {}, QStringLiteral("a_desirable=M,a_undesirable=M,b_desirable=M,b_undesirable=M"));
+  means_ =
+      Field(box, {}, QStringLiteral("a_desirable=M,a_undesirable=M,b_desirable=M,b_undesirable=M"));
   participants_ = Field(box, {}, QStringLiteral("participants"));
   settings_ = Field(box, {}, QStringLiteral("NAME=VALUE ... (default: the standard design)"));
   grid->addWidget(fileChoice_, 0, 0);
@@ -211,8 +212,9 @@ QWidget* FitPage::ResultSide() {
   connect(exportPosterior_, &QPushButton::clicked, this, [this] {
     const QString filters = QStringLiteral("CSV (*.csv)");
     QString filter;
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Posterior CSV"), QStringLiteral("fit-posterior.csv"), filters, &filter);
+    const QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Posterior CSV"),
+                                     QStringLiteral("fit-posterior.csv"), filters, &filter);
     if (!file.isEmpty()) ExportPosterior(WithExtension(file, filter, filters));
   });
   connect(exportCharts_, &QPushButton::clicked, this, [this] {
@@ -288,8 +290,8 @@ void FitPage::Run() {
   stop_ = false;
   summary_->clear();
   status_->setStyleSheet({});
-  status_->setText(QStringLiteral("seed %1: generation 0 from the prior…")
-                       .arg(QString::number(request_.seed)));
+  status_->setText(
+      QStringLiteral("seed %1: generation 0 from the prior…").arg(QString::number(request_.seed)));
   observer_ = std::make_unique<Observer>(*this);
   worker_.emplace([this] {
     Result<FitResult> result = RunFit(request_, *observer_, stop_);

@@ -114,8 +114,8 @@ PYBIND11_MODULE(_quillane, m) {
         py::arg("parameters"), py::arg("sweeps"), py::arg("runs_table"), py::arg("progress"),
         py::arg("shard"), py::arg("state"));
   m.def("merge", &MergeCall, py::arg("states"), py::arg("state"));
-  m.def("fit", &Fit, py::arg("data"), py::arg("observed"), py::arg("participants"),
-        py::arg("free"), py::arg("parameters"), py::arg("seed"), py::arg("threads"),
-        py::arg("particles"), py::arg("max_simulations"), py::arg("progress"));
+  m.def("fit", &Fit, py::arg("data"), py::arg("observed"), py::arg("participants"), py::arg("free"),
+        py::arg("parameters"), py::arg("seed"), py::arg("threads"), py::arg("particles"),
+        py::arg("max_simulations"), py::arg("progress"));
   m.def("seed_from_clock", &quillane::SeedFromClock);
 }
