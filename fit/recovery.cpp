@@ -2,18 +2,17 @@
 
 #include <array>
 
+#include "accounts/account_runner.h"
 #include "batch/batch_statistics.h"
 #include "fit/counter_draws.h"
-#include "kernel/lockstep_kernel.h"
 #include "model/constants.h"
 
 namespace quillane::fit {
 
 ObservedData SimulatedData(const ModelParameters& design, std::uint64_t participants,
                            std::uint64_t seed) {
-  kernel::LockstepKernel kernel(design);
-  std::vector<RunResults> runs(participants);
-  kernel.Run(seed, runs);
+  std::vector<Outcome> runs(participants);
+  MakeRunner(design.account, {std::span(&design, 1)})->Run(design, seed, runs, nullptr);
   ObservedData data;
   data.participants = participants;
   double phi = 0, favours = 0;
@@ -33,7 +32,7 @@ ObservedData SimulatedData(const ModelParameters& design, std::uint64_t particip
 }
 
 Result<RecoveryResult> Recover(const RecoveryRequest& request, FitObserver& observer,
-                                   const std::atomic<bool>& stop) {
+                               const std::atomic<bool>& stop) {
   if (request.repeats < 1) return UsageError("--repeats takes a whole number from 1");
   if (Result<> valid = ValidateParameters(request.truth); !valid)
     return std::unexpected(valid.error());

@@ -1,6 +1,6 @@
 #include "fit/simulator.h"
 
-#include "kernel/kernel_design.h"
+#include <array>
 
 namespace quillane::fit {
 
@@ -12,23 +12,21 @@ ModelParameters WithValues(ModelParameters design, std::span<const FreeParameter
 
 Simulator::Simulator(const ModelParameters& design, std::span<const FreeParameter> free,
                      const ModelParameters& largest, std::uint64_t participants)
-    : base_(design), design_(design), free_(free), kernel_(design), runs_(participants) {
-  kernel_.Reserve(largest);
-}
+    : base_(design),
+      design_(design),
+      free_(free),
+      runner_(MakeRunner(design.account, {std::array{design, largest}})),
+      runs_(participants) {}
 
 bool Simulator::SetValues(std::span<const double> values) {
   const ModelParameters design = WithValues(base_, free_, values);
-  if (!ValidateParameters(design) || !kernel::FitsKernel(design)) return false;
-  if (!(design == design_)) {
-    kernel_.SetParameters(design);
-    design_ = design;
-  }
+  if (!ValidateParameters(design) || !runner_->FastPath(design)) return false;
+  design_ = design;
   return true;
 }
 
-std::span<const RunResults> Simulator::Run(std::uint64_t firstSeed) {
-  if (!(kernel_.Parameters() == design_)) kernel_.SetParameters(design_);
-  kernel_.Run(firstSeed, runs_);
+std::span<const Outcome> Simulator::Run(std::uint64_t firstSeed) {
+  runner_->Run(design_, firstSeed, runs_, nullptr);
   return runs_;
 }
 

@@ -124,7 +124,8 @@ QWidget* FitPage::DataBox() {
   meansChoice_ = new QRadioButton(QStringLiteral("Means"), box);
   dataFile_ = Field(box, {}, QStringLiteral("data.csv"));
   auto* browse = new QPushButton(QStringLiteral("Browse…"), box);
-  means_ = Field(box, {}, QStringLiteral("a_desirable=M,a_undesirable=M,b_desirable=M,b_undesirable=M"));
+  means_ =
+      Field(box, {}, QStringLiteral("a_desirable=M,a_undesirable=M,b_desirable=M,b_undesirable=M"));
   participants_ = Field(box, {}, QStringLiteral("participants"));
   settings_ = Field(box, {}, QStringLiteral("NAME=VALUE ... (default: the standard design)"));
   grid->addWidget(fileChoice_, 0, 0);
@@ -211,8 +212,9 @@ QWidget* FitPage::ResultSide() {
   connect(exportPosterior_, &QPushButton::clicked, this, [this] {
     const QString filters = QStringLiteral("CSV (*.csv)");
     QString filter;
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Posterior CSV"), QStringLiteral("fit-posterior.csv"), filters, &filter);
+    const QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Posterior CSV"),
+                                     QStringLiteral("fit-posterior.csv"), filters, &filter);
     if (!file.isEmpty()) ExportPosterior(WithExtension(file, filter, filters));
   });
   connect(exportCharts_, &QPushButton::clicked, this, [this] {
@@ -288,8 +290,8 @@ void FitPage::Run() {
   stop_ = false;
   summary_->clear();
   status_->setStyleSheet({});
-  status_->setText(QStringLiteral("seed %1: generation 0 from the prior…")
-                       .arg(QString::number(request_.seed)));
+  status_->setText(
+      QStringLiteral("seed %1: generation 0 from the prior…").arg(QString::number(request_.seed)));
   observer_ = std::make_unique<Observer>(*this);
   worker_.emplace([this] {
     Result<FitResult> result = RunFit(request_, *observer_, stop_);
@@ -366,9 +368,9 @@ void FitPage::ShowError(const std::string& message) {
 
 bool FitPage::ExportPosterior(const QString& file) {
   if (!result_) return false;
-  OutputFile out(Std(file));
-  if (!out.Ok() || !out.Write(PosteriorCsvText(request_, *result_)) || !out.Commit()) {
-    ShowError(out.Error());
+  if (const Result<> written = WriteWholeFile(Std(file), PosteriorCsvText(request_, *result_));
+      !written) {
+    ShowError(written.error().message);
     return false;
   }
   return true;
@@ -382,16 +384,11 @@ bool FitPage::ExportCharts(const QString& file) {
     return false;
   }
   OutputFile out(name);
-  if (!out.Ok()) {
-    ShowError(out.Error());
-    return false;
-  }
-  if (Result<> drawn = WriteFitCharts(out, name, request_, *result_); !drawn) {
-    ShowError(drawn.error().message);
-    return false;
-  }
-  if (!out.Commit()) {
-    ShowError(out.Error());
+  const Result<> written = Then(out.Status(), [&] {
+    return Then(WriteFitCharts(out, name, request_, *result_), [&] { return out.Commit(); });
+  });
+  if (!written) {
+    ShowError(written.error().message);
     return false;
   }
   return true;

@@ -58,7 +58,7 @@ void Plot(const BatchOutcome& outcome, const std::string& path) {
               .error());
   if (Result<> usable = CheckChartFile(path); !usable) Raise(usable.error());
   OutputFile file(path);
-  if (!file.Ok()) Raise(Failed(file.Error()).error());
+  if (const Result<> opened = file.Status(); !opened) Raise(opened.error());
   if (Result<> drawn = WriteCharts(file, path, outcome.design, outcome.points); !drawn)
     Raise(drawn.error());
 }
@@ -93,7 +93,7 @@ PYBIND11_MODULE(_quillane, m) {
   using namespace quillane::python;
   m.doc() = "The engine of the quillane package; use quillane instead.";
   m.attr("MAX_THREADS") = quillane::MaxThreads;
-  m.attr("PROGRAM") = ModuleProgram();
+  m.attr("PROGRAM") = EngineProgram();  // as state files name the engine
   m.attr("VERSION") = QUILLANE_VERSION;
   py::class_<BatchOutcome>(m, "BatchOutcome")
       .def_readonly("seed", &BatchOutcome::seed)
@@ -114,8 +114,8 @@ PYBIND11_MODULE(_quillane, m) {
         py::arg("parameters"), py::arg("sweeps"), py::arg("runs_table"), py::arg("progress"),
         py::arg("shard"), py::arg("state"));
   m.def("merge", &MergeCall, py::arg("states"), py::arg("state"));
-  m.def("fit", &Fit, py::arg("data"), py::arg("observed"), py::arg("participants"),
-        py::arg("free"), py::arg("parameters"), py::arg("seed"), py::arg("threads"),
-        py::arg("particles"), py::arg("max_simulations"), py::arg("progress"));
+  m.def("fit", &Fit, py::arg("data"), py::arg("observed"), py::arg("participants"), py::arg("free"),
+        py::arg("parameters"), py::arg("seed"), py::arg("threads"), py::arg("particles"),
+        py::arg("max_simulations"), py::arg("progress"));
   m.def("seed_from_clock", &quillane::SeedFromClock);
 }
