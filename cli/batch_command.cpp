@@ -15,9 +15,9 @@
 #include "cli/progress_bar.h"
 #include "cli/shared_outputs.h"
 #include "cli/version.h"
-#include "output/interrupts.h"
 #include "quillane/batch.h"
 #include "quillane/charts.h"
+#include "quillane/output.h"
 #include "quillane/report.h"
 #include "quillane/shard.h"
 

@@ -127,7 +127,8 @@ Result<> ReadTruth(std::string_view, std::string_view text, CommandLine& c) {
     if (equals == std::string_view::npos)
       return UsageError("--truth takes NAME=VALUE,..., not '" + ShownText(item) + "'");
     const ParameterInfo* p = FindParameter(item.substr(0, equals));
-    if (!p) return UsageError("--truth: unknown parameter '" + ShownText(item.substr(0, equals)) + "'");
+    if (!p)
+      return UsageError("--truth: unknown parameter '" + ShownText(item.substr(0, equals)) + "'");
     if (std::ranges::find(c.truth, p) != c.truth.end())
       return UsageError(std::string(p->name) + " is given twice in --truth");
     if (Result<> set = SetParameter(c.parameters, p->name, item.substr(equals + 1)); !set)
@@ -177,8 +178,7 @@ std::vector<OptionSpec> MakeTable() {
       {"--logs", "", "", "print every run's ten log lines, in run order, instead of the summary",
        InSim, true, true, nullptr, &CommandLine::logs},
       {"--quiet", "", "", "no progress bar on stderr", InSim | InFit | InRecover, true, true,
-       nullptr,
-       &CommandLine::quiet},
+       nullptr, &CommandLine::quiet},
       {"--set", "", "NAME=VALUE", "run the model with that parameter changed (see below)",
        InSim | InFit | InRecover, false, true, ReadSet},
       {"--sweep", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
@@ -235,13 +235,12 @@ std::vector<OptionSpec> MakeTable() {
            std::to_string(fit::DefaultMaxSimulations) + ")",
        InFit | InRecover, false, false, ReadCount<std::uint64_t, &CommandLine::maxSimulations>},
       {"--posterior-csv", "", "FILE",
-       "fit: also write the final particles, with their weights and\ndistances, to FILE",
-       InFit, false, false, ReadFile<&CommandLine::posteriorCsv>},
-      {"--truth", "", "NAME=V,...",
-       "recover: the parameters the data sets are simulated from", InRecover, false, false,
-       ReadTruth},
-      {"--repeats", "", "R", "recover: the number of data sets simulated and fitted",
-       InRecover, false, false, ReadCount<int, &CommandLine::repeats>},
+       "fit: also write the final particles, with their weights and\ndistances, to FILE", InFit,
+       false, false, ReadFile<&CommandLine::posteriorCsv>},
+      {"--truth", "", "NAME=V,...", "recover: the parameters the data sets are simulated from",
+       InRecover, false, false, ReadTruth},
+      {"--repeats", "", "R", "recover: the number of data sets simulated and fitted", InRecover,
+       false, false, ReadCount<int, &CommandLine::repeats>},
       {"--lecture", "", "",
        "show one run step by step for teaching, scaled to the window\n"
        "(Space plays or pauses, Right steps, R replays, N new seed)",
@@ -257,8 +256,7 @@ std::vector<OptionSpec> MakeTable() {
       {"-display", "--display", "NAME", "the X display to open instead of $DISPLAY",
        InWindow | InLab, false, false, ReadText<&CommandLine::display>},
       {"--help", "-h", "", "this text", InSim | InMerge | InWindow | InLab | InFit | InRecover,
-       false, false, nullptr,
-       &CommandLine::help},
+       false, false, nullptr, &CommandLine::help},
       {"--version", "", "", "the program's name and version", InSim | InWindow | InLab, false,
        false, nullptr, &CommandLine::version},
   };

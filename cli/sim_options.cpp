@@ -7,7 +7,7 @@
 #include "cli/experiment_file.h"
 #include "cli/kernel_choice.h"
 #include "quillane/charts.h"
-#include "sweep/sweep_grid.h"
+#include "quillane/parameters.h"
 
 namespace quillane {
 

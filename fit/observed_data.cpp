@@ -18,8 +18,7 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   for (;;) {
     const std::size_t comma = line.find(',', start);
     std::string_view field = line.substr(start, comma - start);
-    while (!field.empty() && (field.front() == ' ' || field.front() == '"'))
-      field.remove_prefix(1);
+    while (!field.empty() && (field.front() == ' ' || field.front() == '"')) field.remove_prefix(1);
     while (!field.empty() && (field.back() == ' ' || field.back() == '"')) field.remove_suffix(1);
     fields.push_back(field);
     if (comma == std::string_view::npos) return fields;
@@ -168,8 +167,7 @@ Result<ObservedData> ReadParticipantCsv(std::string_view text, const std::string
     if (Result<> added = AddRow(lines[i], i + 1, *columns, totals, name, sums); !added)
       return std::unexpected(added.error());
   }
-  if (sums.rows == 0)
-    return Failed(name + ": line 2, column 1: no participant follows the header");
+  if (sums.rows == 0) return Failed(name + ": line 2, column 1: no participant follows the header");
   ObservedData data;
   data.participants = sums.rows;
   const double n = static_cast<double>(sums.rows);

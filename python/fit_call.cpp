@@ -30,13 +30,12 @@ FitRequest RequestOf(const FitCall& call) {
     if (!free) Raise(free.error());
     // The prior, not a set value, gives a free parameter its values.
     for (const auto& [name, value] : call.parameters)
-      if (name == free->parameter->name)
-        Raise(UsageError(name + " is both free and set").error());
+      if (name == free->parameter->name) Raise(UsageError(name + " is both free and set").error());
     request.free.push_back(*free);
   }
-  Result<ObservedData> data =
-      call.observed ? ReadFitMeans(*call.observed, call.participants, request.design)
-                    : ReadFitData(*call.data, request.design);
+  Result<ObservedData> data = call.observed
+                                  ? ReadFitMeans(*call.observed, call.participants, request.design)
+                                  : ReadFitData(*call.data, request.design);
   if (!data) Raise(data.error());
   request.data = std::move(*data);
   request.seed = call.seed;
