@@ -93,7 +93,7 @@ PYBIND11_MODULE(_quillane, m) {
   using namespace quillane::python;
   m.doc() = "The engine of the quillane package; use quillane instead.";
   m.attr("MAX_THREADS") = quillane::MaxThreads;
-  m.attr("PROGRAM") = EngineProgram();  // as state files name the engine
+  m.attr("PROGRAM") = quillane::EngineProgram();  // as state files name the engine
   m.attr("VERSION") = QUILLANE_VERSION;
   py::class_<BatchOutcome>(m, "BatchOutcome")
       .def_readonly("seed", &BatchOutcome::seed)

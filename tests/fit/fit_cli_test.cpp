@@ -79,7 +79,7 @@ TEST_F(FitCli, UsageErrorsExitTwoWithOneLineAndNothingOnStdout) {
   }
   // A parameter that moves none of the statistics compared cannot be learnt from them.
   for (const std::string name : {"fade", "shuffle_passes"}) {
-    const ProgramResult r = Sim("fit " + data + " --free loss --free " + name);
+    const ProgramResult r = Sim("fit " + data + " --seed 1 --free loss --free " + name);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(r.err, "quillane-sim: " + name +
                          " moves none of the statistics a fit compares, so it cannot be free\n");
