@@ -124,10 +124,13 @@ Result<std::string> FitChartPicture(const fit::FitRequest& request, const fit::F
   QByteArray bytes;
   {
     QCustomPlot plot;
-    const QSize size = DrawFitCharts(plot, request, result);
+    const QSize size = FitChartPictureSize(request, result);
     plot.resize(size);
+    DrawFitCharts(plot, request, result);
+    const std::string caption = FitChartCaption(request, result);
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, {}, buffer))
+    if (!buffer.open(QIODevice::WriteOnly) ||
+        !Encode(plot, size, format, QString::fromStdString(caption), buffer))
       return Failed("cannot draw the charts");
   }
   return bytes.toStdString();
