@@ -42,12 +42,7 @@ Result<> WriteFitCharts(OutputFile& file, std::string_view name, const fit::FitR
                         const fit::FitResult& result) {
   if (auto usable = CheckChartFile(name); !usable) return usable;
 #if QUILLANE_HAS_CHARTS
-  const std::string picture = FitChartPicture(request, result, *ChartFormatOf(name));
-  if (picture.empty()) {
-    file.Discard();
-    return Failed("cannot draw the charts for " + file.Target());
-  }
-  if (!file.Write(picture)) return Failed(file.Error());
+  return WritePicture(file, FitChartPicture(request, result, *ChartFormatOf(name)));
 #else
   (void)file, (void)request, (void)result;
 #endif
@@ -59,8 +54,7 @@ Result<> WriteCharts(OutputFile& file, std::string_view name, const BatchDesign&
                      const std::vector<SliceValue>& slice) {
   if (auto written = WriteChartsPicture(file, name, design, points, maps, slice); !written)
     return written;
-  if (!file.Commit()) return Failed(file.Error());
-  return {};
+  return file.Commit();
 }
 
 }  // namespace quillane

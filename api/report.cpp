@@ -39,7 +39,7 @@ bool RunRowsWriter::Run(const RunRecord& run, std::string_view log) {
     char row[RunCsv::RowCapacity];
     if (!csv_->Write(std::string_view(row, rows_.FormatRow(run, row)))) return false;
   }
-  return !logs_ || logs_->Write(log);
+  return !logs_ || logs_->Write(log).has_value();
 }
 
 std::string RunRowsWriter::RefusedBy() const {

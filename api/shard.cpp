@@ -5,21 +5,19 @@
 namespace quillane {
 
 Result<BatchState> ReadState(const std::string& path) {
-  StateRead read = ReadStateFile(path);
-  if (!read.state) return Failed(std::move(read.error));
-  return std::move(*read.state);
+  return ReadStateFile(path);
 }
 
 Result<MergedBatch> MergeStates(const std::vector<std::string>& paths, MergeOf scope) {
   if (paths.empty()) return UsageError("merge needs the state files of the shards");
   ShardMerge merge;
   for (const std::string& path : paths)
-    if (std::string error = merge.Add(path); !error.empty()) return Failed(std::move(error));
-  if (std::string missing = merge.Complete(); !missing.empty()) {
-    if (scope == MergeOf::WholeBatch) return Failed(std::move(missing));
-    std::string gap;
-    const std::optional<ShardsHeld> held = merge.InARow(gap);
-    if (!held) return Failed(gap + "; the shards of a merged state must be in a row");
+    if (Result<> added = merge.Add(path); !added) return PassOn(added);
+  if (Result<> complete = merge.Complete(); !complete) {
+    if (scope == MergeOf::WholeBatch) return PassOn(complete);
+    const Result<ShardsHeld> held = merge.InARow();
+    if (!held)
+      return Failed(held.error().message + "; the shards of a merged state must be in a row");
     return MergedBatch{merge.Design(), merge.Program(), merge.Points(), *held};
   }
   return MergedBatch{merge.Design(), merge.Program(), merge.Points(), {}};

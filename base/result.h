@@ -1,7 +1,9 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 // The one way the libraries report an error: a value or an error saying what went wrong, which
@@ -36,6 +38,29 @@ inline std::unexpected<Error> UsageError(std::string message) {
 }
 inline std::unexpected<Error> InterruptedError(std::string message = "interrupted") {
   return std::unexpected(Error{ErrorKind::Interrupted, std::move(message)});
+}
+
+// The error of a failed result, passed on by a function that returns another kind of result:
+//   if (!rows) return PassOn(rows);
+template <class T>
+std::unexpected<Error> PassOn(const Result<T>& failed) {
+  return std::unexpected(failed.error());
+}
+
+// What `next` makes of the result's value (`next()` for a Result<>), or the result's error passed
+// on without calling it: a chain of steps that stops at the first that fails.
+//   return Then(file.Write(text), [&] { return file.Commit(); });
+template <class T, class Next>
+auto Then(Result<T>&& result, Next&& next) {
+  if constexpr (std::is_void_v<T>) {
+    using Out = std::invoke_result_t<Next>;
+    if (!result) return Out(PassOn(result));
+    return std::invoke(std::forward<Next>(next));
+  } else {
+    using Out = std::invoke_result_t<Next, T&&>;
+    if (!result) return Out(PassOn(result));
+    return std::invoke(std::forward<Next>(next), *std::move(result));
+  }
 }
 
 }  // namespace quillane

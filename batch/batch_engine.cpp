@@ -1,9 +1,11 @@
 #include "batch/batch_engine.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -11,39 +13,32 @@
 #include <utility>
 #include <vector>
 
+#include "accounts/account_runner.h"
 #include "batch/chunk_ring.h"
-#include "kernel/lockstep_kernel.h"
-#include "run/seeded_run.h"
-#include "run/text_log.h"
 
 namespace quillane {
 namespace {
 
 constexpr std::chrono::milliseconds StopPollInterval(20);
 
-// Runs of this point go through the lockstep kernel: its design fits the kernel, whatever its
-// counts and feature blocks, and no log is kept.
-bool TakesLockstep(const BatchPlan& plan, std::uint64_t point) {
-  return plan.lockstep && !plan.keepLogs && kernel::FitsKernel(plan.points[point]);
-}
-
-// What a worker keeps from chunk to chunk, so that no chunk allocates: the plain path's state,
-// made for the largest design of the plan, and, when some point takes it, the lockstep kernel
-// with room for the largest design that does and for the results of a chunk. Each takes a
-// point's design as its first run comes up.
+// What a worker keeps from chunk to chunk, so that no chunk allocates: a runner for each account
+// the plan's points name, made for that account's points, and room for the outcomes of a chunk.
 struct Worker {
-  ModelState model;
-  std::optional<kernel::LockstepKernel> lockstep;
-  std::vector<RunResults> results;
+  std::array<std::unique_ptr<AccountRunner>, Accounts.size()> runners;
+  std::vector<Outcome> results;
 
-  explicit Worker(const BatchPlan& plan) : model(LargestDesign(plan.points)) {
-    std::vector<ModelParameters> lockstepDesigns;
-    for (std::uint64_t point = 0; point < plan.points.size(); ++point)
-      if (TakesLockstep(plan, point)) lockstepDesigns.push_back(plan.points[point]);
-    if (lockstepDesigns.empty()) return;
-    lockstep.emplace(lockstepDesigns.front());
-    lockstep->Reserve(LargestDesign(lockstepDesigns));
-    results.resize(plan.chunkRuns);
+  explicit Worker(const BatchPlan& plan) : results(plan.chunkRuns) {
+    for (const AccountInfo& account : Accounts) {
+      std::vector<ModelParameters> designs;
+      for (const ModelParameters& point : plan.points)
+        if (point.account == account.id) designs.push_back(point);
+      if (designs.empty()) continue;
+      runners[static_cast<std::size_t>(account.id)] =
+          MakeRunner(account.id, {designs, plan.lockstep, plan.keepLogs});
+    }
+  }
+  AccountRunner& RunnerOf(const ModelParameters& design) {
+    return *runners[static_cast<std::size_t>(design.account)];
   }
 };
 
@@ -61,38 +56,16 @@ void Label(const BatchPlan& plan, const Stretch& stretch, std::size_t i) {
   record.seed = SeedOfRun(plan, record.run);
 }
 
-template <class Log>
-void PlainRuns(const BatchPlan& plan, const Stretch& stretch, Chunk& chunk, ModelState& model,
-               Log& log) {
+// The stretch's runs in one call of its account's runner.
+void FillStretch(const BatchPlan& plan, const Stretch& stretch, Chunk& chunk, Worker& worker) {
   const ModelParameters& design = plan.points[stretch.point];
-  if (model.Parameters() != design) model.SetParameters(design);
-  for (std::size_t i = 0; i < stretch.records.size(); ++i) {
-    Label(plan, stretch, i);
-    stretch.records[i].results = RunWithSeed(model, stretch.records[i].seed, log);
-    if (plan.keepLogs) chunk.logEnds.push_back(chunk.log.size());
-  }
-}
-
-void LockstepRuns(const BatchPlan& plan, const Stretch& stretch, Worker& worker) {
-  const ModelParameters& design = plan.points[stretch.point];
-  if (worker.lockstep->Parameters() != design) worker.lockstep->SetParameters(design);
   const auto results = std::span(worker.results).first(stretch.records.size());
-  worker.lockstep->Run(SeedOfRun(plan, stretch.firstRun), results);
+  const OutcomeLogs logs{chunk.log, chunk.logEnds};
+  worker.RunnerOf(design).Run(design, SeedOfRun(plan, stretch.firstRun), results,
+                              plan.keepLogs ? &logs : nullptr);
   for (std::size_t i = 0; i < results.size(); ++i) {
     Label(plan, stretch, i);
     stretch.records[i].results = results[i];
-  }
-}
-
-void FillStretch(const BatchPlan& plan, const Stretch& stretch, Chunk& chunk, Worker& worker) {
-  if (TakesLockstep(plan, stretch.point)) {
-    LockstepRuns(plan, stretch, worker);
-  } else if (plan.keepLogs) {
-    TextLog log(chunk.log);
-    PlainRuns(plan, stretch, chunk, worker.model, log);
-  } else {
-    NullLog log;
-    PlainRuns(plan, stretch, chunk, worker.model, log);
   }
 }
 

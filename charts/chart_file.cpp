@@ -98,8 +98,8 @@ bool Encode(QCustomPlot& plot, QSize size, ChartFormat format, const QString& ca
 
 }  // namespace
 
-std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
-                         std::span<const SweepMeasure> maps) {
+Result<std::string> ChartPicture(const ChartSubject& subject, ChartFormat format,
+                                 std::span<const SweepMeasure> maps) {
   std::optional<OffscreenApplication> offscreen;
   if (QApplication::instance() == nullptr) offscreen.emplace();
   QByteArray bytes;
@@ -112,13 +112,13 @@ std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
     const QString caption =
         QString::fromUtf8(subject.caption.data(), static_cast<qsizetype>(subject.caption.size()));
     if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, caption, buffer))
-      return {};
+      return Failed("cannot draw the charts");
   }
   return bytes.toStdString();
 }
 
-std::string FitChartPicture(const fit::FitRequest& request, const fit::FitResult& result,
-                            ChartFormat format) {
+Result<std::string> FitChartPicture(const fit::FitRequest& request, const fit::FitResult& result,
+                                    ChartFormat format) {
   std::optional<OffscreenApplication> offscreen;
   if (QApplication::instance() == nullptr) offscreen.emplace();
   QByteArray bytes;
@@ -131,27 +131,28 @@ std::string FitChartPicture(const fit::FitRequest& request, const fit::FitResult
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) ||
         !Encode(plot, size, format, QString::fromStdString(caption), buffer))
-      return {};
+      return Failed("cannot draw the charts");
   }
   return bytes.toStdString();
 }
 
+Result<> WritePicture(OutputFile& file, const Result<std::string>& picture) {
+  if (!picture) {
+    file.Discard();
+    return Failed(picture.error().message + " for " + file.Target());
+  }
+  return file.Write(*picture);
+}
+
 Result<> WriteChartPicture(OutputFile& file, const ChartSubject& subject, ChartFormat format,
                            std::span<const SweepMeasure> maps) {
-  const std::string picture = ChartPicture(subject, format, maps);
-  if (picture.empty()) {
-    file.Discard();
-    return Failed("cannot draw the charts for " + file.Target());
-  }
-  if (!file.Write(picture)) return Failed(file.Error());
-  return {};
+  return WritePicture(file, ChartPicture(subject, format, maps));
 }
 
 Result<> WriteChartFile(OutputFile& file, const ChartSubject& subject, ChartFormat format,
                         std::span<const SweepMeasure> maps) {
   if (Result<> written = WriteChartPicture(file, subject, format, maps); !written) return written;
-  if (!file.Commit()) return Failed(file.Error());
-  return {};
+  return file.Commit();
 }
 
 }  // namespace quillane

@@ -11,11 +11,15 @@
 
 namespace quillane {
 
-// The picture of the subject's charts (DrawCharts) in the format, in memory; empty when it cannot
-// be made. Needs no display: without a Qt application, one is made for the while on Qt's
+// The picture of the subject's charts (DrawCharts) in the format, in memory, or the failure to
+// encode it. Needs no display: without a Qt application, one is made for the while on Qt's
 // offscreen platform.
-std::string ChartPicture(const ChartSubject& subject, ChartFormat format,
-                         std::span<const SweepMeasure> maps = SweepMeasures);
+Result<std::string> ChartPicture(const ChartSubject& subject, ChartFormat format,
+                                 std::span<const SweepMeasure> maps = SweepMeasures);
+
+// Writes a picture made beforehand into the file (opened, not yet written); a picture that could
+// not be made drops the file, and the failure names it.
+Result<> WritePicture(OutputFile& file, const Result<std::string>& picture);
 
 // Writes the picture of a batch or a sweep into the file (opened, not yet written), which the
 // caller puts in place. A failure names the file.

@@ -3,6 +3,7 @@
 #include <QSize>
 #include <string>
 
+#include "base/result.h"
 #include "charts/chart_format.h"
 #include "fit/abc_smc.h"
 
@@ -26,8 +27,8 @@ QSize DrawFitCharts(QCustomPlot& plot, const fit::FitRequest& request,
 // The size in pixels of a picture of DrawFitCharts in a file.
 QSize FitChartPictureSize(const fit::FitRequest& request, const fit::FitResult& result);
 
-// The picture of the fit's charts in the format; empty when it cannot be made.
-std::string FitChartPicture(const fit::FitRequest& request, const fit::FitResult& result,
-                            ChartFormat format);
+// The picture of the fit's charts in the format, or the failure to encode it.
+Result<std::string> FitChartPicture(const fit::FitRequest& request, const fit::FitResult& result,
+                                    ChartFormat format);
 
 }  // namespace quillane

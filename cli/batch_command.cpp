@@ -86,21 +86,21 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
   // Written now, put in place with the other files or not at all; opened after them, so that a
   // folder that cannot be written is named by the option that gave it.
   for (const DataPackageFile& package : packages)
-    if (OutputFile* file = files.Open(package.path); file->Ok())
-      file->Write(DataPackageText(provenance, package.resources));
-  if (OutputFile* file = files.Open(options.saveExperiment); file && file->Ok())
-    file->Write(ExperimentText(options, firstSeed, FolderOf(*options.saveExperiment)));
+    if (OutputFile* file = files.Open(package.path); file->Status())
+      (void)file->Write(DataPackageText(provenance, package.resources));
+  if (OutputFile* file = files.Open(options.saveExperiment); file && file->Status())
+    (void)file->Write(ExperimentText(options, firstSeed, FolderOf(*options.saveExperiment)));
   OutputFile* out = options.csv != "-" && options.pointsCsv != "-" && options.state != "-"
                         ? files.OpenStdout()
                         : nullptr;
-  if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
+  if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
 
   std::optional<ProgressBar> progress;
   if (!options.quiet && isatty(STDERR_FILENO)) progress.emplace(stderr, items.Size());
   BatchReport report(design, points);
   const Shard shard = options.shard.value_or(Shard{});
   std::optional<StateWriter> state;
-  if (stateFile) state.emplace(*stateFile, design, shard, ProgramVersion(ProgramName()));
+  if (stateFile) state.emplace(*stateFile, design, shard);
   // A shard without runs still writes the CSV's header, which the runs write otherwise.
   if ((csv && items.Size() == 0 && !csv->Write(RunCsv(design.sweeps, design.points).Header())) ||
       !report.Begin() || (state && !state->Begin()))
@@ -121,10 +121,9 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
                            : options.shard ? ShardText(shard, items, design.WorkItems())
                                            : report.Text();
   if (!plot) return files.Finish(text);
-  return files.Finish(text, [&]() -> std::string {
-    const Result<> drawn = WriteChartsPicture(*plot, *options.plot, design, result->points,
-                                              SweepMeasures, options.plotSlice);
-    return drawn ? "" : drawn.error().message;
+  return files.Finish(text, [&] {
+    return WriteChartsPicture(*plot, *options.plot, design, result->points, SweepMeasures,
+                              options.plotSlice);
   });
 }
 

@@ -16,30 +16,32 @@ OutputFile* CommandFiles::OpenStdout() {
   return stdout_.get();
 }
 
-std::string CommandFiles::Error() const {
+Result<> CommandFiles::Status() const {
   for (const auto& file : files_)
-    if (!file->Ok()) return file->Error();
-  if (stdout_ && !stdout_->Ok()) return stdout_->Error();
+    if (Result<> status = file->Status(); !status) return status;
+  if (stdout_) return stdout_->Status();
   return {};
 }
 
 std::string CommandFiles::FailedWrite() const {
-  const std::string error = Error();
-  return error.empty() ? "cannot write stdout" : error;
+  const Result<> status = Status();
+  return status ? "cannot write stdout" : status.error().message;
 }
 
-int CommandFiles::Finish(const std::string& report, const std::function<std::string()>& lastStep) {
+int CommandFiles::Finish(const std::string& report, const std::function<Result<>()>& lastStep) {
   if (stdout_) {
-    stdout_->Write(report);
-    if (!stdout_->Commit()) return ExitFailed(stdout_->Error());
+    if (const Result<> written = Then(stdout_->Write(report), [&] { return stdout_->Commit(); });
+        !written)
+      return ExitFailed(written.error().message);
   }
   if (CaughtSignal() != 0) return ExitInterrupted();
   if (lastStep) {
-    if (const std::string error = lastStep(); !error.empty()) return ExitFailed(error);
+    if (const Result<> done = lastStep(); !done) return ExitFailed(done.error().message);
   }
   OutputSet set;
   for (const auto& file : files_) set.Add(*file);
-  if (!set.Commit()) return ExitFailed(set.Error());
+  if (const Result<> committed = set.Commit(); !committed)
+    return ExitFailed(committed.error().message);
   return ExitOk;
 }
 

@@ -16,19 +16,19 @@ namespace quillane {
 // output.
 class CommandFiles {
  public:
-  // Creates `target` when one is given; null when none is. Check Error() after the last Open.
+  // Creates `target` when one is given; null when none is. Check Status() after the last Open.
   OutputFile* Open(const std::optional<std::string>& target);
   // Standard output, for the report or the logs.
   OutputFile* OpenStdout();
-  // The error of the first file that could not be created, or "".
-  std::string Error() const;
+  // The error of the first file that could not be created, if one could not.
+  Result<> Status() const;
   // The error of the first file that failed, for a write that failed somewhere.
   std::string FailedWrite() const;
   // What is left once all work is done: `report` goes to standard output, and only when that
-  // succeeded (and no signal came) does `lastStep` run (it returns "" or the reason it failed,
-  // and writes without putting anything in place); then the files are put in place together, or
-  // none of them, the last step that can fail. Returns the exit status.
-  int Finish(const std::string& report, const std::function<std::string()>& lastStep = {});
+  // succeeded (and no signal came) does `lastStep` run (it writes without putting anything in
+  // place); then the files are put in place together, or none of them, the last step that can
+  // fail. Returns the exit status.
+  int Finish(const std::string& report, const std::function<Result<>()>& lastStep = {});
 
  private:
   std::vector<std::unique_ptr<OutputFile>> files_;

@@ -59,7 +59,7 @@ int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
   OutputFile* posterior = files.Open(options.posteriorCsv);
   OutputFile* plot = files.Open(options.plot);
   if (options.posteriorCsv != "-") files.OpenStdout();
-  if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
+  if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
 
   ProgressObserver progress(options.quiet, request.maxSimulations, request.data.participants);
   const Result<FitResult> result = RunFit(request, progress, stop);
@@ -72,10 +72,8 @@ int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
     return ExitFailed(files.FailedWrite());
   const std::string summary = options.posteriorCsv == "-" ? "" : FitSummaryText(request, *result);
   if (!plot) return files.Finish(summary);
-  return files.Finish(summary, [&]() -> std::string {
-    const Result<> drawn = WriteFitCharts(*plot, *options.plot, request, *result);
-    return drawn ? "" : drawn.error().message;
-  });
+  return files.Finish(summary,
+                      [&] { return WriteFitCharts(*plot, *options.plot, request, *result); });
 }
 
 int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
@@ -91,7 +89,7 @@ int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
   const std::atomic<bool>& stop = CatchInterrupts();
   CommandFiles files;
   files.OpenStdout();
-  if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
+  if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
   ProgressObserver progress(options.quiet, request.maxSimulations, request.participants,
                             static_cast<std::uint64_t>(request.repeats));
   const Result<RecoveryResult> result = RunRecovery(request, progress, stop);

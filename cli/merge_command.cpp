@@ -96,7 +96,7 @@ int RunMergeCommand(const MergeOptions& options) {
   std::vector<OutputFile*> packageFiles;
   for (const DataPackageFile& package : packages) packageFiles.push_back(files.Open(package.path));
   if (options.pointsCsv != "-" && options.state != "-") files.OpenStdout();
-  if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
+  if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
 
   // Shards that are not the whole batch have no summary, points or charts: only a state.
   const bool part = stateFile && !points && !plot;
@@ -124,10 +124,9 @@ int RunMergeCommand(const MergeOptions& options) {
   }
   if (state && !state->End()) return ExitFailed(files.FailedWrite());
   if (!plot) return files.Finish(report.Text());
-  return files.Finish(report.Text(), [&]() -> std::string {
-    const Result<> drawn = WriteChartsPicture(*plot, *options.plot, design, merged->points,
-                                              SweepMeasures, options.plotSlice);
-    return drawn ? "" : drawn.error().message;
+  return files.Finish(report.Text(), [&] {
+    return WriteChartsPicture(*plot, *options.plot, design, merged->points, SweepMeasures,
+                              options.plotSlice);
   });
 }
 

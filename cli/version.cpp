@@ -1,6 +1,12 @@
 #include "cli/version.h"
 
+#include "base/engine_version.h"
+
 namespace quillane {
+
+std::string_view VersionText() {
+  return EngineVersion();
+}
 
 std::string ProgramVersion(std::string_view program) {
   std::string text(program);

@@ -5,8 +5,7 @@
 
 namespace quillane {
 
-// The programs' version: the project's version number, followed in parentheses by the
-// description of the git checkout it was built from, if it was, e.g. "1.0.0 (ea5ba4a-dirty)".
+// The programs' version: the engine's (base/engine_version.h), e.g. "1.0.0 (ea5ba4a-dirty)".
 std::string_view VersionText();
 
 // The program's name and the version, e.g. "quillane-sim 1.0.0 (ea5ba4a)".

@@ -1,4 +1,4 @@
-# Writes the C++ source of VersionText() into OUTPUT: the project's VERSION, followed by the
+# Writes the C++ source of EngineVersion() into OUTPUT: the project's VERSION, followed by the
 # checkout's `git describe` in parentheses when SOURCE_DIR is a git checkout and git is present.
 # The file is rewritten only when its text changes, so an unchanged version rebuilds nothing.
 # Usage: cmake -DVERSION=1.0.0 -DSOURCE_DIR=... -DOUTPUT=... -P version_text.cmake
@@ -17,11 +17,11 @@ if(GIT_EXECUTABLE AND EXISTS "${SOURCE_DIR}/.git")
 endif()
 file(CONFIGURE OUTPUT "${OUTPUT}" CONTENT [[
 // Written by cmake/version_text.cmake at build time.
-#include "cli/version.h"
+#include "base/engine_version.h"
 
 namespace quillane {
 
-std::string_view VersionText() {
+std::string_view EngineVersion() {
   return "@text@";
 }
 

@@ -355,8 +355,11 @@ Result<> CheckRequest(const FitRequest& request) {
         return UsageError(std::string(request.free[i].parameter->name) + " is free twice");
   for (const FreeParameter& f : request.free) {
     const std::string name(f.parameter->name);
-    if (!f.parameter->notFitted.empty())
-      return UsageError(name + " cannot be fitted: " + std::string(f.parameter->notFitted));
+    // Its posterior would be its prior, reported as if the data had spoken.
+    if (f.parameter->moves == moves::None)
+      return UsageError(name +
+                        " cannot be fitted: it moves none of the statistics a fit compares, so "
+                        "it cannot be free");
     if (!f.Whole() && !(f.high - f.low >= MinPriorWidth))
       return UsageError("the prior range of " + name + " is narrower than " +
                         FormatParameterValue(*f.parameter, MinPriorWidth) +
@@ -372,7 +375,7 @@ Result<> CheckRequest(const FitRequest& request) {
     return UsageError("a fit needs data of 1 to " + std::to_string(MaxParticipants) +
                       " participants");
   if (Result<> valid = ValidateParameters(request.design); !valid) return valid;
-  if (!kernel::FitsKernel(Largest(request)))
+  if (!FastPathTakes(Largest(request)))
     return UsageError("a fit runs designs of at most " + std::to_string(kernel::MaxKernelFeatures) +
                       " features; narrow the ranges of the free feature counts");
   return {};

@@ -2,29 +2,30 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <span>
 
+#include "accounts/account_runner.h"
 #include "batch/batch_statistics.h"
 #include "fit/counter_draws.h"
-#include "kernel/lockstep_kernel.h"
 #include "model/constants.h"
 
 namespace quillane::fit {
 
 ObservedData SimulatedData(const ModelParameters& design, std::uint64_t participants,
                            std::uint64_t seed, const std::atomic<bool>* stop) {
-  kernel::LockstepKernel kernel(design);
+  const std::unique_ptr<AccountRunner> runner = MakeRunner(design.account, {std::span(&design, 1)});
   // Run a block at a time, so that a million participants take little memory and a stop is
   // heard between blocks.
-  std::vector<RunResults> runs(std::min<std::uint64_t>(participants, 1024));
+  std::vector<Outcome> runs(std::min<std::uint64_t>(participants, 1024));
   ObservedData data;
   data.participants = participants;
   double phi = 0, favours = 0;
   for (std::uint64_t done = 0; done < participants && !(stop && *stop); done += runs.size()) {
-    const std::span<RunResults> block =
+    const std::span<Outcome> block =
         std::span(runs).first(std::min<std::uint64_t>(runs.size(), participants - done));
-    kernel.Run(seed + done, block);
-    for (const RunResults& run : block) {
+    runner->Run(design, seed + done, block, nullptr);
+    for (const Outcome& run : block) {
       for (std::size_t c = 0; c < 4; ++c)
         data.meanCounts[c] += run.counts[RecallCells[c][0]][RecallCells[c][1]];
       phi += Phi(run.counts);

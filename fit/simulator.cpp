@@ -1,8 +1,7 @@
 #include "fit/simulator.h"
 
 #include <algorithm>
-
-#include "kernel/kernel_design.h"
+#include <array>
 
 namespace quillane::fit {
 namespace {
@@ -24,31 +23,25 @@ Simulator::Simulator(const ModelParameters& design, std::span<const FreeParamete
       design_(design),
       participants_(participants),
       free_(free),
-      kernel_(design),
-      runs_(std::min<std::uint64_t>(participants, BlockRuns)) {
-  kernel_.Reserve(largest);
-}
+      runner_(MakeRunner(design.account, {std::array{design, largest}})),
+      runs_(std::min<std::uint64_t>(participants, BlockRuns)) {}
 
 bool Simulator::SetValues(std::span<const double> values) {
   const ModelParameters design = WithValues(base_, free_, values);
-  if (!ValidateParameters(design) || !kernel::FitsKernel(design)) return false;
-  if (!(design == design_)) {
-    kernel_.SetParameters(design);
-    design_ = design;
-  }
+  if (!ValidateParameters(design) || !runner_->FastPath(design)) return false;
+  design_ = design;
   return true;
 }
 
 bool Simulator::Run(std::uint64_t firstSeed, std::span<const StatisticKind> kinds,
                     std::uint64_t favoursParticipants, std::span<double> out,
                     const std::atomic<bool>& stop) {
-  if (!(kernel_.Parameters() == design_)) kernel_.SetParameters(design_);
   StatisticSums sums;
   for (std::uint64_t done = 0; done < participants_; done += runs_.size()) {
     if (stop) return false;
-    const std::span<RunResults> block =
+    const std::span<Outcome> block =
         std::span(runs_).first(std::min<std::uint64_t>(runs_.size(), participants_ - done));
-    kernel_.Run(firstSeed + done, block);
+    runner_->Run(design_, firstSeed + done, block, nullptr);
     sums.Add(block, favoursParticipants);
   }
   sums.Statistics(design_, kinds, favoursParticipants, out);

@@ -2,16 +2,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "accounts/account_runner.h"
 #include "fit/fit_statistics.h"
 #include "fit/free_parameters.h"
-#include "kernel/lockstep_kernel.h"
 
 namespace quillane::fit {
 
-// Simulated participants of one design with some parameters free, on the lockstep kernel (one
+// Simulated participants of one design with some parameters free, on its account's fast path (one
 // simulator per thread).
 class Simulator {
  public:
@@ -19,7 +20,8 @@ class Simulator {
   Simulator(const ModelParameters& design, std::span<const FreeParameter> free,
             const ModelParameters& largest, std::uint64_t participants);
 
-  // The design with the free parameters at `values`; false when the model cannot run it.
+  // The design with the free parameters at `values`; false when the model cannot run it or its
+  // account's fast path does not take it.
   bool SetValues(std::span<const double> values);
   // The statistics (`kinds`, into `out`) of the participants of the design set last:
   // participant i has seed firstSeed + i. They are run a block at a time, so that a simulator
@@ -34,8 +36,8 @@ class Simulator {
   ModelParameters base_, design_;
   std::uint64_t participants_;
   std::span<const FreeParameter> free_;
-  kernel::LockstepKernel kernel_;
-  std::vector<RunResults> runs_;
+  std::unique_ptr<AccountRunner> runner_;
+  std::vector<Outcome> runs_;
 };
 
 // The design with the free parameters at `values`.

@@ -368,9 +368,9 @@ void FitPage::ShowError(const std::string& message) {
 
 bool FitPage::ExportPosterior(const QString& file) {
   if (!result_) return false;
-  OutputFile out(Std(file));
-  if (!out.Ok() || !out.Write(PosteriorCsvText(request_, *result_)) || !out.Commit()) {
-    ShowError(out.Error());
+  if (const Result<> written = WriteWholeFile(Std(file), PosteriorCsvText(request_, *result_));
+      !written) {
+    ShowError(written.error().message);
     return false;
   }
   return true;
@@ -384,16 +384,11 @@ bool FitPage::ExportCharts(const QString& file) {
     return false;
   }
   OutputFile out(name);
-  if (!out.Ok()) {
-    ShowError(out.Error());
-    return false;
-  }
-  if (Result<> drawn = WriteFitCharts(out, name, request_, *result_); !drawn) {
-    ShowError(drawn.error().message);
-    return false;
-  }
-  if (!out.Commit()) {
-    ShowError(out.Error());
+  const Result<> written = Then(out.Status(), [&] {
+    return Then(WriteFitCharts(out, name, request_, *result_), [&] { return out.Commit(); });
+  });
+  if (!written) {
+    ShowError(written.error().message);
     return false;
   }
   return true;

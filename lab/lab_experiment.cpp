@@ -95,11 +95,8 @@ Result<> SaveExperiment(const LabForm& form, std::optional<std::uint64_t> lastSe
                         const std::string& path) {
   const Result<SimOptions> options = form.Options();
   if (!options) return std::unexpected(options.error());
-  OutputFile file(path);
   const std::optional<std::uint64_t> seed = options->seed ? options->seed : lastSeed;
-  if (!file.Ok() || !file.Write(ExperimentText(*options, seed, FolderOf(path))) || !file.Commit())
-    return Failed(file.Error());
-  return {};
+  return WriteWholeFile(path, ExperimentText(*options, seed, FolderOf(path)));
 }
 
 void RememberForm(const LabForm& form) {

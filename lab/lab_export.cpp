@@ -5,11 +5,10 @@
 namespace quillane {
 namespace {
 
-std::string Commit(OutputFile& file) {
+Result<> Commit(OutputFile& file) {
   OutputSet set;
   set.Add(file);
-  if (!set.Commit()) return set.Error();
-  return {};
+  return set.Commit();
 }
 
 // Writes the rows and counts them; refuses the next run once `stop` is set, so that a stop takes
@@ -34,31 +33,31 @@ class CountedRows final : public RunRowsWriter {
 
 }  // namespace
 
-std::string WriteRunsCsv(OutputFile& file, const Batch& batch, const std::atomic<bool>& stop,
-                         std::atomic<std::uint64_t>& written) {
+Result<> WriteRunsCsv(OutputFile& file, const Batch& batch, const std::atomic<bool>& stop,
+                      std::atomic<std::uint64_t>& written) {
   Batch rows = batch;
   rows.keepLogs = false;
   rows.keepPoints = false;
   const Result<BatchDesign> design = DesignOf(rows);
-  if (!design) return design.error().message;
+  if (!design) return PassOn(design);
   CountedRows observer(*design, file, stop, written);
   if (!RunBatch(rows, observer, stop)) {
-    const std::string error = file.Error();
+    const Result<> status = file.Status();
     file.Discard();
-    if (error.empty() && stop) return "writing " + file.Target() + " was cancelled";
-    return error.empty() ? "cannot write " + file.Target() : error;
+    if (!status) return status;
+    if (stop) return Failed("writing " + file.Target() + " was cancelled");
+    return Failed("cannot write " + file.Target());
   }
   return Commit(file);
 }
 
-std::string WritePointsCsv(OutputFile& file, const BatchDesign& design,
-                           const std::vector<BatchStatistics>& points) {
+Result<> WritePointsCsv(OutputFile& file, const BatchDesign& design,
+                        const std::vector<BatchStatistics>& points) {
   return WriteWhole(file, PointsCsvText(design, points));
 }
 
-std::string WriteWhole(OutputFile& file, std::string_view bytes) {
-  if (!file.Write(bytes)) return file.Error();
-  return Commit(file);
+Result<> WriteWhole(OutputFile& file, std::string_view bytes) {
+  return Then(file.Write(bytes), [&] { return Commit(file); });
 }
 
 }  // namespace quillane

@@ -10,21 +10,21 @@
 #include "quillane/output.h"
 
 // The files of a batch the lab has run, in quillane-sim's formats. Each writes to the file
-// (opened, not yet written) and puts it in place; "" on success, else the reason naming the file,
-// and then nothing is left under its name.
+// (opened, not yet written) and puts it in place; a failure names the file, and then nothing is
+// left under its name.
 namespace quillane {
 
 // The per-run CSV of --csv: the batch is run again, as its seeds give the same runs. `written`
 // counts the runs written so far (from another thread too); setting `stop` ends the batch, and
 // then the file is dropped and the reason says so.
-std::string WriteRunsCsv(OutputFile& file, const Batch& batch, const std::atomic<bool>& stop,
-                         std::atomic<std::uint64_t>& written);
+Result<> WriteRunsCsv(OutputFile& file, const Batch& batch, const std::atomic<bool>& stop,
+                      std::atomic<std::uint64_t>& written);
 
 // The per-point CSV of --points-csv, from the statistics of every point.
-std::string WritePointsCsv(OutputFile& file, const BatchDesign& design,
-                           const std::vector<BatchStatistics>& points);
+Result<> WritePointsCsv(OutputFile& file, const BatchDesign& design,
+                        const std::vector<BatchStatistics>& points);
 
 // Bytes made beforehand, such as a picture of the charts.
-std::string WriteWhole(OutputFile& file, std::string_view bytes);
+Result<> WriteWhole(OutputFile& file, std::string_view bytes);
 
 }  // namespace quillane

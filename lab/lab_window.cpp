@@ -427,10 +427,11 @@ BatchDesign LabWindow::LastDesign() const {
   return {options_.parameters, options_.sweeps, options_.points, firstSeed_, *options_.runs};
 }
 
-bool LabWindow::Report(const QString& file, const std::string& error) {
-  if (error.empty()) return true;
-  QMessageBox::warning(this, QStringLiteral("Export"),
-                       QStringLiteral("Cannot write %1:\n%2").arg(file, Text(error)));
+bool LabWindow::Report(const QString& file, const Result<>& written) {
+  if (written) return true;
+  QMessageBox::warning(
+      this, QStringLiteral("Export"),
+      QStringLiteral("Cannot write %1:\n%2").arg(file, Text(written.error().message)));
   return false;
 }
 
@@ -441,10 +442,9 @@ bool LabWindow::Export(const QString& name, std::uint64_t steps, const ExportWor
       RunWithProgress(this, QStringLiteral("Export"), QStringLiteral("Writing %1 ...").arg(name),
                       steps, [&](const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
                         OutputFile file(name.toStdString(), OutputFile::Temporary::Unnamed, &stop);
-                        if (!file.Ok()) return file.Error();
-                        return write(file, stop, done);
+                        return Then(file.Status(), [&] { return write(file, stop, done); });
                       });
-  return !end.cancelled && Report(name, end.error);
+  return !end.cancelled && Report(name, end.result);
 }
 
 // The batch is run again to write its rows, which takes as long as the batch did.
@@ -469,15 +469,15 @@ bool LabWindow::ExportPointsCsv(const QString& name) {
 // on the export's.
 bool LabWindow::ExportCharts(const QString& name) {
   const std::optional<ChartFormat> format = ChartFormatOf(name.toStdString());
-  if (!format) return Report(name, "the name must end in .png, .svg or .pdf");
+  if (!format) return Report(name, Failed("the name must end in .png, .svg or .pdf"));
   const BatchDesign design = LastDesign();
   const std::string caption = ChartCaption(design);
-  const std::string picture =
+  const Result<std::string> picture =
       ChartPicture({design.sweeps, design.points, progress_.points, caption}, *format);
-  if (picture.empty()) return Report(name, "cannot draw the charts for " + name.toStdString());
+  if (!picture) return Report(name, Failed(picture.error().message + " for " + name.toStdString()));
   return Export(name, 1,
                 [&](OutputFile& file, const std::atomic<bool>&, std::atomic<std::uint64_t>&) {
-                  return WriteWhole(file, picture);
+                  return WriteWhole(file, *picture);
                 });
 }
 

@@ -107,9 +107,9 @@ class LabWindow : public QMainWindow {
   void UpdateWatch();
   void UpdateStale();
   ModelParameters WatchedDesign() const;
-  bool Report(const QString& file, const std::string& error);
-  using ExportWork = std::function<std::string(OutputFile& file, const std::atomic<bool>& stop,
-                                               std::atomic<std::uint64_t>& done)>;
+  bool Report(const QString& file, const Result<>& written);
+  using ExportWork = std::function<Result<>(OutputFile& file, const std::atomic<bool>& stop,
+                                            std::atomic<std::uint64_t>& done)>;
   bool Export(const QString& name, std::uint64_t steps, const ExportWork& write);
   // The last batch as the engine runs it, and its design.
   Batch LastBatch() const;

@@ -13,7 +13,7 @@ WorkEnd RunWithProgress(QMainWindow* window, const QString& title, const QString
                         std::uint64_t total, const CountedWork& work) {
   std::atomic<bool> stop = false, finished = false;
   std::atomic<std::uint64_t> done = 0;
-  std::string error;
+  Result<> result;
   QProgressDialog dialog(label, QStringLiteral("Cancel"), 0, 1000, window);
   dialog.setWindowTitle(title);
   dialog.setWindowModality(Qt::WindowModal);
@@ -36,14 +36,15 @@ WorkEnd RunWithProgress(QMainWindow* window, const QString& title, const QString
   window->centralWidget()->setEnabled(false);
   {
     const std::jthread worker([&] {
-      error = work(stop, done);
+      result = work(stop, done);
       finished = true;
     });
     poll.start(50);
     loop.exec();
   }
   window->centralWidget()->setEnabled(true);
-  return {error, !error.empty() && stop};
+  const bool cancelled = !result && stop;
+  return {std::move(result), cancelled};
 }
 
 }  // namespace quillane

@@ -6,16 +6,18 @@
 #include <functional>
 #include <string>
 
+#include "base/result.h"
+
 class QMainWindow;
 
 namespace quillane {
 
-// Work that counts its steps up to a total and stops when asked; it returns "" or why it failed.
+// Work that counts its steps up to a total and stops when asked.
 using CountedWork =
-    std::function<std::string(const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done)>;
+    std::function<Result<>(const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done)>;
 
 struct WorkEnd {
-  std::string error;
+  Result<> result;
   bool cancelled = false;  // stopped by the user before it ended
 };
 

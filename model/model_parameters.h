@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "model/account.h"
+
 namespace quillane {
 
 // Everything that defines a design of the experiment. The member initialisers are the model's
@@ -22,6 +24,9 @@ struct ModelParameters {
   int exponent = 3;   // activation = similarity to this (odd) power
   int fade = 8;       // a trace that lost more features than this is faded
   int shuffle_passes = 10;
+  // The account that runs the design; the members above are the parameters of the table
+  // (parameter_table.h), which says which of them each account uses.
+  AccountId account = DefaultAccount;
 
   constexpr bool operator==(const ModelParameters&) const = default;
 

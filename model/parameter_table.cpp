@@ -31,6 +31,19 @@ const ParameterInfo* FindParameter(std::string_view name) {
   return nullptr;
 }
 
+const AccountInfo* FindAccount(std::string_view name) {
+  for (const AccountInfo& account : Accounts)
+    if (account.name == name) return &account;
+  return nullptr;
+}
+
+std::vector<const ParameterInfo*> ParametersOf(AccountId account) {
+  std::vector<const ParameterInfo*> used;
+  for (const ParameterInfo& p : ParameterTable)
+    if (Uses(account, p)) used.push_back(&p);
+  return used;
+}
+
 double DefaultValue(const ParameterInfo& p) {
   return p.get(ModelParameters{});
 }
@@ -92,8 +105,8 @@ Result<> ValidateParameters(const ModelParameters& design) {
 
 std::vector<const ParameterInfo*> ChangedParameters(const ModelParameters& design) {
   std::vector<const ParameterInfo*> changed;
-  for (const ParameterInfo& p : ParameterTable)
-    if (p.get(design) != DefaultValue(p)) changed.push_back(&p);
+  for (const ParameterInfo* p : ParametersOf(design.account))
+    if (p->get(design) != DefaultValue(*p)) changed.push_back(p);
   return changed;
 }
 

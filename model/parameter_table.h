@@ -18,8 +18,9 @@ enum class ValueKind {
 };
 
 // One parameter of the model: its name as the command line and every output file spell it, the
-// values it may take on its own, a line of help, and how to read and write it in a
-// ModelParameters. Its default is its value in ModelParameters{}.
+// values it may take on its own, a line of help, how to read and write it in a ModelParameters,
+// the accounts that use it and the fit's statistics it can move. Its default is its value in
+// ModelParameters{}.
 struct ParameterInfo {
   std::string_view name;
   ValueKind kind;
@@ -28,10 +29,8 @@ struct ParameterInfo {
   std::string_view help;
   double (*get)(const ModelParameters&);
   void (*set)(ModelParameters&, double);
-  // Why a fit cannot estimate the parameter, when none of the fit's statistics (the shares of
-  // each valence attributed to A, the mean phi, the share favouring A) depends on it; "" when
-  // they do.
-  std::string_view notFitted = {};
+  AccountSet accounts = EveryAccount;
+  StatisticSet moves = moves::All;
 };
 
 namespace detail {
@@ -46,15 +45,19 @@ constexpr void Set(ModelParameters& p, double value) {
 }
 template <auto Member>
 constexpr ParameterInfo Entry(std::string_view name, ValueKind kind, double min, double max,
-                              std::string_view help, std::string_view notFitted = {}) {
-  return {name, kind, min, max, help, &Get<Member>, &Set<Member>, notFitted};
+                              std::string_view help, AccountSet accounts = EveryAccount,
+                              StatisticSet moved = moves::All) {
+  return {name, kind, min, max, help, &Get<Member>, &Set<Member>, accounts, moved};
 }
+
+inline constexpr AccountSet OfExemplar = AccountBit(AccountId::Exemplar);
 
 }  // namespace detail
 
-// Every parameter, in the order of ModelParameters. Beyond their own ranges: each group has at
-// least one behaviour, the four counts total MinStimuli to MaxStimuli, and fade is at most the
-// number of features (ValidateParameters).
+// Every parameter, in the order of ModelParameters; the presented counts are the design every
+// account runs, the others belong to the accounts that read them. Beyond their own ranges: each
+// group has at least one behaviour, the four counts total MinStimuli to MaxStimuli, and fade is at
+// most the number of features (ValidateParameters).
 inline constexpr int MinStimuli = 2;
 inline constexpr std::array<ParameterInfo, 12> ParameterTable = {{
     detail::Entry<&ModelParameters::a_desirable>("a_desirable", ValueKind::Whole, 0, MaxStimuli,
@@ -65,33 +68,41 @@ inline constexpr std::array<ParameterInfo, 12> ParameterTable = {{
                                                  "desirable behaviours of group B"),
     detail::Entry<&ModelParameters::b_undesirable>("b_undesirable", ValueKind::Whole, 0, MaxStimuli,
                                                    "undesirable behaviours of group B"),
-    detail::Entry<&ModelParameters::group_features>("group_features", ValueKind::Whole, 2,
-                                                    MaxGroupFeatures,
-                                                    "features that carry the group pattern"),
+    detail::Entry<&ModelParameters::group_features>(
+        "group_features", ValueKind::Whole, 2, MaxGroupFeatures,
+        "features that carry the group pattern", detail::OfExemplar),
     detail::Entry<&ModelParameters::group_noise>(
-        "group_noise", ValueKind::Whole, 0, MaxNoiseFeatures, "random features of the group half"),
-    detail::Entry<&ModelParameters::valence_features>("valence_features", ValueKind::Whole, 2,
-                                                      MaxValenceFeatures,
-                                                      "features that carry the valence pattern"),
-    detail::Entry<&ModelParameters::valence_noise>("valence_noise", ValueKind::Whole, 0,
-                                                   MaxNoiseFeatures,
-                                                   "random features of the valence half"),
+        "group_noise", ValueKind::Whole, 0, MaxNoiseFeatures, "random features of the group half",
+        detail::OfExemplar),
+    detail::Entry<&ModelParameters::valence_features>(
+        "valence_features", ValueKind::Whole, 2, MaxValenceFeatures,
+        "features that carry the valence pattern", detail::OfExemplar),
+    detail::Entry<&ModelParameters::valence_noise>(
+        "valence_noise", ValueKind::Whole, 0, MaxNoiseFeatures,
+        "random features of the valence half", detail::OfExemplar),
     detail::Entry<&ModelParameters::loss>("loss", ValueKind::Decimal, 0, 1,
-                                          "probability that a stored feature is lost"),
+                                          "probability that a stored feature is lost",
+                                          detail::OfExemplar),
     detail::Entry<&ModelParameters::exponent>("exponent", ValueKind::OddWhole, 1, 15,
-                                              "activation = similarity to this power"),
+                                              "activation = similarity to this power",
+                                              detail::OfExemplar),
     detail::Entry<&ModelParameters::fade>("fade", ValueKind::Whole, 0, MaxFeatures,
                                           "a trace that lost more features than this is faded",
-                                          "it only marks traces as faded, which no statistic of "
-                                          "a fit counts"),
+                                          detail::OfExemplar, moves::None),
     detail::Entry<&ModelParameters::shuffle_passes>("shuffle_passes", ValueKind::Whole, 0, 100,
                                                     "passes of the presentation-order shuffle",
-                                                    "the order of presentation it shuffles "
-                                                    "leaves every statistic of a fit as it is"),
+                                                    detail::OfExemplar, moves::None),
 }};
 
 // The parameter of that name, or nullptr.
 const ParameterInfo* FindParameter(std::string_view name);
+
+// Whether the account reads the parameter; the parameters of an account, in table order (the
+// presented counts, the design, belong to every account).
+constexpr bool Uses(AccountId account, const ParameterInfo& p) {
+  return (p.accounts & AccountBit(account)) != 0;
+}
+std::vector<const ParameterInfo*> ParametersOf(AccountId account);
 double DefaultValue(const ParameterInfo& p);
 
 // "a whole number from 0 to 64", "a number from 0 to 1": what the parameter takes on its own.
@@ -112,7 +123,7 @@ std::string FormatParameterValue(const ParameterInfo& p, double value);
 // parameters) at fault and what they may be.
 Result<> ValidateParameters(const ModelParameters& p);
 
-// The parameters whose value differs from their default, in table order.
+// The parameters of the design's account whose value differs from their default, in table order.
 std::vector<const ParameterInfo*> ChangedParameters(const ModelParameters& p);
 
 }  // namespace quillane

@@ -194,10 +194,20 @@ bool OutputFile::AwaitWritable() {
   }
 }
 
-bool OutputFile::Write(std::string_view bytes) {
-  if (fd_ < 0 || prepared_) return false;
+Result<> OutputFile::Status() const {
+  if (error_.empty()) return {};
+  return Failure();
+}
+
+std::unexpected<Error> OutputFile::Failure() const {
+  return Failed(error_.empty() ? "cannot write" : error_);
+}
+
+Result<> OutputFile::Write(std::string_view bytes) {
+  if (fd_ < 0 || prepared_) return Failure();
   buffer_.append(bytes);
-  return buffer_.size() < BufferSize || Flush();
+  if (buffer_.size() < BufferSize || Flush()) return {};
+  return Failure();
 }
 
 bool OutputFile::Flush() {
@@ -224,10 +234,10 @@ bool OutputFile::Flush() {
   return true;
 }
 
-bool OutputFile::Commit() {
-  if (!Prepare() || !Place()) return false;
+Result<> OutputFile::Commit() {
+  if (!Prepare() || !Place()) return Failure();
   Settle();
-  return true;
+  return {};
 }
 
 bool OutputFile::Prepare() {
@@ -331,6 +341,12 @@ void OutputFile::Discard() {
   if (folderFd_ >= 0) close(folderFd_);
   folderFd_ = -1;
   buffer_.clear();
+}
+
+Result<> WriteWholeFile(std::string target, std::string_view bytes) {
+  OutputFile file(std::move(target));
+  return Then(file.Status(),
+              [&] { return Then(file.Write(bytes), [&] { return file.Commit(); }); });
 }
 
 }  // namespace quillane

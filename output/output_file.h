@@ -38,16 +38,15 @@ class OutputFile final : public ByteSink {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  bool Ok() const { return error_.empty(); }
+  // Nothing, or why the file could not be created or written so far, naming the file.
+  Result<> Status() const;
   // The target as it was given.
   const std::string& Target() const { return target_; }
-  // Why the file could not be created or written, naming the file.
-  const std::string& Error() const { return error_; }
 
-  bool Write(std::string_view bytes) override;
+  Result<> Write(std::string_view bytes) override;
   // Writes out what is buffered; a regular target is synced and put in place. Several files that
   // belong together are put in place by an OutputSet instead.
-  bool Commit();
+  Result<> Commit();
   // Drops the temporary file and what is buffered; a regular target is left as it was.
   void Discard();
 
@@ -59,6 +58,8 @@ class OutputFile final : public ByteSink {
   // regular target's file in place and keeps the file it replaced under a hidden name, so that
   // PutBack can undo it until Settle drops the old file and closes what is open.
   bool Prepare();
+  // The failure recorded, or a plain "cannot write" naming the file for a write after the end.
+  std::unexpected<quillane::Error> Failure() const;
   bool Place();
   void PutBack();
   void Settle();
@@ -90,5 +91,8 @@ class OutputFile final : public ByteSink {
   bool placed_ = false;
   bool replacedForGood_ = false;  // placed over a file that could not be kept: no way back
 };
+
+// Writes the bytes as the whole of the file `target`, put in place at once.
+Result<> WriteWholeFile(std::string target, std::string_view bytes);
 
 }  // namespace quillane

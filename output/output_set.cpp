@@ -30,32 +30,30 @@ void OutputSet::Add(OutputFile& file) {
   files_.push_back(&file);
 }
 
-bool OutputSet::Commit() {
-  error_.clear();
+Result<> OutputSet::Commit() {
   for (OutputFile* file : files_)
-    if (!file->Prepare()) return Fail(file->Error());
+    if (!file->Prepare()) return Fail(file->Failure());
   const HeldSignals held;
   // A signal that came before the signals were held has set the flag by now.
-  if (CaughtSignal() != 0) return Fail("interrupted");
+  if (CaughtSignal() != 0) return Fail(InterruptedError());
   return PlaceAll();
 }
 
-bool OutputSet::PlaceAll() {
+Result<> OutputSet::PlaceAll() {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (beforePlacing_) beforePlacing_(i);
     if (files_[i]->Place()) continue;
-    const std::string error = files_[i]->Error();
+    const std::unexpected<Error> error = files_[i]->Failure();
     for (std::size_t placed = i; placed-- > 0;) files_[placed]->PutBack();
     return Fail(error);
   }
   for (OutputFile* file : files_) file->Settle();
-  return true;
+  return {};
 }
 
-bool OutputSet::Fail(const std::string& error) {
-  error_ = error.empty() ? "cannot write" : error;
+std::unexpected<Error> OutputSet::Fail(std::unexpected<Error> error) {
   for (OutputFile* file : files_) file->Discard();
-  return false;
+  return error;
 }
 
 }  // namespace quillane

@@ -19,20 +19,18 @@ class OutputSet {
  public:
   // The files are put in place in the order added. The set does not own them.
   void Add(OutputFile& file);
-  bool Commit();
-  // Why Commit failed, naming the file, or "interrupted" when a signal came first.
-  const std::string& Error() const { return error_; }
+  // Fails naming the file, or as interrupted when a signal came first.
+  Result<> Commit();
 
   // Called before each file is put in place, with its place in the order: a seam for tests, which
   // make the next step fail or send a signal there.
   void BeforePlacing(std::function<void(std::size_t)> hook) { beforePlacing_ = std::move(hook); }
 
  private:
-  bool Fail(const std::string& error);
-  bool PlaceAll();
+  std::unexpected<Error> Fail(std::unexpected<Error> error);
+  Result<> PlaceAll();
 
   std::vector<OutputFile*> files_;
-  std::string error_;
   std::function<void(std::size_t)> beforePlacing_;
 };
 

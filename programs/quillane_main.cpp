@@ -32,12 +32,14 @@ constexpr int kSettleMs = 500;
 bool screenshotFailed = false;
 
 // The picture is encoded in memory and written through the file, which appears only when whole.
-bool SavePng(const QPixmap& shot, quillane::OutputFile& file) {
+quillane::Result<> SavePng(const QPixmap& shot, quillane::OutputFile& file) {
   QByteArray png;
   QBuffer buffer(&png);
-  if (!buffer.open(QIODevice::WriteOnly) || !shot.save(&buffer, "PNG")) return false;
-  return file.Write(std::string_view(png.constData(), static_cast<std::size_t>(png.size()))) &&
-         file.Commit();
+  if (!buffer.open(QIODevice::WriteOnly) || !shot.save(&buffer, "PNG"))
+    return quillane::Failed("cannot encode the screenshot");
+  return quillane::Then(
+      file.Write(std::string_view(png.constData(), static_cast<std::size_t>(png.size()))),
+      [&] { return file.Commit(); });
 }
 
 void ScheduleScreenshot(quillane::OutputFile& file) {
@@ -46,8 +48,8 @@ void ScheduleScreenshot(quillane::OutputFile& file) {
     QTimer::singleShot(kSettleMs, [&file] {
       QWidget* window = Form1->Handle();
       const QPixmap shot = window->screen()->grabWindow(window->winId());
-      if (!SavePng(shot, file)) {
-        quillane::PrintError(file.Ok() ? "cannot encode the screenshot" : file.Error());
+      if (const auto saved = SavePng(shot, file); !saved) {
+        quillane::PrintError(saved.error().message);
         screenshotFailed = true;
       }
       Form1->Close();
@@ -68,8 +70,8 @@ int RunLecture(std::optional<quillane::OutputFile>& screenshot) {
   window.setGeometry(window.screen()->geometry());
   window.show();
   QTimer::singleShot(kSettleMs, [&] {
-    if (!SavePng(window.grab(), *screenshot)) {
-      quillane::PrintError(screenshot->Ok() ? "cannot encode the screenshot" : screenshot->Error());
+    if (const auto saved = SavePng(window.grab(), *screenshot); !saved) {
+      quillane::PrintError(saved.error().message);
       screenshotFailed = true;
     }
     window.close();
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
   std::optional<quillane::OutputFile> screenshot;
   if (options.screenshot) {
     screenshot.emplace(*options.screenshot);
-    if (!screenshot->Ok()) return quillane::ExitFailed(screenshot->Error());
+    if (const auto opened = screenshot->Status(); !opened)
+      return quillane::ExitFailed(opened.error().message);
   }
   quillane::DropRuntimeDirectoryNote();
   std::optional<quillane::PlatformFailureGuard> platformGuard(std::in_place);

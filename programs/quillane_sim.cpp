@@ -20,12 +20,10 @@ int RunOnce(std::uint64_t seed, const quillane::SimOptions& options) {
   const quillane::Result<quillane::SeededRun> run = quillane::RunSeed(seed, options.parameters);
   if (!run) return quillane::ExitWith(run.error());
   if (options.saveExperiment) {
-    quillane::OutputFile file(*options.saveExperiment);
-    if (!file.Ok() ||
-        !file.Write(
-            quillane::ExperimentText(options, seed, quillane::FolderOf(*options.saveExperiment))) ||
-        !file.Commit())
-      return quillane::ExitFailed(file.Error());
+    const quillane::Result<> saved = quillane::WriteWholeFile(
+        *options.saveExperiment,
+        quillane::ExperimentText(options, seed, quillane::FolderOf(*options.saveExperiment)));
+    if (!saved) return quillane::ExitFailed(saved.error().message);
   }
   for (const std::string& line : run->log) {
     std::fputs(line.c_str(), stdout);

@@ -28,7 +28,9 @@ class PythonObserver final : public RunRowsWriter {
     return !state_ || state_->Add(point, stats);
   }
   std::string RefusedBy() const override {
-    return stateFile_ && !stateFile_->Ok() ? stateFile_->Error() : RunRowsWriter::RefusedBy();
+    if (!stateFile_) return RunRowsWriter::RefusedBy();
+    const Result<> status = stateFile_->Status();
+    return status ? RunRowsWriter::RefusedBy() : status.error().message;
   }
 
  private:
@@ -42,16 +44,12 @@ ItemRange ItemsOf(const Batch& batch, const BatchDesign& design) {
                      : ItemRange{0, design.WorkItems()};
 }
 
-Result<> Written(OutputFile& file, bool ok) {
-  if (!ok || !file.Commit()) return Failed(file.Error());
-  return {};
+// The state's last step, then the file put in place; else the first error.
+Result<> Written(OutputFile& file, Result<> written) {
+  return Then(std::move(written), [&] { return file.Commit(); });
 }
 
 }  // namespace
-
-std::string ModuleProgram() {
-  return std::string("quillane-python ") + QUILLANE_VERSION;
-}
 
 void Raise(const Error& error) {
   if (error.kind == ErrorKind::Usage) throw py::value_error(error.message);
@@ -74,9 +72,9 @@ BatchOutcome RunBatchCall(const BatchCall& call) {
   std::optional<StateWriter> state;
   if (call.state) {
     stateFile.emplace(*call.state);
-    if (!stateFile->Ok()) Raise(Failed(stateFile->Error()).error());
-    state.emplace(*stateFile, *design, batch->shard.value_or(Shard{}), ModuleProgram());
-    if (!state->Begin()) Raise(Failed(stateFile->Error()).error());
+    if (const Result<> opened = stateFile->Status(); !opened) Raise(opened.error());
+    state.emplace(*stateFile, *design, batch->shard.value_or(Shard{}));
+    if (const Result<> begun = state->Begin(); !begun) Raise(begun.error());
   }
   TextSink rows;
   // A shard without runs still has the CSV's header, which the runs write otherwise.
@@ -125,7 +123,7 @@ BatchOutcome MergeCall(const std::vector<std::string>& states,
     if (Result<> distinct = CheckDistinctOutputs(std::span(&output, 1), inputs); !distinct)
       Raise(distinct.error());
     stateFile.emplace(*state);
-    if (!stateFile->Ok()) Raise(Failed(stateFile->Error()).error());
+    if (const Result<> opened = stateFile->Status(); !opened) Raise(opened.error());
   }
   std::optional<Result<MergedBatch>> merged;
   {
@@ -143,12 +141,13 @@ BatchOutcome MergeCall(const std::vector<std::string>& states,
     const ShardsHeld held = whole ? ShardsHeld{} : batch.held;
     const ItemRange items = ShardItems(outcome.design.WorkItems(), held.first, held.shards);
     StateWriter writer(*stateFile, outcome.design, held.first, batch.program, held.shards);
-    bool ok = writer.Begin();
+    Result<> written = writer.Begin();
     if (items.Size() > 0)
       for (std::uint64_t p = FirstPoint(items, outcome.design.runs);
-           ok && p < EndPoint(items, outcome.design.runs); ++p)
-        ok = writer.Add(p, outcome.points[p]);
-    if (Result<> done = Written(*stateFile, ok && writer.End()); !done) Raise(done.error());
+           written && p < EndPoint(items, outcome.design.runs); ++p)
+        written = writer.Add(p, outcome.points[p]);
+    written = Then(std::move(written), [&] { return writer.End(); });
+    if (Result<> done = Written(*stateFile, std::move(written)); !done) Raise(done.error());
   }
   if (whole) {
     outcome.summary = ReportText(outcome.design, outcome.points);

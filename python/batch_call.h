@@ -35,9 +35,6 @@ struct BatchOutcome {
   std::optional<std::string> runsCsv;   // --csv, when asked for
 };
 
-// The name and version written into state files, as quillane-sim writes its own.
-std::string ModuleProgram();
-
 // Raise the usage error as ValueError and any other failure as RuntimeError; KeyboardInterrupt
 // (or the progress callback's exception) is raised as it came.
 BatchOutcome RunBatchCall(const BatchCall& call);

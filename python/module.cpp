@@ -58,7 +58,7 @@ void Plot(const BatchOutcome& outcome, const std::string& path) {
               .error());
   if (Result<> usable = CheckChartFile(path); !usable) Raise(usable.error());
   OutputFile file(path);
-  if (!file.Ok()) Raise(Failed(file.Error()).error());
+  if (const Result<> opened = file.Status(); !opened) Raise(opened.error());
   if (Result<> drawn = WriteCharts(file, path, outcome.design, outcome.points); !drawn)
     Raise(drawn.error());
 }
@@ -94,7 +94,7 @@ PYBIND11_MODULE(_quillane, m) {
   m.doc() = "The engine of the quillane package; use quillane instead.";
   m.attr("MAX_THREADS") = quillane::MaxThreads;
   m.attr("MAX_SWEEP_POINTS") = quillane::MaxSweepPoints;
-  m.attr("PROGRAM") = ModuleProgram();
+  m.attr("PROGRAM") = quillane::EngineProgram();  // as state files name the engine
   m.attr("VERSION") = QUILLANE_VERSION;
   py::class_<BatchOutcome>(m, "BatchOutcome")
       .def_readonly("seed", &BatchOutcome::seed)

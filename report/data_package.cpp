@@ -76,14 +76,16 @@ Json SweepsJson(const std::vector<Sweep>& sweeps) {
 }
 
 Json FactsJson(const Provenance& p) {
+  const AccountId account = p.parameters.account;
   Json parameters = Json::object();
-  for (const ParameterInfo& info : ParameterTable)
-    parameters[std::string(info.name)] = ValueJson(info, info.get(p.parameters));
+  for (const ParameterInfo* info : ParametersOf(account))
+    parameters[std::string(info->name)] = ValueJson(*info, info->get(p.parameters));
   Json facts = {{"program", p.program},
                 {"seed", SeedJson(p.seed)},
                 {"runs", p.runs},
                 {"parameters", parameters},
                 {"sweeps", SweepsJson(p.sweeps)}};
+  if (account != DefaultAccount) facts["account"] = InfoOf(account).name;
   if (!p.command.empty()) facts["command"] = p.command;
   if (!p.experiment.empty()) facts["experiment"] = p.experiment;
   if (p.shard)

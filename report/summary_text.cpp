@@ -78,6 +78,8 @@ void Bias(std::string& text, const BatchSummary& s) {
 
 std::string ChangedParametersText(const ModelParameters& design) {
   std::string text;
+  if (design.account != DefaultAccount)
+    text = "account=" + std::string(InfoOf(design.account).name);
   for (const ParameterInfo* p : ChangedParameters(design)) {
     if (!text.empty()) text += ", ";
     text += std::string(p->name) + "=" + FormatParameterValue(*p, p->get(design));

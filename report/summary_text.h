@@ -20,7 +20,8 @@ std::string SummaryText(const BatchStatistics& stats, const ModelParameters& des
 std::string SweepReportHead(const std::vector<Sweep>& sweeps, const ModelParameters& base,
                             std::size_t points, std::uint64_t runs, std::uint64_t firstSeed,
                             std::uint64_t lastSeed);
-// "loss=0.5, fade=4": the parameters that differ from their defaults, "" when none do.
+// "loss=0.5, fade=4": the account unless it is the default one ("account=NAME" first), and the
+// parameters of the account that differ from their defaults; "" when none do.
 std::string ChangedParametersText(const ModelParameters& design);
 
 }  // namespace quillane

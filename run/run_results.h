@@ -1,17 +1,10 @@
 #pragma once
 
-#include <array>
-
-#include "model/recall.h"
+#include "model/outcome.h"
 
 namespace quillane {
 
-// What a run hands on besides its log: the two z scores (A first), the recall table and the
-// number of traces drawn faded.
-struct RunResults {
-  std::array<double, 2> z{};
-  RecallCounts counts{};
-  int faded = 0;
-};
+// What a run of the exemplar account hands on besides its log: its outcome.
+using RunResults = Outcome;
 
 }  // namespace quillane

@@ -22,6 +22,7 @@ std::string DesignDifference(const BatchDesign& a, const BatchDesign& b) {
   if (a.firstSeed != b.firstSeed) return "its first seed differs";
   if (a.runs != b.runs) return "its runs per point differ";
   if (!SameSweeps(a.sweeps, b.sweeps)) return "its sweeps differ";
+  if (a.parameters.account != b.parameters.account) return "its account differs";
   if (a.parameters != b.parameters) return "its parameters differ";
   return {};
 }
@@ -44,8 +45,8 @@ std::string ShardMerge::Mismatch(const BatchState& state, const std::string& pat
     return head + "it is " + ShardName(state.shard) + ", that file one of " +
            std::to_string(first_->shard.count);
   if (state.program != first_->program)
-    return head + "written by " + ShownText(state.program) + ", that file by " +
-           ShownText(first_->program);
+    return head + "it was run by " + ShownText(state.program) + ", that file by " +
+           ShownText(first_->program) + "; states merge only with states of the same build";
   // The file that holds the nearest shards at or below its first, and the one after.
   const std::uint64_t begin = state.shard.index, end = begin + state.shards;
   auto next = held_.upper_bound(begin);
@@ -60,12 +61,12 @@ std::string ShardMerge::Mismatch(const BatchState& state, const std::string& pat
          ShownPath(other);
 }
 
-std::string ShardMerge::Add(const std::string& path) {
-  StateRead read = ReadStateFile(path);
-  if (!read.state) return read.error;
-  BatchState& state = *read.state;
+Result<> ShardMerge::Add(const std::string& path) {
+  Result<BatchState> read = ReadStateFile(path);
+  if (!read) return PassOn(read);
+  BatchState& state = *read;
   if (first_) {
-    if (std::string error = Mismatch(state, path); !error.empty()) return error;
+    if (std::string error = Mismatch(state, path); !error.empty()) return Failed(std::move(error));
   } else {
     points_.resize(state.design.points.size());
     firstPath_ = path;
@@ -102,19 +103,17 @@ std::string ShardMerge::Missing(std::uint64_t from, std::uint64_t to) const {
          " missing: no state file given has " + (absent == 1 ? "it" : "them");
 }
 
-std::string ShardMerge::Complete() const {
-  if (!first_) return "no state files";
-  return Missing(0, first_->shard.count);
+Result<> ShardMerge::Complete() const {
+  if (!first_) return Failed("no state files");
+  if (std::string missing = Missing(0, first_->shard.count); !missing.empty())
+    return Failed(std::move(missing));
+  return {};
 }
 
-std::optional<ShardsHeld> ShardMerge::InARow(std::string& error) const {
-  if (!first_) {
-    error = "no state files";
-    return std::nullopt;
-  }
+Result<ShardsHeld> ShardMerge::InARow() const {
+  if (!first_) return Failed("no state files");
   const std::uint64_t from = held_.begin()->first, to = std::prev(held_.end())->second.end;
-  error = Missing(from, to);
-  if (!error.empty()) return std::nullopt;
+  if (std::string missing = Missing(from, to); !missing.empty()) return Failed(std::move(missing));
   return ShardsHeld{{from, first_->shard.count}, to - from};
 }
 

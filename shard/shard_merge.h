@@ -17,14 +17,15 @@ namespace quillane {
 // several shards in a row, merged before: shards can be merged in stages, as a tree.
 class ShardMerge {
  public:
-  // Reads the state file and merges it in: "" when it fits, else why not, naming the file (and
-  // the file it clashes with). A file that does not fit changes nothing.
-  std::string Add(const std::string& path);
-  // Once every file is in: "" when the shards make the whole batch, else which are missing.
-  std::string Complete() const;
-  // The shards given, when they are shards in a row of the batch: the first and how many; else
-  // nothing, and `error` says which are missing between them.
-  std::optional<ShardsHeld> InARow(std::string& error) const;
+  // Reads the state file and merges it in, or fails saying why not, naming the file (and the
+  // file it clashes with). A file that does not fit changes nothing.
+  Result<> Add(const std::string& path);
+  // Once every file is in: whether the shards make the whole batch; the error says which are
+  // missing.
+  Result<> Complete() const;
+  // The shards given, when they are shards in a row of the batch: the first and how many; the
+  // error says which are missing between them.
+  Result<ShardsHeld> InARow() const;
 
   // The batch (valid after the first Add that fitted).
   const BatchDesign& Design() const { return first_->design; }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/engine_version.h"
 #include "base/shown_text.h"
 #include "shard/state_json.h"
 
@@ -14,26 +15,19 @@ namespace {
 
 // The whole file, or the reason it cannot be read. Reads at most MaxStateBytes + 1 bytes, so
 // that an endless source (/dev/zero, a FIFO that never ends) or a huge file costs no more.
-bool ReadAll(const std::string& path, std::string& text, std::string& error) {
+Result<std::string> ReadAll(const std::string& path) {
   const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    error = "cannot read: " + std::string(std::strerror(errno));
-    return false;
-  }
+  if (!file) return Failed("cannot read: " + std::string(std::strerror(errno)));
+  std::string text;
   char buffer[1 << 16];
   std::size_t n;
   while (text.size() <= MaxStateBytes && (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
     text.append(buffer, n);
-  if (std::ferror(file.get())) {
-    error = "cannot read: " + std::string(std::strerror(errno));
-    return false;
-  }
-  if (text.size() > MaxStateBytes) {
-    error = "not a state file: larger than " + std::to_string(MaxStateBytes >> 20) +
-            " MiB, more than any state holds";
-    return false;
-  }
-  return true;
+  if (std::ferror(file.get())) return Failed("cannot read: " + std::string(std::strerror(errno)));
+  if (text.size() > MaxStateBytes)
+    return Failed("not a state file: larger than " + std::to_string(MaxStateBytes >> 20) +
+                  " MiB, more than any state holds");
+  return text;
 }
 
 // Objects and arrays are nested far less deep in a state; the bound keeps the parsed document
@@ -136,6 +130,10 @@ BatchState ReadState(Json& doc) {
 
 }  // namespace
 
+std::string EngineProgram() {
+  return "quillane-sim " + std::string(EngineVersion());
+}
+
 StateWriter::StateWriter(ByteSink& sink, const BatchDesign& design, Shard shard,
                          std::string program, std::uint64_t shards)
     : sink_(sink),
@@ -145,14 +143,14 @@ StateWriter::StateWriter(ByteSink& sink, const BatchDesign& design, Shard shard,
       items_(ShardItems(design.WorkItems(), shard, shards)),
       program_(std::move(program)) {}
 
-bool StateWriter::Put(const std::string& text) {
+Result<> StateWriter::Put(const std::string& text) {
   crc_ = Crc32(crc_, text);
   return sink_.Write(text);
 }
 
 // The members are written in the order in which the checksum sees them (by name), "statistics"
 // last, so that the statistics can follow one by one.
-bool StateWriter::Begin() {
+Result<> StateWriter::Begin() {
   const Json head = {{"batch", DesignJson(design_)},
                      {"format", StateFormat},
                      {"format_version", StateFormatVersion},
@@ -163,38 +161,40 @@ bool StateWriter::Begin() {
   return Put(text + ",\"statistics\":[");
 }
 
-bool StateWriter::Add(std::uint64_t point, const BatchStatistics& stats) {
+Result<> StateWriter::Add(std::uint64_t point, const BatchStatistics& stats) {
   const std::string text = PointJson(RunsOfPoint(items_, design_.runs, point), stats).dump();
   const bool first = std::exchange(first_, false);
   return Put(first ? text : "," + text);
 }
 
-bool StateWriter::End() {
-  if (!Put("]")) return false;
+Result<> StateWriter::End() {
+  if (Result<> put = Put("]"); !put) return put;
   const std::uint32_t crc = Crc32(crc_, "}");  // the end of the document the checksum sees
   return sink_.Write(",\"" + std::string(ChecksumKey) + "\":" + std::to_string(crc) + "}\n");
 }
 
-bool WriteState(ByteSink& sink, const BatchState& state) {
+Result<> WriteState(ByteSink& sink, const BatchState& state) {
   StateWriter writer(sink, state.design, state.shard, state.program, state.shards);
-  if (!writer.Begin()) return false;
+  if (Result<> begun = writer.Begin(); !begun) return begun;
   for (const PointPart& part : state.points)
-    if (!writer.Add(part.runs.point, part.stats)) return false;
+    if (Result<> added = writer.Add(part.runs.point, part.stats); !added) return added;
   return writer.End();
 }
 
-StateRead ReadStateFile(const std::string& path) {
+// The reading throws StateError (and nlohmann's exceptions) from deep in the document; they end
+// here, as the one-line error of the file.
+Result<BatchState> ReadStateFile(const std::string& path) {
   const std::string shown = ShownPath(path);
-  std::string text, error;
-  if (!ReadAll(path, text, error)) return {std::nullopt, shown + ": " + error};
+  Result<std::string> text = ReadAll(path);
+  if (!text) return Failed(shown + ": " + text.error().message);
   try {
-    Json doc = Parse(text);
-    text = std::string();  // the document holds it now
-    return {ReadState(doc), {}};
+    Json doc = Parse(*text);
+    *text = std::string();  // the document holds it now
+    return ReadState(doc);
   } catch (const StateError& e) {
-    return {std::nullopt, shown + ": " + e.what()};
+    return Failed(shown + ": " + e.what());
   } catch (const Json::exception&) {  // a part of a type that was not checked for
-    return {std::nullopt, shown + ": not a state file of quillane-sim"};
+    return Failed(shown + ": not a state file of quillane-sim");
   }
 }
 

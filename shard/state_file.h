@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "batch/batch_shard.h"
 #include "batch/batch_statistics.h"
 #include "output/byte_sink.h"
@@ -32,22 +33,26 @@ struct BatchState {
   ItemRange Items() const { return ShardItems(design.WorkItems(), shard, shards); }
 };
 
+// The engine as a state file names it: "quillane-sim" and EngineVersion(), whichever program or
+// front end runs it, so that states merge across front ends of one build and not across builds.
+std::string EngineProgram();
+
 // Writes a state file (see state_json.h) as the points come, in point order, holding nothing but
 // the running checksum, so that memory does not grow with the points.
 class StateWriter {
  public:
   // The state of `shards` shards in a row from `shard` on.
-  StateWriter(ByteSink& sink, const BatchDesign& design, Shard shard, std::string program,
-              std::uint64_t shards = 1);
-  // The batch and the shard; call first.
-  bool Begin();
+  StateWriter(ByteSink& sink, const BatchDesign& design, Shard shard,
+              std::string program = EngineProgram(), std::uint64_t shards = 1);
+  // The batch and the shard; call first. Each fails as the sink's Write does.
+  Result<> Begin();
   // The statistics of the shard's runs of `point`.
-  bool Add(std::uint64_t point, const BatchStatistics& stats);
+  Result<> Add(std::uint64_t point, const BatchStatistics& stats);
   // The end of the document and its checksum.
-  bool End();
+  Result<> End();
 
  private:
-  bool Put(const std::string& text);
+  Result<> Put(const std::string& text);
 
   ByteSink& sink_;
   const BatchDesign& design_;
@@ -60,7 +65,7 @@ class StateWriter {
 };
 
 // Writes a whole state at once.
-bool WriteState(ByteSink& sink, const BatchState& state);
+Result<> WriteState(ByteSink& sink, const BatchState& state);
 
 // The largest state file read. The largest real state, of a sweep of 10,000 points, is about
 // 10 MB (8.3 MB at 300 runs a point, the numbers growing a little longer with more runs); a larger
@@ -68,10 +73,6 @@ bool WriteState(ByteSink& sink, const BatchState& state);
 inline constexpr std::size_t MaxStateBytes = std::size_t{32} << 20;
 
 // A state file read and checked, or the one-line reason it cannot be used, naming the file.
-struct StateRead {
-  std::optional<BatchState> state;
-  std::string error;
-};
-StateRead ReadStateFile(const std::string& path);
+Result<BatchState> ReadStateFile(const std::string& path);
 
 }  // namespace quillane

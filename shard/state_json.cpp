@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "base/shown_text.h"
 #include "model/parameter_table.h"
@@ -124,16 +125,29 @@ double ReadValue(const ParameterInfo& p, const Json& j, const std::string& where
   return *value;
 }
 
-ModelParameters ReadParameters(const Json& j, const std::string& where) {
-  if (!j.is_object() || j.size() != ParameterTable.size())
-    Fail(where, "not an object of the " + std::to_string(ParameterTable.size()) + " parameters");
+// The parameters of the account; those it does not use keep their defaults.
+ModelParameters ReadParameters(const Json& j, AccountId account, const std::string& where) {
+  const std::vector<const ParameterInfo*> used = ParametersOf(account);
+  if (!j.is_object() || j.size() != used.size())
+    Fail(where, "not an object of the " + std::to_string(used.size()) + " parameters");
   ModelParameters parameters;
-  for (const ParameterInfo& p : ParameterTable) {
-    const std::string name(p.name);
+  parameters.account = account;
+  for (const ParameterInfo* p : used) {
+    const std::string name(p->name);
     if (!j.contains(name)) Fail(where, "parameter '" + name + "' is missing");
-    p.set(parameters, ReadValue(p, j[name], where + "." + name));
+    p->set(parameters, ReadValue(*p, j[name], where + "." + name));
   }
   return parameters;
+}
+
+// A batch names its account unless it is the default one, as states written before there were
+// other accounts do.
+AccountId ReadAccount(const Json& batch, const std::string& where) {
+  if (!batch.contains("account")) return DefaultAccount;
+  const std::string& name = Text(batch["account"], where);
+  const AccountInfo* account = FindAccount(name);
+  if (!account) Fail(where, "unknown account '" + ShownText(name) + "'");
+  return account->id;
 }
 
 Sweep ReadSweep(const Json& j, const std::vector<Sweep>& before, const std::string& where,
@@ -171,23 +185,30 @@ Sweep ReadSweep(const Json& j, const std::vector<Sweep>& before, const std::stri
 }  // namespace
 
 Json DesignJson(const BatchDesign& design) {
+  const AccountId account = design.parameters.account;
   Json parameters = Json::object();
-  for (const ParameterInfo& p : ParameterTable)
-    parameters[std::string(p.name)] = FormatParameterValue(p, p.get(design.parameters));
+  for (const ParameterInfo* p : ParametersOf(account))
+    parameters[std::string(p->name)] = FormatParameterValue(*p, p->get(design.parameters));
   Json sweeps = Json::array();
   for (const Sweep& s : design.sweeps) sweeps.push_back(SweepJson(s));
-  return {{"parameters", parameters},
-          {"sweeps", sweeps},
-          {"points", design.points.size()},
-          {"first_seed", design.firstSeed},
-          {"runs", design.runs}};
+  Json batch = {{"parameters", parameters},
+                {"sweeps", sweeps},
+                {"points", design.points.size()},
+                {"first_seed", design.firstSeed},
+                {"runs", design.runs}};
+  if (account != DefaultAccount) batch["account"] = InfoOf(account).name;
+  return batch;
 }
 
 BatchDesign ReadDesign(const Json& j) {
   const std::string where = "batch";
-  ExpectMembers(j, where, {"first_seed", "parameters", "points", "runs", "sweeps"});
+  if (j.is_object() && j.contains("account"))
+    ExpectMembers(j, where, {"account", "first_seed", "parameters", "points", "runs", "sweeps"});
+  else
+    ExpectMembers(j, where, {"first_seed", "parameters", "points", "runs", "sweeps"});
   BatchDesign design;
-  design.parameters = ReadParameters(j["parameters"], where + ".parameters");
+  const AccountId account = ReadAccount(j, where + ".account");
+  design.parameters = ReadParameters(j["parameters"], account, where + ".parameters");
   const Json& sweeps = Array(j["sweeps"], where + ".sweeps");
   if (sweeps.size() > MaxSweeps) Fail(where + ".sweeps", "more than " + std::to_string(MaxSweeps));
   for (std::size_t i = 0; i < sweeps.size(); ++i)

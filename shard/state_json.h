@@ -14,10 +14,12 @@ namespace quillane {
 
 // The parts of a state file, to JSON and back. A state file is one JSON object:
 //   "format", "format_version": what it is;
-//   "program": the version of the program that wrote it;
-//   "batch": the parameters of every point (each as text that reads back to the same value),
-//            the sweeps with their values, the number of points, the first seed and the runs per
-//            point;
+//   "program": the engine that ran it, its version and the commit it was built from (the same
+//            from every front end: states merge only with states of the same build);
+//   "batch": the account that ran it ("account", left out for the exemplar account, which states
+//            written before there were other accounts mean), the parameters of every point that
+//            the account uses (each as text that reads back to the same value), the sweeps with
+//            their values, the number of points, the first seed and the runs per point;
 //   "shard": index and count, and the work items [first_item, end_item) it ran; a state merged
 //            from several shards in a row adds "shards", their number, from index on;
 //   "statistics": per point that the shard's items reach, in point order, the point, its runs

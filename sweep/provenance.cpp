@@ -16,13 +16,15 @@ Provenance ProvenanceOf(const BatchDesign& design, std::string program, std::str
 std::vector<std::string> ChangedParameters(const Provenance& provenance) {
   const std::vector<Sweep> swept = SweptColumns(provenance.sweeps);
   const ModelParameters standard;
+  const AccountId account = provenance.parameters.account;
   std::vector<std::string> changed;
-  for (const ParameterInfo& p : ParameterTable) {
-    const double value = p.get(provenance.parameters);
-    if (value == p.get(standard) ||
-        std::ranges::any_of(swept, [&](const Sweep& s) { return s.parameter == &p; }))
+  if (account != DefaultAccount) changed.push_back("account=" + std::string(InfoOf(account).name));
+  for (const ParameterInfo* p : ParametersOf(account)) {
+    const double value = p->get(provenance.parameters);
+    if (value == p->get(standard) ||
+        std::ranges::any_of(swept, [&](const Sweep& s) { return s.parameter == p; }))
       continue;
-    changed.push_back(std::string(p.name) + "=" + FormatParameterValue(p, value));
+    changed.push_back(std::string(p->name) + "=" + FormatParameterValue(*p, value));
   }
   return changed;
 }

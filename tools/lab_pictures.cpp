@@ -46,12 +46,14 @@ bool WaitUntil(const std::function<bool()>& done) {
 bool Save(QWidget& window, const std::string& path) {
   QByteArray png;
   QBuffer buffer(&png);
-  quillane::OutputFile file(path);
-  if (buffer.open(QIODevice::WriteOnly) && window.grab().save(&buffer, "PNG") && file.Ok() &&
-      file.Write(std::string_view(png.constData(), static_cast<std::size_t>(png.size()))) &&
-      file.Commit())
-    return true;
-  std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), file.Error().c_str());
+  if (!buffer.open(QIODevice::WriteOnly) || !window.grab().save(&buffer, "PNG")) {
+    std::fprintf(stderr, "cannot write %s: cannot encode the picture\n", path.c_str());
+    return false;
+  }
+  const quillane::Result<> written = quillane::WriteWholeFile(
+      path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  if (written) return true;
+  std::fprintf(stderr, "%s\n", written.error().message.c_str());
   return false;
 }
 

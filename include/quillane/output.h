@@ -5,8 +5,8 @@
 // pipes and '-' (standard output). A file that failed or was discarded leaves nothing new. Files
 // that belong together go into an OutputSet, which puts them all in place or none.
 //
-//   quillane::OutputFile csv("runs.csv");
-//   if (!csv.Ok() || !csv.Write(text) || !csv.Commit()) std::puts(csv.Error().c_str());
+//   const quillane::Result<> written = quillane::WriteWholeFile("runs.csv", text);
+//   if (!written) std::puts(written.error().message.c_str());
 
 #include "output/byte_sink.h"
 #include "output/distinct_outputs.h"  // two outputs that are one file refused

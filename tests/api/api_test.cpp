@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "error_of.h"
 #include "program_run.h"
 #include "quillane/batch.h"
 #include "quillane/output.h"
@@ -92,7 +93,7 @@ TEST(Api, RowsWrittenByTheObserverAreThePerRunCsv) {
   RunRowsWriter rows(*design, {0, design->WorkItems()}, &csv, nullptr);
   const std::atomic<bool> stop = false;
   ASSERT_TRUE(RunBatch(batch, rows, stop));
-  ASSERT_TRUE(csv.Commit()) << csv.Error();
+  ASSERT_EQ(testing::ErrorOf(csv.Commit()), "");
   EXPECT_EQ(testing::Contents(scratch.Path("runs.csv")), Sim("--runs 300 --seed 3 --csv -"));
 }
 
@@ -113,7 +114,7 @@ TEST(Api, ShardStatesMergeIntoTheWholeBatch) {
      public:
       explicit ToState(StateWriter& state) : state_(state) {}
       bool Point(std::uint64_t point, const BatchStatistics& stats) override {
-        return state_.Add(point, stats);
+        return state_.Add(point, stats).has_value();
       }
 
      private:
@@ -122,7 +123,7 @@ TEST(Api, ShardStatesMergeIntoTheWholeBatch) {
     const std::atomic<bool> stop = false;
     ASSERT_TRUE(RunBatch(shard, observer, stop));
     ASSERT_TRUE(state.End());
-    ASSERT_TRUE(file.Commit()) << file.Error();
+    ASSERT_EQ(testing::ErrorOf(file.Commit()), "");
   }
   const Result<MergedBatch> merged = MergeStates(states);
   ASSERT_TRUE(merged) << merged.error().message;

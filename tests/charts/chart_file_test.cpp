@@ -50,7 +50,7 @@ TEST(ChartPicture, BarsOfABatchReachTheirCounts) {
   const std::vector<ModelParameters> points(1);
   const std::vector<BatchStatistics> stats = {SameRuns({12, 5, 14, 2}, 50)};
   const ChartSubject subject{sweeps, points, stats};
-  const QImage image = Decoded(ChartPicture(subject, ChartFormat::Png));
+  const QImage image = Decoded(ChartPicture(subject, ChartFormat::Png).value());
   const QSize size = ChartPictureSize(subject);
   ASSERT_EQ(image.size(), size);
 
@@ -85,16 +85,17 @@ TEST(ChartPicture, EveryFormatOfEveryKindIsAWholeFile) {
     const auto points = SweepPoints(ModelParameters{}, sweeps);
     const std::vector<BatchStatistics> stats(points.size(), SameRuns({18, 8, 9, 4}, 3));
     const ChartSubject subject{sweeps, points, stats};
-    const std::string png = ChartPicture(subject, ChartFormat::Png);
+    const std::string png = ChartPicture(subject, ChartFormat::Png).value();
     EXPECT_EQ(Decoded(png).size(), ChartPictureSize(subject)) << sweeps.size();
 
-    QXmlStreamReader svg(QByteArray::fromStdString(ChartPicture(subject, ChartFormat::Svg)));
+    QXmlStreamReader svg(
+        QByteArray::fromStdString(ChartPicture(subject, ChartFormat::Svg).value()));
     ASSERT_TRUE(svg.readNextStartElement()) << sweeps.size();
     EXPECT_EQ(svg.name(), QStringLiteral("svg"));
     while (!svg.atEnd()) svg.readNext();
     EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
 
-    const std::string pdf = ChartPicture(subject, ChartFormat::Pdf);
+    const std::string pdf = ChartPicture(subject, ChartFormat::Pdf).value();
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
     std::size_t pages = 0;
     for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos;
@@ -117,11 +118,11 @@ TEST(ChartPicture, FilesCarryTheCaptionInTheirMetadata) {
   const ChartSubject subject{sweeps, points, stats, caption};
   const QString expected = QString::fromStdString(caption);
 
-  const QImage png = Decoded(ChartPicture(subject, ChartFormat::Png));
+  const QImage png = Decoded(ChartPicture(subject, ChartFormat::Png).value());
   EXPECT_EQ(png.text(QStringLiteral("Description")), expected);
   EXPECT_EQ(png.text(QStringLiteral("Software")), QStringLiteral("Quillane"));
 
-  QXmlStreamReader svg(QByteArray::fromStdString(ChartPicture(subject, ChartFormat::Svg)));
+  QXmlStreamReader svg(QByteArray::fromStdString(ChartPicture(subject, ChartFormat::Svg).value()));
   QString description;
   while (!svg.atEnd())
     if (svg.readNext() == QXmlStreamReader::StartElement && svg.name() == QStringLiteral("desc"))
@@ -130,7 +131,7 @@ TEST(ChartPicture, FilesCarryTheCaptionInTheirMetadata) {
 
   // The document information's title: a PDF string of UTF-16, big-endian after its byte-order
   // mark, with the bytes '(', ')' and '\\' escaped.
-  const std::string pdf = ChartPicture(subject, ChartFormat::Pdf);
+  const std::string pdf = ChartPicture(subject, ChartFormat::Pdf).value();
   const QString title = QStringLiteral("Quillane charts: ") + expected;
   std::string utf16 = "/Title (\xfe\xff";
   for (const QChar c : title)
@@ -179,8 +180,9 @@ TEST_F(PlotOption, DrawsThePictureOfTheBatchsStatistics) {
     const std::atomic<bool> stop = false;
     ASSERT_EQ(RunBatch(plan, gather, stop), BatchEnd::Completed);
     const std::string caption = ChartCaption({ModelParameters{}, sweeps, plan.points, 9, 300});
-    EXPECT_EQ(Contents(file),
-              ChartPicture({sweeps, plan.points, gather.points, caption}, ChartFormat::Svg));
+    EXPECT_EQ(
+        Contents(file),
+        ChartPicture({sweeps, plan.points, gather.points, caption}, ChartFormat::Svg).value());
   }
 }
 

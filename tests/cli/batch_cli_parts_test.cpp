@@ -132,10 +132,10 @@ TEST(FormatCsvRow, WritesEachScoreInItsShortestForm) {
 class FailingSink final : public ByteSink {
  public:
   explicit FailingSink(int accepted) : accepted_(accepted) {}
-  bool Write(std::string_view bytes) override {
-    if (writes_++ >= accepted_) return false;
+  Result<> Write(std::string_view bytes) override {
+    if (writes_++ >= accepted_) return Failed("full");
     text += bytes;
-    return true;
+    return {};
   }
   std::string text;
 

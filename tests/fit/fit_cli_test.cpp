@@ -77,6 +77,14 @@ TEST_F(FitCli, UsageErrorsExitTwoWithOneLineAndNothingOnStdout) {
     EXPECT_EQ(r.out, "") << args;
     EXPECT_EQ(Lines(r.err), 1) << args << ": " << r.err;
   }
+  // A parameter that moves none of the statistics compared cannot be learnt from them.
+  for (const std::string name : {"fade", "shuffle_passes"}) {
+    const ProgramResult r = Sim("fit " + data + " --seed 1 --free loss --free " + name);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "quillane-sim: " + name +
+                         " cannot be fitted: it moves none of the statistics a fit compares, so "
+                         "it cannot be free\n");
+  }
 }
 
 // A data file the fit refuses fails with one line naming the file, the line and the column.

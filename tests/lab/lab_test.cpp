@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "error_of.h"
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/lab_window.h"
@@ -366,10 +367,10 @@ TEST(LabExport, ACancelledRunsCsvLeavesNothing) {
   Scratch scratch;
   const Batch batch{.runs = 100, .seed = 1};
   OutputFile file(scratch.Path("runs.csv"));
-  ASSERT_TRUE(file.Ok()) << file.Error();
+  ASSERT_TRUE(file.Status());
   const std::atomic<bool> stop = true;
   std::atomic<std::uint64_t> written = 0;
-  EXPECT_EQ(WriteRunsCsv(file, batch, stop, written),
+  EXPECT_EQ(testing::ErrorOf(WriteRunsCsv(file, batch, stop, written)),
             "writing " + scratch.Path("runs.csv") + " was cancelled");
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(testing::Listing(scratch.Dir()), std::vector<std::string>{});

@@ -15,8 +15,8 @@ import tempfile
 # ---- The rules: change them here. -------------------------------------------------------------
 # Each list is in layers, lowest first: a folder may include its own headers and those of the
 # folders before it in its list.
-ENGINE = ["base", "model", "run", "output", "kernel", "batch", "sweep", "report", "shard", "fit",
-          "charts"]
+ENGINE = ["base", "model", "run", "output", "kernel", "accounts", "batch", "sweep", "report",
+          "shard", "fit", "charts"]
 # The public API: its headers (include/quillane/, included as "quillane/...") and their code. Both
 # may include the engine.
 API = ["include/quillane", "api"]

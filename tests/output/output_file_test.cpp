@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "error_of.h"
 #include "output/output_setup.h"
 #include "scratch.h"
 
@@ -137,10 +138,10 @@ TEST_P(RegularTargetTest, AppearsWholeOnCommitKeepingModeOwnerAndLinks) {
   Target().lay(dir);
   const Before before = Look(dir, Target().written);
   OutputFile file(Opened(dir), Kind());
-  ASSERT_TRUE(file.Ok()) << file.Error();
+  ASSERT_TRUE(file.Status()) << testing::ErrorOf(file.Status());
   ASSERT_TRUE(file.Write(Big));
   ExpectUntouchedWhileWriting(dir, Target().written, before, Kind());
-  ASSERT_TRUE(file.Commit()) << file.Error();
+  ASSERT_TRUE(file.Commit()) << testing::ErrorOf(file.Status());
   EXPECT_FALSE(file.Write("more"));
 
   const std::string written = (dir / Target().written).string();
@@ -183,11 +184,12 @@ TEST_P(RegularTargetTest, AFullDiskFailsAndLeavesEverythingAsItWas) {
   const Before before = Look(disk, Target().written);
   {
     OutputFile file(Opened(disk), Kind());
-    ASSERT_TRUE(file.Ok()) << file.Error();
+    ASSERT_TRUE(file.Status()) << testing::ErrorOf(file.Status());
     EXPECT_FALSE(file.Write(Big) && file.Commit());
-    EXPECT_NE(file.Error().find("cannot write " + Opened(disk) + ": No space left on device"),
+    EXPECT_NE(testing::ErrorOf(file.Status())
+                  .find("cannot write " + Opened(disk) + ": No space left on device"),
               std::string::npos)
-        << file.Error();
+        << testing::ErrorOf(file.Status());
   }
   ExpectUnchanged(disk, Target().written, before);
 }
@@ -207,7 +209,7 @@ TEST_P(RegularTargetTest, ATargetThatCannotBeReplacedLeavesNoTemporaryFile) {
   fs::remove(dir / written);
   fs::create_directories(dir / written / "inside");
   EXPECT_FALSE(file.Commit());
-  EXPECT_EQ(file.Error(), "cannot replace " + Opened(dir) + ": Is a directory");
+  EXPECT_EQ(testing::ErrorOf(file.Status()), "cannot replace " + Opened(dir) + ": Is a directory");
   EXPECT_EQ(Listing(dir), expected);
 }
 
@@ -235,9 +237,9 @@ TEST_F(ThroughTargetTest, AFifoGetsTheBytesAndStaysAFifo) {
   FifoReader reader(Path("fifo"), FifoReader::All);
   {
     OutputFile file(Path("fifo"));
-    ASSERT_TRUE(file.Ok()) << file.Error();
+    ASSERT_TRUE(file.Status()) << testing::ErrorOf(file.Status());
     ASSERT_TRUE(file.Write(Big));
-    ASSERT_TRUE(file.Commit()) << file.Error();
+    ASSERT_TRUE(file.Commit()) << testing::ErrorOf(file.Status());
   }
   EXPECT_EQ(reader.Text(), Big);
   EXPECT_EQ(Listing(scratch.Dir()), std::vector<std::string>{"fifo fifo"});
@@ -250,14 +252,16 @@ TEST_F(ThroughTargetTest, CharacterDevicesAreWrittenToNeverReplaced) {
   fs::create_symlink("null", Path("null-link"));
   for (const char* name : {"null", "null-link"}) {
     OutputFile file(Path(name));
-    ASSERT_TRUE(file.Ok()) << file.Error();
-    EXPECT_TRUE(file.Write(Big) && file.Commit()) << name << ": " << file.Error();
+    ASSERT_TRUE(file.Status()) << testing::ErrorOf(file.Status());
+    EXPECT_TRUE(file.Write(Big) && file.Commit())
+        << name << ": " << testing::ErrorOf(file.Status());
   }
   {
     OutputFile full(Path("full"));
-    ASSERT_TRUE(full.Ok()) << full.Error();
+    ASSERT_TRUE(full.Status()) << testing::ErrorOf(full.Status());
     EXPECT_FALSE(full.Write(Big) && full.Commit());
-    EXPECT_EQ(full.Error(), "cannot write " + Path("full") + ": No space left on device");
+    EXPECT_EQ(testing::ErrorOf(full.Status()),
+              "cannot write " + Path("full") + ": No space left on device");
   }
   EXPECT_EQ(Listing(scratch.Dir()),
             (std::vector<std::string>{"full chardev", "null chardev", "null-link link"}));
@@ -274,8 +278,8 @@ TEST_F(ThroughTargetTest, AnOpenDescriptorIsWrittenThroughNotReplaced) {
   for (const std::string& name :
        {"/dev/fd/" + std::to_string(fd), "/proc/self/fd/" + std::to_string(fd)}) {
     OutputFile file(name);
-    ASSERT_TRUE(file.Ok()) << file.Error();
-    EXPECT_TRUE(file.Write("new\n") && file.Commit()) << file.Error();
+    ASSERT_TRUE(file.Status()) << testing::ErrorOf(file.Status());
+    EXPECT_TRUE(file.Write("new\n") && file.Commit()) << testing::ErrorOf(file.Status());
   }
   close(fd);
   EXPECT_EQ(Contents(Path("log.txt")), "old\nnew\nnew\n");
@@ -294,7 +298,7 @@ TEST_F(ThroughTargetTest, DashIsStandardOutput) {
   bool committed = false;
   {
     OutputFile file("-");
-    committed = file.Ok() && file.Write(Big) && file.Commit();
+    committed = file.Status() && file.Write(Big) && file.Commit();
   }
   dup2(saved, STDOUT_FILENO);
   close(saved);
@@ -342,8 +346,9 @@ TEST(OutputFileErrors, RefusedTargetsAreLeftAlone) {
   };
   for (const auto& [name, reason] : refused) {
     OutputFile file(name);
-    EXPECT_FALSE(file.Ok()) << name;
-    EXPECT_NE(file.Error().find(name + ": " + reason), std::string::npos) << file.Error();
+    EXPECT_FALSE(file.Status()) << name;
+    EXPECT_NE(testing::ErrorOf(file.Status()).find(name + ": " + reason), std::string::npos)
+        << testing::ErrorOf(file.Status());
     EXPECT_FALSE(file.Write("x"));
     EXPECT_FALSE(file.Commit());
   }
@@ -372,8 +377,10 @@ TEST(OutputFileErrors, AFileThatCannotBeOpenedForWritingIsNotReplaced) {
                            setresuid(Nobody, Nobody, Nobody) != 0))
       _exit(10);
     OutputFile file(readOnly);
-    if (file.Ok() || file.Write("new\n") || file.Commit()) _exit(11);
-    _exit(file.Error() == "cannot create " + readOnly + ": Permission denied" ? 0 : 12);
+    if (file.Status() || file.Write("new\n") || file.Commit()) _exit(11);
+    _exit(testing::ErrorOf(file.Status()) == "cannot create " + readOnly + ": Permission denied"
+              ? 0
+              : 12);
   }
   int status = 0;
   waitpid(child, &status, 0);

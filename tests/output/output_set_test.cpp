@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "error_of.h"
 #include "output/interrupts.h"
 #include "scratch.h"
 
@@ -38,7 +39,7 @@ class ThreeOutputs {
     for (const char* name : {"a/out.csv", "b/out.png", "c/state.json"}) {
       names_.push_back((dir / name).string());
       files_.push_back(std::make_unique<OutputFile>(names_.back(), temporary));
-      EXPECT_TRUE(files_.back()->Ok()) << files_.back()->Error();
+      EXPECT_TRUE(files_.back()->Status()) << testing::ErrorOf(files_.back()->Status());
       EXPECT_TRUE(files_.back()->Write(Big + name));
       set_.Add(*files_.back());
     }
@@ -76,7 +77,7 @@ class OutputSetTest : public ::testing::TestWithParam<Temporary> {
 
 TEST_P(OutputSetTest, PutsEveryFileInPlaceAndLeavesNoHiddenFile) {
   ThreeOutputs outputs(scratch.Dir(), GetParam());
-  ASSERT_TRUE(outputs.Set().Commit()) << outputs.Set().Error();
+  EXPECT_EQ(testing::ErrorOf(outputs.Set().Commit()), "");
   ExpectAllNew(scratch.Dir());
 }
 
@@ -105,8 +106,8 @@ TEST_P(OutputSetTest, AFileThatCannotBePlacedPutsBackThoseBeforeIt) {
     outputs.Set().BeforePlacing([&](std::size_t i) {
       if (i == c.failing) c.fault(scratch.Dir());
     });
-    EXPECT_FALSE(outputs.Set().Commit());
-    EXPECT_EQ(outputs.Set().Error(), "cannot replace " + outputs.Name(c.failing) + ": " + c.reason);
+    EXPECT_EQ(testing::ErrorOf(outputs.Set().Commit()),
+              "cannot replace " + outputs.Name(c.failing) + ": " + c.reason);
     std::vector<std::string> expected = OldListing;
     if (c.failing == 2) std::erase(expected, "c folder");
     if (c.failing == 1) {
@@ -128,11 +129,10 @@ TEST_P(OutputSetTest, NothingIsPlacedUnlessEveryFileIsComplete) {
   const SmallDisk disk(full.string(), "64k");
   if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
   OutputFile onFullDisk((full / "big.csv").string(), GetParam());
-  ASSERT_TRUE(onFullDisk.Ok()) << onFullDisk.Error();
-  onFullDisk.Write(Big);
+  ASSERT_TRUE(onFullDisk.Status()) << testing::ErrorOf(onFullDisk.Status());
+  (void)onFullDisk.Write(Big);  // the failure is the commit's to report
   outputs.Set().Add(onFullDisk);
-  EXPECT_FALSE(outputs.Set().Commit());
-  EXPECT_EQ(outputs.Set().Error(),
+  EXPECT_EQ(testing::ErrorOf(outputs.Set().Commit()),
             "cannot write " + (full / "big.csv").string() + ": No space left on device");
   EXPECT_FALSE(placing);
   EXPECT_TRUE(Listing(full).empty());

@@ -98,6 +98,11 @@ def test_shards_merge_into_the_whole_batch_as_the_commands_do(tmp_path):
     assert sim("merge", *mine).stdout == whole
     assert sim("merge", tmp_path / "merged.json").stdout == whole
     assert merged.points_csv == quillane.batch(90, seed=8, sweep={"loss": [0, 0.3]}).points_csv
+    # One engine, one build: the package's states and the command's are the same bytes, and merge
+    # with each other.
+    assert [p.read_bytes() for p in mine] == [p.read_bytes() for p in theirs]
+    assert sim("merge", mine[0], theirs[1], mine[2]).stdout == whole
+    assert quillane.merge([theirs[0], mine[1], theirs[2]]).summary_text == whole
 
 
 def test_the_charts_are_those_of_the_command(tmp_path):

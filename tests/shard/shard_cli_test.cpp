@@ -334,6 +334,12 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
        bad + ": statistics[0].recall.a_undesirable.squares: not what values of 0 to 12 give"},
       {edited(stats + "faded/sum/0", 20 * 39 + 1), s0 + " " + bad + " " + s2,
        bad + ": statistics[0].faded.sum: out of range"},
+      {edited("/program", "quillane-sim 1.0.0 (0123abc)"), s0 + " " + bad + " " + s2,
+       bad + ": not a shard of the batch of " + s0 +
+           ": it was run by quillane-sim 1.0.0 (0123abc), that file by " +
+           doc["program"].get<std::string>() + "; states merge only with states of the same build"},
+      {edited("/batch/account", "associative"), s0 + " " + bad + " " + s2,
+       bad + ": batch.account: unknown account 'associative'"},
       {{}, s0 + " " + scratch.Path("none.json"), scratch.Path("none.json") + ": cannot read"},
       {{},
        s0 + " " + scratch.Path("seed2.json") + " " + s2,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "batch/batch_shard.h"
+#include "error_of.h"
 #include "output/output_file.h"
 #include "scratch.h"
 #include "shard/state_file.h"
@@ -67,14 +68,14 @@ TEST(StateFile, StatisticsReadBackExactly) {
   testing::Scratch scratch;
   const std::string path = scratch.Path("state.json");
   OutputFile file(path);
-  ASSERT_TRUE(WriteState(file, state) && file.Commit()) << file.Error();
-  const StateRead read = ReadStateFile(path);
-  ASSERT_TRUE(read.state) << read.error;
-  EXPECT_EQ(read.state->program, state.program);
-  EXPECT_EQ(read.state->design.firstSeed, design.firstSeed);
-  EXPECT_EQ(read.state->design.points, design.points);
-  ASSERT_EQ(read.state->points.size(), 1u);
-  EXPECT_EQ(read.state->points[0].stats, state.points[0].stats);
+  ASSERT_EQ(testing::ErrorOf(Then(WriteState(file, state), [&] { return file.Commit(); })), "");
+  const Result<BatchState> read = ReadStateFile(path);
+  ASSERT_EQ(testing::ErrorOf(read), "");
+  EXPECT_EQ(read->program, state.program);
+  EXPECT_EQ(read->design.firstSeed, design.firstSeed);
+  EXPECT_EQ(read->design.points, design.points);
+  ASSERT_EQ(read->points.size(), 1u);
+  EXPECT_EQ(read->points[0].stats, state.points[0].stats);
 }
 
 // A design's links read back; a sweep without links is written as states were before links, so
@@ -98,6 +99,26 @@ TEST(StateFile, DesignsWithAndWithoutLinksReadBack) {
   EXPECT_EQ(read.sweeps[0].linked[0].values, (std::vector<double>{1, 2}));
 }
 
+// The exemplar account's batch is written as states were before there were other accounts, and
+// reads back the same whether it names its account or not; a name no account has is refused.
+TEST(StateFile, TheAccountIsNamedUnlessItIsTheExemplar) {
+  BatchDesign design;
+  design.runs = 2;
+  design.points = {design.parameters};
+  Json json = DesignJson(design);
+  EXPECT_FALSE(json.contains("account"));
+  EXPECT_EQ(json["parameters"].size(), ParameterTable.size());
+  json["account"] = "exemplar";
+  EXPECT_EQ(ReadDesign(json).points, design.points);
+  json["account"] = "prototype";
+  try {
+    (void)ReadDesign(json);
+    ADD_FAILURE() << "an unknown account was read";
+  } catch (const StateError& e) {
+    EXPECT_STREQ(e.what(), "batch.account: unknown account 'prototype'");
+  }
+}
+
 // Brackets inside strings, escaped quotes among them, do not count towards the nesting that a
 // state may not pass; the same brackets outside a string do.
 TEST(StateFile, OnlyNestingOutsideStringsIsBounded) {
@@ -110,16 +131,17 @@ TEST(StateFile, OnlyNestingOutsideStringsIsBounded) {
   testing::Scratch scratch;
   const std::string path = scratch.Path("state.json");
   OutputFile file(path);
-  ASSERT_TRUE(WriteState(file, state) && file.Commit()) << file.Error();
-  const StateRead read = ReadStateFile(path);
-  ASSERT_TRUE(read.state) << read.error;
-  EXPECT_EQ(read.state->program, state.program);
+  ASSERT_EQ(testing::ErrorOf(Then(WriteState(file, state), [&] { return file.Commit(); })), "");
+  const Result<BatchState> read = ReadStateFile(path);
+  ASSERT_EQ(testing::ErrorOf(read), "");
+  EXPECT_EQ(read->program, state.program);
 
   const std::string deep = scratch.Path("deep.json");
   testing::WriteFile(deep, std::string(33, '[') + std::string(33, ']'));
-  EXPECT_EQ(ReadStateFile(deep).error, deep + ": not a state file: nested more than 32 deep");
+  EXPECT_EQ(testing::ErrorOf(ReadStateFile(deep)),
+            deep + ": not a state file: nested more than 32 deep");
   testing::WriteFile(deep, std::string(32, '[') + std::string(32, ']'));
-  EXPECT_EQ(ReadStateFile(deep).error, deep + ": not a state file of quillane-sim");
+  EXPECT_EQ(testing::ErrorOf(ReadStateFile(deep)), deep + ": not a state file of quillane-sim");
 }
 
 }  // namespace
