@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/data_package_files.h"
-#include "cli/experiment_file.h"
+#include "quillane/experiment.h"
 #include "cli/kernel_choice.h"
 #include "cli/progress_bar.h"
 #include "cli/shared_outputs.h"

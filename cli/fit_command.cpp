@@ -46,9 +46,7 @@ int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
           {{"--posterior-csv", options.posteriorCsv}, {"--plot", options.plot}});
       shared != ExitOk)
     return shared;
-  const Result<ObservedData> data =
-      options.observed ? ReadFitMeans(*options.observed, *options.participants, options.parameters)
-                       : ReadFitData(*options.data, options.parameters);
+  const Result<ObservedData> data = FitDataOf(options, Spelling::Option);
   if (!data) return ExitWith(data.error());
   const FitRequest request = FitRequestOf(options, *data, seed);
   if (Result<> valid = CheckFit(request); !valid) return ExitWith(valid.error());
@@ -77,15 +75,7 @@ int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
 }
 
 int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
-  RecoveryRequest request;
-  request.truth = options.parameters;
-  request.free = options.free;
-  request.participants = *options.participants;
-  request.repeats = *options.repeats;
-  request.seed = seed;
-  request.threads = options.threads.value_or(0);
-  request.particles = options.particles.value_or(fit::DefaultParticles);
-  request.maxSimulations = options.maxSimulations.value_or(fit::DefaultMaxSimulations);
+  const RecoveryRequest request = RecoveryRequestOf(options, seed);
   const std::atomic<bool>& stop = CatchInterrupts();
   CommandFiles files;
   files.OpenStdout();

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/experiment_file.h"
+#include "quillane/experiment.h"
 #include "cli/kernel_choice.h"
 #include "quillane/charts.h"
 #include "sweep/sweep_grid.h"
@@ -94,45 +94,16 @@ std::string SimUsage() {
          "                    AVX2, SCALAR) that set. The results are the same on every path.\n";
 }
 
-Batch BatchOf(const SimOptions& options, std::uint64_t firstSeed) {
-  Batch batch;
-  batch.runs = options.runs.value_or(0);
-  batch.seed = firstSeed;
-  batch.threads = options.threads.value_or(0);
-  batch.parameters = options.parameters;
-  batch.sweeps = options.sweeps;
-  batch.shard = options.shard;
-  batch.keepLogs = options.logs;
-  batch.keepPoints = options.plot.has_value();
-  return batch;
-}
-
 namespace {
 
 // What holds between the options once all are read; fills in the points.
-std::string CheckTogether(SimOptions& o) {
+Result<> CheckTogether(SimOptions& o) {
   if (!o.runs && (o.threads || o.csv || o.logs || o.quiet || o.pointsCsv || o.plot ||
                   !o.plotSlice.empty() || !o.sweeps.empty() || o.shard || o.state))
-    return NeedRunsList() + " need --runs";
-  if (o.shard && !o.state) return "--shard needs --state FILE for the shard's statistics";
-  if (o.shard && (o.pointsCsv || o.plot))
-    return "a shard has only part of the points' runs: give --points-csv and --plot to merge";
-  if ((o.logs ? 1 : 0) + (o.csv == "-" ? 1 : 0) + (o.pointsCsv == "-" ? 1 : 0) +
-          (o.state == "-" ? 1 : 0) >
-      1)
-    return "only one of --logs, --csv -, --points-csv - and --state - can have standard output";
-  for (const Sweep& s : SweptColumns(o.sweeps))
-    if (std::ranges::find(o.set, s.parameter) != o.set.end())
-      return std::string(s.parameter->name) + " is both set and swept";
-  if (Result<> grid = CheckSweeps(o.sweeps); !grid) return grid.error().message;
-  if (!o.plotSlice.empty() && !o.plot) return "--plot-slice needs --plot";
-  if (auto slice = SliceOf(o.sweeps, {}, {}, o.plotSlice); !slice) return slice.error().message;
-  const std::uint64_t count = PointCount(o.sweeps);
-  if (o.runs && *o.runs > UINT64_MAX / count)
-    return "--runs times the number of points must be below 2^64";
+    return UsageError(NeedRunsList() + " need --runs");
+  if (Result<> checked = CheckBatchRequest(o, Spelling::Option); !checked) return checked;
   o.points = SweepPoints(o.parameters, o.sweeps);
-  const Result<> valid = ValidatePoints(o.points);
-  return valid ? "" : valid.error().message;
+  return {};
 }
 
 }  // namespace
@@ -171,8 +142,7 @@ Result<SimOptions> ParseSimOptions(const std::vector<std::string_view>& args) {
     options = WithExperiment(args, *options);
   if (!options) return options;
   options->invocation = CommandText("quillane-sim", args);
-  if (std::string error = CheckTogether(*options); !error.empty())
-    return UsageError(std::move(error));
+  if (Result<> checked = CheckTogether(*options); !checked) return std::unexpected(checked.error());
   return options;
 }
 

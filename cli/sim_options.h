@@ -17,9 +17,6 @@ using SimOptions = CommandLine;
 // the one-line reason the command line is not understood.
 Result<SimOptions> ParseSimOptions(const std::vector<std::string_view>& args);
 
-// The batch of the options (which have --runs), with run 0 on `firstSeed`.
-Batch BatchOf(const SimOptions& options, std::uint64_t firstSeed);
-
 // The text of --help.
 std::string SimUsage();
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/limits.h"
 #include "fit/perturbation.h"
 #include "fit/posterior_summary.h"
 #include "fit/simulator.h"
@@ -30,8 +31,7 @@ constexpr int MaxRedraws = 1000;
 constexpr std::uint64_t CheckGeneration = std::uint64_t{1} << 40;
 
 int ThreadsOf(const FitRequest& request) {
-  if (request.threads > 0) return request.threads;
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
+  return WorkerThreads(request.threads);
 }
 
 ModelParameters Largest(const FitRequest& request) {
@@ -344,14 +344,16 @@ Result<> CheckRequest(const FitRequest& request) {
     for (std::size_t j = 0; j < i; ++j)
       if (request.free[i].parameter == request.free[j].parameter)
         return UsageError(std::string(request.free[i].parameter->name) + " is free twice");
-  if (request.particles < 10 || request.particles > 1000000)
-    return UsageError("--particles takes a whole number from 10 to 1000000");
+  if (request.particles < MinParticles || request.particles > MaxParticles)
+    return UsageError("--particles takes a whole number from " + std::to_string(MinParticles) +
+                      " to " + std::to_string(MaxParticles));
   if (request.maxSimulations < 2 * static_cast<std::uint64_t>(request.particles))
     return UsageError("--max-simulations must be at least twice --particles");
-  if (request.threads < 0 || request.threads > 256)
-    return UsageError("a fit takes 1 to 256 threads");
-  if (request.data.participants == 0 || request.data.participants > 1000000)
-    return UsageError("a fit needs data of 1 to 1000000 participants");
+  if (request.threads < 0 || request.threads > MaxThreads)
+    return UsageError("a fit takes 1 to " + std::to_string(MaxThreads) + " threads");
+  if (request.data.participants == 0 || request.data.participants > MaxParticipants)
+    return UsageError("a fit needs data of 1 to " + std::to_string(MaxParticipants) +
+                      " participants");
   if (Result<> valid = ValidateParameters(request.design); !valid) return valid;
   if (!kernel::FitsKernel(Largest(request)))
     return UsageError("a fit runs designs of at most " + std::to_string(kernel::MaxKernelFeatures) +

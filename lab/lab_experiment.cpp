@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "cli/experiment_file.h"
+#include "quillane/experiment.h"
 #include "lab/lab_form.h"
 #include "quillane/output.h"
 

@@ -6,7 +6,7 @@
 #include "cli/batch_command.h"
 #include "cli/exit_status.h"
 #include "cli/fit_command.h"
-#include "cli/experiment_file.h"
+#include "quillane/experiment.h"
 #include "cli/merge_command.h"
 #include "cli/sim_options.h"
 #include "cli/start_up.h"

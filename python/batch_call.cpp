@@ -53,7 +53,13 @@ std::string ModuleProgram() {
 }
 
 void Raise(const Error& error) {
-  if (error.kind == ErrorKind::Usage) throw py::value_error(error.message);
+  if (error.kind == ErrorKind::Usage) {
+    // The field refused, as the request layer names it, for a form or a notebook to point at.
+    py::object refused = py::reinterpret_borrow<py::object>(PyExc_ValueError)(error.message);
+    refused.attr("field") = error.field.empty() ? py::none() : py::object(py::str(error.field));
+    PyErr_SetObject(PyExc_ValueError, refused.ptr());
+    throw py::error_already_set();
+  }
   if (error.kind == ErrorKind::Interrupted) {
     PyErr_SetNone(PyExc_KeyboardInterrupt);
     throw py::error_already_set();
@@ -62,7 +68,9 @@ void Raise(const Error& error) {
 }
 
 BatchOutcome RunBatchCall(const BatchCall& call) {
-  Result<Batch> batch = BatchOf(call.arguments);
+  Result<Request> request = RequestOf(call.fields);
+  if (!request) Raise(request.error());
+  Result<Batch> batch = BatchOf(*request);
   if (!batch) Raise(batch.error());
   Result<BatchDesign> design = DesignOf(*batch);
   if (!design) Raise(design.error());
@@ -71,8 +79,8 @@ BatchOutcome RunBatchCall(const BatchCall& call) {
 
   std::optional<OutputFile> stateFile;
   std::optional<StateWriter> state;
-  if (call.state) {
-    stateFile.emplace(*call.state);
+  if (request->state) {
+    stateFile.emplace(*request->state);
     if (!stateFile->Ok()) Raise(Failed(stateFile->Error()).error());
     state.emplace(*stateFile, *design, batch->shard.value_or(Shard{}), ModuleProgram());
     if (!state->Begin()) Raise(Failed(stateFile->Error()).error());

@@ -18,10 +18,9 @@
 namespace quillane::python {
 
 struct BatchCall {
-  BatchArguments arguments;
-  bool runsTable = false;            // gather the rows of --csv
-  std::optional<std::string> state;  // the file of --state
-  pybind11::object progress;         // None, or called with (runs done, runs in all)
+  FieldTexts fields;          // the batch and its state file ("state")
+  bool runsTable = false;     // gather the rows of the per-run CSV
+  pybind11::object progress;  // None, or called with (runs done, runs in all)
 };
 
 // What a batch or a merge gives back.

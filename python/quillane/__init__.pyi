@@ -63,6 +63,7 @@ def batch(
     progress: bool = False,
     shard: tuple[int, int] | None = None,
     state: Path | None = None,
+    link: Mapping[str, Mapping[str, SweepValues]] | None = None,
     **params: ParameterValue,
 ) -> BatchResult:
     """``runs`` seeded runs at every point, as ``quillane-sim --runs RUNS --seed SEED``."""

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/experiment_file.h"
+#include "quillane/experiment.h"
 #include "cli/sim_options.h"
 #include "program_run.h"
 #include "scratch.h"

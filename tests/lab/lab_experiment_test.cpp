@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/experiment_file.h"
+#include "quillane/experiment.h"
 #include "lab/lab_form.h"
 #include "scratch.h"
 
