@@ -420,6 +420,27 @@ Result<> ApplyExperiment(const Experiment& experiment, Request& request, Spellin
   return {};
 }
 
+Result<Request> ExperimentBeneath(const Experiment& experiment, const Request& given,
+                                  Spelling spelling) {
+  Request file;
+  if (Result<> applied = ApplyExperiment(experiment, file, spelling); !applied)
+    return std::unexpected(applied.error());
+  if (!given.sweeps.empty()) file.sweeps.clear();
+  if (!given.plotSlice.empty()) file.plotSlice.clear();
+  if (!given.free.empty()) file.free.clear();
+  if (given.data || given.observed) {
+    file.data.reset();
+    file.observed.reset();
+    file.participants.reset();
+  }
+  const std::vector<Sweep> swept = SweptColumns(given.sweeps);
+  std::erase_if(file.set, [&](const ParameterInfo* p) {
+    return std::ranges::count(given.set, p) > 0 ||
+           std::ranges::any_of(swept, [&](const Sweep& s) { return s.parameter == p; });
+  });
+  return file;
+}
+
 std::string ExperimentText(const Request& o, std::optional<std::uint64_t> seed,
                            const std::string& folder) {
   std::string text = "# quillane-sim --experiment FILE runs this experiment again.\n";

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/data_package_files.h"
+#include "quillane/data_package_files.h"
 #include "quillane/experiment.h"
 #include "cli/kernel_choice.h"
 #include "cli/progress_bar.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "cli/command_files.h"
-#include "cli/data_package_files.h"
+#include "quillane/data_package_files.h"
 #include "cli/shared_outputs.h"
 #include "output/interrupts.h"
 #include "quillane/charts.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "quillane/experiment.h"
+#include "base/shown_text.h"
 #include "cli/kernel_choice.h"
 #include "quillane/charts.h"
 #include "sweep/sweep_grid.h"
@@ -110,25 +111,20 @@ Result<> CheckTogether(SimOptions& o) {
 
 namespace {
 
-// The experiment file's options with the command line's on top: a --set replaces the file's value
-// of that parameter, any --sweep (with its --link options) all of the file's sweeps and the file's
-// values of the parameters it sweeps, any --plot-slice all of the file's; the other options
-// replace the file's value.
+// The experiment file's options with the command line's on top (ExperimentBeneath).
 Result<SimOptions> WithExperiment(const std::vector<std::string_view>& args,
                                   const SimOptions& given) {
   const Result<Experiment> experiment = ReadExperimentFile(*given.experimentFile);
   if (!experiment) return std::unexpected(experiment.error());
-  CommandLine file;
-  if (Result<> applied = ApplyExperiment(*experiment, file); !applied)
-    return std::unexpected(applied.error());
-  if (!given.sweeps.empty()) file.sweeps.clear();
-  if (!given.plotSlice.empty()) file.plotSlice.clear();
-  const std::vector<Sweep> swept = SweptColumns(given.sweeps);
-  std::erase_if(file.set, [&](const ParameterInfo* p) {
-    return std::ranges::count(given.set, p) > 0 ||
-           std::ranges::any_of(swept, [&](const Sweep& s) { return s.parameter == p; });
-  });
-  Result<SimOptions> options = ReadOptions(Program::Sim, args, std::move(file));
+  if (experiment->Fit())
+    return UsageError(ShownPath(experiment->path) +
+                      ": [fit]: quillane-sim --experiment runs batches; run a fit's experiment "
+                      "with quillane.run_experiment");
+  Result<Request> file = ExperimentBeneath(*experiment, given, Spelling::Option);
+  if (!file) return std::unexpected(file.error());
+  CommandLine start;
+  static_cast<Request&>(start) = std::move(*file);
+  Result<SimOptions> options = ReadOptions(Program::Sim, args, std::move(start));
   if (options) options->experiment = experiment->text;
   return options;
 }

@@ -2,8 +2,8 @@
 
 namespace quillane::python {
 
-Result<Request> RequestOf(const FieldTexts& fields) {
-  Request request;
+Result<Request> RequestOf(const FieldTexts& fields, Request start) {
+  Request request = std::move(start);
   for (const auto& [field, text] : fields)
     if (Result<> read = ReadField(request, field, text, Spelling::Keyword); !read)
       return std::unexpected(std::move(read.error()));

@@ -17,7 +17,7 @@ namespace quillane::python {
 using FieldTexts = std::vector<std::pair<std::string, std::string>>;
 
 // The request of the fields, each read on its own; the error names the field as Python does.
-Result<Request> RequestOf(const FieldTexts& fields);
+Result<Request> RequestOf(const FieldTexts& fields, Request start = {});
 
 // The batch of a request, checked as a whole.
 Result<Batch> BatchOf(const Request& request);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "python/batch_files.h"
 #include "python/python_poll.h"
 #include "quillane/output.h"
 
@@ -68,8 +69,7 @@ void Raise(const Error& error) {
 }
 
 BatchOutcome RunBatchCall(const BatchCall& call) {
-  Result<Request> request = RequestOf(call.fields);
-  if (!request) Raise(request.error());
+  const Request* request = &call.request;
   Result<Batch> batch = BatchOf(*request);
   if (!batch) Raise(batch.error());
   Result<BatchDesign> design = DesignOf(*batch);
@@ -77,38 +77,42 @@ BatchOutcome RunBatchCall(const BatchCall& call) {
   const ItemRange items = ItemsOf(*batch, *design);
   BatchOutcome outcome{*design, batch->seed, batch->shard.has_value(), {}, {}, {}, {}};
 
-  std::optional<OutputFile> stateFile;
+  BatchFiles files(*request, *design, ModuleProgram(), call.experiment);
+  if (Result<> opened = files.Opened(); !opened) Raise(opened.error());
+  OutputFile* stateFile = files.State();
   std::optional<StateWriter> state;
-  if (request->state) {
-    stateFile.emplace(*request->state);
-    if (!stateFile->Ok()) Raise(Failed(stateFile->Error()).error());
+  if (stateFile) {
     state.emplace(*stateFile, *design, batch->shard.value_or(Shard{}), ModuleProgram());
     if (!state->Begin()) Raise(Failed(stateFile->Error()).error());
   }
+  const bool rowsWanted = call.runsTable || request->csv;
   TextSink rows;
   // A shard without runs still has the CSV's header, which the runs write otherwise.
-  if (call.runsTable && items.Size() == 0)
-    rows.text = RunCsv(design->sweeps, design->points).Header();
+  if (rowsWanted && items.Size() == 0) rows.text = RunCsv(design->sweeps, design->points).Header();
 
   std::atomic<bool> stop = false;
   PythonPoll poll(call.progress, items.Size(), stop);
-  PythonObserver observer(*design, items, call.runsTable ? &rows : nullptr,
-                          state ? &*state : nullptr, stateFile ? &*stateFile : nullptr, poll);
+  PythonObserver observer(*design, items, rowsWanted ? &rows : nullptr,
+                          state ? &*state : nullptr, stateFile, poll);
   std::optional<Result<BatchResult>> result;
   {
     py::gil_scoped_release released;
     result.emplace(RunBatch(*batch, observer, stop));
   }
   if (poll.Raised()) {
-    if (stateFile) stateFile->Discard();
+    files.Discard();
     throw std::move(*poll.Raised());
   }
-  if (!*result) Raise(result->error());
-  if (state) {
-    if (Result<> done = Written(*stateFile, state->End()); !done) Raise(done.error());
+  if (!*result) {
+    files.Discard();
+    Raise(result->error());
   }
+  if (state && !state->End()) Raise(Failed(stateFile->Error()).error());
   poll.Finish();
-  if (poll.Raised()) throw std::move(*poll.Raised());
+  if (poll.Raised()) {
+    files.Discard();
+    throw std::move(*poll.Raised());
+  }
 
   if (outcome.shard) {
     outcome.summary = ShardText(*batch->shard, items, design->WorkItems());
@@ -117,6 +121,7 @@ BatchOutcome RunBatchCall(const BatchCall& call) {
     outcome.summary = ReportText(outcome.design, outcome.points);
     outcome.pointsCsv = PointsCsvText(outcome.design, outcome.points);
   }
+  if (Result<> written = files.Finish(rows.text, outcome.points); !written) Raise(written.error());
   if (call.runsTable) outcome.runsCsv = std::move(rows.text);
   return outcome;
 }

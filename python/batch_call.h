@@ -18,9 +18,10 @@
 namespace quillane::python {
 
 struct BatchCall {
-  FieldTexts fields;          // the batch and its state file ("state")
+  Request request;            // the batch and its files
   bool runsTable = false;     // gather the rows of the per-run CSV
   pybind11::object progress;  // None, or called with (runs done, runs in all)
+  std::string experiment;     // the experiment file's text, when it came from one
 };
 
 // What a batch or a merge gives back.

@@ -5,6 +5,7 @@
 #include "python/batch_call.h"
 #include "python/python_poll.h"
 #include "quillane/fit.h"
+#include "quillane/output.h"
 
 namespace quillane::python {
 namespace py = pybind11;
@@ -20,14 +21,12 @@ class PythonFitObserver final : public FitObserver {
   PythonPoll& poll_;
 };
 
-FitRequest FitOf(const FitCall& call) {
-  Result<Request> request = RequestOf(call.fields);
-  if (!request) Raise(request.error());
-  if (Result<> checked = CheckFitRequest(*request, Spelling::Keyword); !checked)
+FitRequest FitOf(const Request& request) {
+  if (Result<> checked = CheckFitRequest(request, Spelling::Keyword); !checked)
     Raise(checked.error());
-  Result<ObservedData> data = FitDataOf(*request, Spelling::Keyword);
+  Result<ObservedData> data = FitDataOf(request, Spelling::Keyword);
   if (!data) Raise(data.error());
-  FitRequest fit = FitRequestOf(*request, std::move(*data), request->seed.value_or(0));
+  FitRequest fit = FitRequestOf(request, std::move(*data), request.seed.value_or(0));
   if (Result<> valid = CheckFit(fit); !valid) Raise(valid.error());
   return fit;
 }
@@ -35,7 +34,12 @@ FitRequest FitOf(const FitCall& call) {
 }  // namespace
 
 FitOutcome RunFitCall(const FitCall& call) {
-  const FitRequest request = FitOf(call);
+  const Request* asked = &call.request;
+  const FitRequest request = FitOf(*asked);
+  // The posterior's file, when asked for, created before the fit and put in place after it.
+  std::optional<OutputFile> posterior;
+  if (asked->posteriorCsv) posterior.emplace(*asked->posteriorCsv);
+  if (posterior && !posterior->Ok()) Raise(Failed(posterior->Error()).error());
   std::atomic<bool> stop = false;
   PythonPoll poll(call.progress, request.maxSimulations, stop);
   PythonFitObserver observer(poll);
@@ -48,7 +52,10 @@ FitOutcome RunFitCall(const FitCall& call) {
   if (!*result) Raise(result->error());
   poll.Finish();
   if (poll.Raised()) throw std::move(*poll.Raised());
-  return {request.seed, FitSummaryText(request, **result), PosteriorCsvText(request, **result)};
+  const std::string posteriorCsv = PosteriorCsvText(request, **result);
+  if (posterior && (!posterior->Write(posteriorCsv) || !posterior->Commit()))
+    Raise(Failed(posterior->Error()).error());
+  return {request.seed, FitSummaryText(request, **result), posteriorCsv};
 }
 
 }  // namespace quillane::python

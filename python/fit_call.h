@@ -15,7 +15,7 @@
 namespace quillane::python {
 
 struct FitCall {
-  FieldTexts fields;          // data or observed with participants, free, set, seed, ...
+  Request request;            // data or observed with participants, free, set, seed, ...
   pybind11::object progress;  // None, or called with (simulations done, budget)
 };
 

@@ -8,6 +8,7 @@
 #include "python/batch_call.h"
 #include "python/fit_call.h"
 #include "quillane/charts.h"
+#include "quillane/experiment.h"
 #include "quillane/run.h"
 
 namespace py = pybind11;
@@ -65,12 +66,34 @@ void Plot(const BatchOutcome& outcome, const std::string& path) {
     Raise(drawn.error());
 }
 
-BatchOutcome Batch(const FieldTexts& fields, bool runsTable, py::object progress) {
-  return RunBatchCall({fields, runsTable, std::move(progress)});
+Request Requested(const FieldTexts& fields, Request start = {}) {
+  Result<Request> request = RequestOf(fields, std::move(start));
+  if (!request) Raise(request.error());
+  return std::move(*request);
 }
 
+BatchOutcome Batch(const FieldTexts& fields, bool runsTable, py::object progress) {
+  return RunBatchCall({Requested(fields), runsTable, std::move(progress), ""});
+}
+
+// The experiment file's request with the overrides read on top, run as a batch or a fit.
+py::object RunExperiment(const std::string& path, const FieldTexts& overrides, bool runsTable,
+                         py::object progress) {
+  const Result<quillane::Experiment> experiment = ReadExperimentFile(path);
+  if (!experiment) Raise(experiment.error());
+  Result<Request> file = ExperimentBeneath(*experiment, Requested(overrides), Spelling::Keyword);
+  if (!file) Raise(file.error());
+  Request request = Requested(overrides, std::move(*file));
+  if (!request.seed) request.seed = SeedFromClock();
+  if (experiment->Fit()) return py::cast(RunFitCall({std::move(request), std::move(progress)}));
+  return py::cast(
+      RunBatchCall({std::move(request), runsTable, std::move(progress), experiment->text}));
+}
+
+
+
 FitOutcome Fit(const FieldTexts& fields, py::object progress) {
-  return RunFitCall({fields, std::move(progress)});
+  return RunFitCall({Requested(fields), std::move(progress)});
 }
 
 }  // namespace
@@ -99,6 +122,9 @@ PYBIND11_MODULE(_quillane, m) {
         "(z_a, z_b, recall rows, faded, log lines) of one run");
   m.def("batch", &Batch, py::arg("fields"), py::arg("runs_table"), py::arg("progress"),
         "a batch of the request's (field, text) pairs");
+  m.def("run_experiment", &RunExperiment, py::arg("path"), py::arg("overrides"),
+        py::arg("runs_table"), py::arg("progress"),
+        "the batch or the fit of an experiment file, the overrides' (field, text) on top");
   m.def("merge", &MergeCall, py::arg("states"), py::arg("state"));
   m.def("fit", &Fit, py::arg("fields"), py::arg("progress"),
         "a fit of the request's (field, text) pairs");

@@ -60,6 +60,14 @@ Result<Experiment> ParseExperiment(std::string_view text, const std::string& pat
 Result<> ApplyExperiment(const Experiment& experiment, Request& request,
                          Spelling spelling = Spelling::Option);
 
+// The experiment's request, giving way to what is `given` beside it: a parameter set there
+// leaves the file's value to it, any sweep all of the file's sweeps and the file's values of the
+// parameters it sweeps, any plot slice all of the file's, any free parameter all of the file's,
+// data or observed means the file's data; the caller reads its fields on top, which replace the
+// file's values of the others.
+Result<Request> ExperimentBeneath(const Experiment& experiment, const Request& given,
+                                  Spelling spelling);
+
 // The experiment file of a batch: every parameter (so that it means the same whatever the
 // defaults of a later version), the sweeps, runs, seed, threads and outputs, the outputs' paths
 // relative to `folder` (the folder the file is written to).

@@ -31,7 +31,8 @@ except ImportError:  # the tables are NumPy structured arrays then
 
 __version__ = _quillane.VERSION
 
-__all__ = ["Run", "BatchResult", "FitResult", "parameters", "run", "batch", "merge", "plot", "fit"]
+__all__ = ["Run", "BatchResult", "FitResult", "parameters", "run", "batch", "merge", "plot", "fit",
+           "run_experiment"]
 
 def _whole(value, field: str) -> str:
     """A whole number as the request layer reads it, which checks its range."""
@@ -231,27 +232,35 @@ def run(seed: int, **params) -> Run:
     return Run(int(seed), z_a, z_b, recall, faded, log)
 
 
-def _batch_fields(runs, seed, threads, sweep, link, shard, state, params) -> list:
+def _shard_text(shard) -> str:
+    if isinstance(shard, (str, bytes)) or not isinstance(shard, Iterable):
+        raise TypeError("shard takes (k, m), whole numbers with 0 <= k < m")
+    shard = tuple(shard)
+    if len(shard) != 2:
+        raise ValueError("shard takes (k, m), whole numbers with 0 <= k < m")
+    return "/".join(_whole(v, "shard") for v in shard)
+
+
+def _file_fields(**files) -> list[tuple[str, str]]:
+    return [(field, os.fspath(path)) for field, path in files.items() if path is not None]
+
+
+def _batch_fields(runs, seed, threads, sweep, link, shard, params) -> list:
     seed = _quillane.seed_from_clock() if seed is None else seed
     fields = [("runs", _whole(runs, "runs")), ("seed", _whole(seed, "seed"))]
     if threads is not None:
         fields.append(("threads", _whole(threads, "threads")))
     fields += _parameter_fields(params) + _sweep_fields(sweep, link)
     if shard is not None:
-        if isinstance(shard, (str, bytes)) or not isinstance(shard, Iterable):
-            raise TypeError("shard takes (k, m), whole numbers with 0 <= k < m")
-        shard = tuple(shard)
-        if len(shard) != 2:
-            raise ValueError("shard takes (k, m), whole numbers with 0 <= k < m")
-        fields.append(("shard", "/".join(_whole(v, "shard") for v in shard)))
-    if state is not None:
-        fields.append(("state", os.fspath(state)))
+        fields.append(("shard", _shard_text(shard)))
     return fields
 
 
 def batch(runs: int, seed: int | None = None, threads: int | None = None, sweep=None,
           runs_table: bool = False, progress: bool = False, shard: tuple[int, int] | None = None,
-          state: str | os.PathLike | None = None, link=None, **params) -> BatchResult:
+          state: str | os.PathLike | None = None, link=None,
+          csv: str | os.PathLike | None = None, points_csv: str | os.PathLike | None = None,
+          **params) -> BatchResult:
     """Runs ``runs`` seeded runs at every point, run i with seed ``seed + i`` (modulo 2**64),
     as ``quillane-sim --runs RUNS --seed SEED`` does.
 
@@ -265,11 +274,15 @@ def batch(runs: int, seed: int | None = None, threads: int | None = None, sweep=
     progress: show a progress bar (tqdm) while the batch runs.
     shard: ``(k, m)`` runs piece k of m of the batch and needs ``state``, as ``--shard K/M``.
     state: write the batch's exact statistics to this file, for ``merge``.
+    csv, points_csv: also write the per-run table and the points to these files, with a
+        ``datapackage.json`` describing them beside them, as ``--csv`` and ``--points-csv``.
     params: parameters of the model, as ``--set NAME=VALUE``.
 
-    Ctrl-C stops the batch and raises KeyboardInterrupt; a state file is then not written.
+    The files are put in place together when the batch is done, or none of them. Ctrl-C stops
+    the batch and raises KeyboardInterrupt; no file is written then.
     """
-    fields = _batch_fields(runs, seed, threads, sweep, link, shard, state, params)
+    fields = _batch_fields(runs, seed, threads, sweep, link, shard, params) + \
+        _file_fields(state=state, csv=csv, points_csv=points_csv)
     bar = _Progress(progress)
     try:
         outcome = _quillane.batch(fields, bool(runs_table), bar.callback())
@@ -365,3 +378,55 @@ def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
     finally:
         bar.close()
     return FitResult(outcome)
+
+
+_EXPERIMENT_WHOLE = ("runs", "seed", "threads", "participants", "particles", "max_simulations")
+_EXPERIMENT_FILES = ("state", "csv", "points_csv", "plot", "posterior_csv", "data")
+
+
+def _override_fields(overrides: Mapping) -> list:
+    """The fields of run_experiment's keywords."""
+    names = {row[0] for row in _quillane.parameters()}
+    fields = []
+    for key, value in overrides.items():
+        if key in names:
+            fields += _parameter_fields({key: value})
+        elif key in _EXPERIMENT_WHOLE:
+            fields.append((key, _whole(value, key)))
+        elif key in _EXPERIMENT_FILES:
+            fields.append((key, os.fspath(value)))
+        elif key == "observed":
+            fields.append(("observed", _observed_text(value)))
+        elif key == "shard":
+            fields.append(("shard", _shard_text(value)))
+        elif key == "free":
+            fields += [("free", text) for text in _free_texts(value)]
+        elif key == "sweep":
+            fields += _sweep_fields(value, overrides.get("link"))
+        elif key != "link":
+            raise TypeError(f"run_experiment takes no keyword {key}")
+    if "link" in overrides and "sweep" not in overrides:
+        raise TypeError("link goes with sweep")
+    return fields
+
+
+def run_experiment(path: str | os.PathLike, runs_table: bool = False, progress: bool = False,
+                   **overrides):
+    """Runs the experiment an experiment file describes (``quillane-sim --experiment``): a batch
+    (a BatchResult), or a fit when the file has a ``[fit]`` table (a FitResult), writing the
+    outputs its ``[outputs]`` name, put in place together when it is done.
+
+    overrides: the keywords of ``batch`` and ``fit`` (``runs=``, ``seed=``, ``loss=0.5``,
+        ``sweep=``, ``free=``, ``csv=``, ...), each taking the place of the file's setting as the
+        options given beside ``--experiment`` do: a parameter that parameter's value, ``sweep``
+        (with ``link``) all of the file's sweeps and the values of what it sweeps, ``free`` all
+        of the file's free parameters, ``data`` or ``observed`` the file's data.
+    """
+    fields = _override_fields(overrides)
+    bar = _Progress(progress)
+    try:
+        outcome = _quillane.run_experiment(os.fspath(path), fields, bool(runs_table),
+                                           bar.callback())
+    finally:
+        bar.close()
+    return FitResult(outcome) if isinstance(outcome, _quillane.FitOutcome) else BatchResult(outcome)

@@ -1,0 +1,76 @@
+#include "python/batch_files.h"
+
+#include "output/distinct_outputs.h"
+#include "quillane/charts.h"
+#include "quillane/data_package_files.h"
+#include "quillane/report.h"
+
+namespace quillane::python {
+namespace {
+
+Result<> Distinct(const Request& r, const std::vector<DataPackageFile>& packages) {
+  std::vector<NamedOutput> given;
+  for (const auto& [field, target] : {std::pair{"csv", &r.csv}, {"points_csv", &r.pointsCsv},
+                                      {"plot", &r.plot}, {"state", &r.state}})
+    if (*target) given.push_back({field, **target});
+  for (const DataPackageFile& package : packages)
+    given.push_back({"the data package", package.path});
+  return CheckDistinctOutputs(given);
+}
+
+}  // namespace
+
+BatchFiles::BatchFiles(const Request& request, const BatchDesign& design,
+                       const std::string& program, const std::string& experiment)
+    : request_(request), design_(design) {
+  const std::vector<DataPackageFile> packages =
+      DataPackagesOf({{"runs", request.csv, RunCsv(design.sweeps, design.points).Header()},
+                      {"points", request.pointsCsv, PointsCsvHeader(design.sweeps)}});
+  if (Result<> distinct = Distinct(request, packages); !distinct) {
+    refused_ = distinct.error();
+    return;
+  }
+  csv_ = Open(request.csv);
+  points_ = Open(request.pointsCsv);
+  plot_ = Open(request.plot);
+  state_ = Open(request.state);
+  const Provenance provenance = ProvenanceOf(design, program, "", experiment);
+  for (const DataPackageFile& package : packages)
+    if (OutputFile* file = Open(package.path); file->Ok())
+      file->Write(DataPackageText(provenance, package.resources));
+}
+
+OutputFile* BatchFiles::Open(const std::optional<std::string>& target) {
+  if (!target) return nullptr;
+  return files_.emplace_back(std::make_unique<OutputFile>(*target)).get();
+}
+
+Result<> BatchFiles::Opened() const {
+  if (refused_) return std::unexpected(*refused_);
+  for (const auto& file : files_)
+    if (!file->Ok()) return Failed(file->Error());
+  return {};
+}
+
+Result<> BatchFiles::Finish(const std::string& runsCsv,
+                            const std::vector<BatchStatistics>& points) {
+  if ((csv_ && !csv_->Write(runsCsv)) ||
+      (points_ && !points_->Write(PointsCsvText(design_, points))))
+    return Failed((csv_ && !csv_->Ok() ? csv_ : points_)->Error());
+  if (plot_) {
+    if (Result<> drawn = WriteChartsPicture(*plot_, *request_.plot, design_, points,
+                                            SweepMeasures, request_.plotSlice);
+        !drawn)
+      return drawn;
+  }
+  OutputSet set;
+  for (const auto& file : files_) set.Add(*file);
+  if (!set.Commit()) return Failed(set.Error());
+  return {};
+}
+
+void BatchFiles::Discard() {
+  for (const auto& file : files_) file->Discard();
+}
+
+}  // namespace quillane::python
