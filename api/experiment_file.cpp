@@ -1,5 +1,3 @@
-#include "quillane/experiment.h"
-
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <utility>
 
 #include "base/shown_text.h"
+#include "quillane/experiment.h"
 
 namespace quillane {
 namespace {
@@ -162,8 +161,8 @@ class EntryReader {
   }
 
   // A string: a file name (relative to the file's folder) or a text.
-  std::optional<EntryError> Text(const toml::node& node, const std::string& key,
-                                 std::string field, bool file) {
+  std::optional<EntryError> Text(const toml::node& node, const std::string& key, std::string field,
+                                 bool file) {
     const auto text = node.value_exact<std::string>();
     if (!text) return WrongType(node, key, file ? "a file name in a string" : "a string");
     Add(std::move(field), file ? InFolder(*text) : *text, key, node);
@@ -321,9 +320,11 @@ std::string ValuesText(const Sweep& sweep) {
 std::string ParametersText(const Request& o) {
   std::string text;
   for (const ParameterInfo& p : ParameterTable) {
-    bool given = std::ranges::any_of(o.free, [&](const FreeParameter& f) { return f.parameter == &p; });
+    bool given =
+        std::ranges::any_of(o.free, [&](const FreeParameter& f) { return f.parameter == &p; });
     for (const Sweep& s : SweptColumns(o.sweeps)) given = given || s.parameter == &p;
-    if (!given) text += std::string(p.name) + " = " + FormatParameterValue(p, p.get(o.parameters)) + "\n";
+    if (!given)
+      text += std::string(p.name) + " = " + FormatParameterValue(p, p.get(o.parameters)) + "\n";
   }
   return text;
 }
@@ -404,7 +405,8 @@ Result<Experiment> ReadExperimentFile(const std::string& path) {
 }
 
 bool Experiment::Fit() const {
-  return std::ranges::any_of(entries, [](const ExperimentEntry& e) { return e.key.starts_with("fit."); });
+  return std::ranges::any_of(entries,
+                             [](const ExperimentEntry& e) { return e.key.starts_with("fit."); });
 }
 
 Result<> ApplyExperiment(const Experiment& experiment, Request& request, Spelling spelling) {

@@ -33,11 +33,11 @@ bool OneStandardOutput(const Request& r) {
 
 Result<> CheckShard(const Request& r, const Checker& name) {
   if (r.shard && !r.state)
-    return About("shard", name("shard") + " needs " + name("state") +
-                              " FILE for the shard's statistics");
+    return About("shard",
+                 name("shard") + " needs " + name("state") + " FILE for the shard's statistics");
   if (r.shard && (r.pointsCsv || r.plot))
-    return About("shard", "a shard has only part of the points' runs: give " +
-                              name("points_csv") + " and " + name("plot") + " to merge");
+    return About("shard", "a shard has only part of the points' runs: give " + name("points_csv") +
+                              " and " + name("plot") + " to merge");
   return {};
 }
 
@@ -108,8 +108,7 @@ Result<> CheckRecoveryRequest(const Request& r, Spelling spelling) {
   const Checker name{spelling};
   if (r.free.empty())
     return About("free", "recover needs at least one " + name("free") + " parameter");
-  if (!r.participants)
-    return About("participants", "recover needs " + name("participants") + " N");
+  if (!r.participants) return About("participants", "recover needs " + name("participants") + " N");
   if (!r.repeats) return About("repeats", "recover needs " + name("repeats") + " R");
   if (Result<> fitting = CheckFitting(r, name); !fitting) return fitting;
   for (const FreeParameter& f : r.free) {

@@ -53,8 +53,8 @@ Result<> FileName(const Field& f, std::string_view text, std::optional<std::stri
 Result<> Set(const Field& f, std::string_view text, Request& r) {
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)
-    return UsageError((f.Shown().empty() ? "a parameter" : f.Shown()) +
-                      " takes NAME=VALUE, not '" + ShownText(text) + "'");
+    return UsageError((f.Shown().empty() ? "a parameter" : f.Shown()) + " takes NAME=VALUE, not '" +
+                      ShownText(text) + "'");
   const std::string_view name = text.substr(0, equals);
   const ParameterInfo* p = FindParameter(name);
   if (!p) return UsageError(f.Prefixed("unknown parameter '" + ShownText(name) + "'"));
@@ -67,7 +67,8 @@ Result<> Set(const Field& f, std::string_view text, Request& r) {
 
 Result<> NotSweptYet(const std::vector<Sweep>& sweeps, const ParameterInfo* parameter) {
   for (const Sweep& s : SweptColumns(sweeps))
-    if (s.parameter == parameter) return UsageError(std::string(parameter->name) + " is swept twice");
+    if (s.parameter == parameter)
+      return UsageError(std::string(parameter->name) + " is swept twice");
   return {};
 }
 
@@ -172,34 +173,20 @@ struct FieldReader {
 };
 
 constexpr FieldReader Readers[] = {
-    {"seed",
-     [](const Field& f, std::string_view t, Request& r) {
-       return Count(f, t, 0, UINT64_MAX, r.seed);
-     }},
-    {"runs",
-     [](const Field& f, std::string_view t, Request& r) {
-       return Count(f, t, 1, UINT64_MAX, r.runs);
-     }},
-    {"threads",
-     [](const Field& f, std::string_view t, Request& r) {
-       return Count(f, t, 1, MaxThreads, r.threads);
-     }},
-    {"participants",
-     [](const Field& f, std::string_view t, Request& r) {
-       return Count(f, t, 1, MaxParticipants, r.participants);
-     }},
-    {"particles",
-     [](const Field& f, std::string_view t, Request& r) {
-       return Count(f, t, MinParticles, MaxParticles, r.particles);
-     }},
-    {"max_simulations",
-     [](const Field& f, std::string_view t, Request& r) {
-       return Count(f, t, 1, UINT64_MAX, r.maxSimulations);
-     }},
-    {"repeats",
-     [](const Field& f, std::string_view t, Request& r) {
-       return Count(f, t, 1, MaxRepeats, r.repeats);
-     }},
+    {"seed", [](const Field& f, std::string_view t,
+                Request& r) { return Count(f, t, 0, UINT64_MAX, r.seed); }},
+    {"runs", [](const Field& f, std::string_view t,
+                Request& r) { return Count(f, t, 1, UINT64_MAX, r.runs); }},
+    {"threads", [](const Field& f, std::string_view t,
+                   Request& r) { return Count(f, t, 1, MaxThreads, r.threads); }},
+    {"participants", [](const Field& f, std::string_view t,
+                        Request& r) { return Count(f, t, 1, MaxParticipants, r.participants); }},
+    {"particles", [](const Field& f, std::string_view t,
+                     Request& r) { return Count(f, t, MinParticles, MaxParticles, r.particles); }},
+    {"max_simulations", [](const Field& f, std::string_view t,
+                           Request& r) { return Count(f, t, 1, UINT64_MAX, r.maxSimulations); }},
+    {"repeats", [](const Field& f, std::string_view t,
+                   Request& r) { return Count(f, t, 1, MaxRepeats, r.repeats); }},
     {"set", Set},
     {"sweep", SweepField},
     {"link", Link},

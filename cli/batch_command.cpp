@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "quillane/data_package_files.h"
-#include "quillane/experiment.h"
 #include "cli/kernel_choice.h"
 #include "cli/progress_bar.h"
 #include "cli/shared_outputs.h"
@@ -18,6 +16,8 @@
 #include "output/interrupts.h"
 #include "quillane/batch.h"
 #include "quillane/charts.h"
+#include "quillane/data_package_files.h"
+#include "quillane/experiment.h"
 #include "quillane/report.h"
 #include "quillane/shard.h"
 

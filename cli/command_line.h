@@ -8,8 +8,8 @@
 
 #include "base/result.h"
 #include "quillane/batch.h"
-#include "quillane/fit.h"
 #include "quillane/charts.h"
+#include "quillane/fit.h"
 #include "quillane/parameters.h"
 #include "quillane/request.h"
 
@@ -17,12 +17,12 @@
 namespace quillane {
 
 enum class Program {
-  Sim,     // quillane-sim
-  Merge,   // quillane-sim merge
-  Window,  // quillane
-  Lab,     // quillane-lab
-  Fit,     // quillane-sim fit
-  Recover, // quillane-sim recover
+  Sim,      // quillane-sim
+  Merge,    // quillane-sim merge
+  Window,   // quillane
+  Lab,      // quillane-lab
+  Fit,      // quillane-sim fit
+  Recover,  // quillane-sim recover
 };
 
 // Everything any program's command line can say; each program fills in its own options. The

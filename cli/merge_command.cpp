@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "cli/command_files.h"
-#include "quillane/data_package_files.h"
 #include "cli/shared_outputs.h"
 #include "output/interrupts.h"
 #include "quillane/charts.h"
+#include "quillane/data_package_files.h"
 #include "quillane/report.h"
 #include "quillane/shard.h"
 

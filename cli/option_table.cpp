@@ -61,8 +61,7 @@ std::vector<OptionSpec> MakeTable() {
       {"--logs", "", "", "print every run's ten log lines, in run order, instead of the summary",
        InSim, true, true, nullptr, &CommandLine::logs},
       {"--quiet", "", "", "no progress bar on stderr", InSim | InFit | InRecover, true, true,
-       nullptr,
-       &CommandLine::quiet},
+       nullptr, &CommandLine::quiet},
       {"--set", "", "NAME=VALUE", "run the model with that parameter changed (see below)",
        InSim | InFit | InRecover, false, true, ReadRequestOption},
       {"--sweep", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
@@ -112,21 +111,20 @@ std::vector<OptionSpec> MakeTable() {
        InFit | InRecover, false, false, ReadRequestOption},
       {"--particles", "", "P",
        "fit: particles of each generation: " + std::to_string(MinParticles) + " .. " +
-           std::to_string(MaxParticles) + " (default " +
-           std::to_string(fit::DefaultParticles) + ")",
+           std::to_string(MaxParticles) + " (default " + std::to_string(fit::DefaultParticles) +
+           ")",
        InFit | InRecover, false, false, ReadRequestOption},
       {"--max-simulations", "", "K",
        "fit: simulated data sets at most, all generations together\n(default " +
            std::to_string(fit::DefaultMaxSimulations) + ")",
        InFit | InRecover, false, false, ReadRequestOption},
       {"--posterior-csv", "", "FILE",
-       "fit: also write the final particles, with their weights and\ndistances, to FILE",
-       InFit, false, false, ReadRequestOption},
-      {"--truth", "", "NAME=V,...",
-       "recover: the parameters the data sets are simulated from", InRecover, false, false,
-       ReadRequestOption},
-      {"--repeats", "", "R", "recover: the number of data sets simulated and fitted",
+       "fit: also write the final particles, with their weights and\ndistances, to FILE", InFit,
+       false, false, ReadRequestOption},
+      {"--truth", "", "NAME=V,...", "recover: the parameters the data sets are simulated from",
        InRecover, false, false, ReadRequestOption},
+      {"--repeats", "", "R", "recover: the number of data sets simulated and fitted", InRecover,
+       false, false, ReadRequestOption},
       {"--lecture", "", "",
        "show one run step by step for teaching, scaled to the window\n"
        "(Space plays or pauses, Right steps, R replays, N new seed)",
@@ -142,8 +140,7 @@ std::vector<OptionSpec> MakeTable() {
       {"-display", "--display", "NAME", "the X display to open instead of $DISPLAY",
        InWindow | InLab, false, false, ReadText<&CommandLine::display>},
       {"--help", "-h", "", "this text", InSim | InMerge | InWindow | InLab | InFit | InRecover,
-       false, false, nullptr,
-       &CommandLine::help},
+       false, false, nullptr, &CommandLine::help},
       {"--version", "", "", "the program's name and version", InSim | InWindow | InLab, false,
        false, nullptr, &CommandLine::version},
   };

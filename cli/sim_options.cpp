@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "quillane/experiment.h"
 #include "base/shown_text.h"
 #include "cli/kernel_choice.h"
 #include "quillane/charts.h"
+#include "quillane/experiment.h"
 #include "sweep/sweep_grid.h"
 
 namespace quillane {

@@ -116,8 +116,7 @@ double Engine::Distance(std::span<const double> stats) const {
 
 // Generation 0: every particle from the prior, simulated once. Their statistics give the scale
 // of each statistic, the spread under the prior predictive.
-Result<> Engine::Prior(Population& population, std::vector<double>& stats,
-                       FitObserver& observer) {
+Result<> Engine::Prior(Population& population, std::vector<double>& stats, FitObserver& observer) {
   const std::size_t particles = static_cast<std::size_t>(request_.particles);
   const std::size_t count = kinds_.size();
   population.values.assign(particles * dims_, 0.0);
@@ -182,8 +181,8 @@ std::optional<Population> Engine::Generation(int g, const Population& previous, 
       std::vector<double> stats(kinds_.size());
       for (std::uint64_t r = 0; r < round && !outcome[k].accepted && !stop_; ++r) {
         const std::uint64_t a = tried[i] + r;
-        CounterDraws draws(DrawKey(request_.seed, static_cast<std::uint64_t>(g), i, a,
-                                   DrawPurpose::Proposal));
+        CounterDraws draws(
+            DrawKey(request_.seed, static_cast<std::uint64_t>(g), i, a, DrawPurpose::Proposal));
         ++outcome[k].made;
         if (!Propose(worker, previous, cumulative, move, draws,
                      DrawKey(request_.seed, static_cast<std::uint64_t>(g), i, a,
@@ -192,7 +191,8 @@ std::optional<Population> Engine::Generation(int g, const Population& previous, 
           continue;
         ++outcome[k].simulated;
         const double distance = Distance(stats);
-        if (distance <= tolerance) outcome[k] = {outcome[k].made, outcome[k].simulated, true, distance};
+        if (distance <= tolerance)
+          outcome[k] = {outcome[k].made, outcome[k].simulated, true, distance};
       }
     });
     std::vector<std::size_t> still;
@@ -261,9 +261,10 @@ std::vector<PredictiveCheck> Engine::Check(const Population& posterior) {
     const auto j = static_cast<std::size_t>(std::min<std::ptrdiff_t>(
         std::upper_bound(cumulative.begin(), cumulative.end(), u) - cumulative.begin(),
         static_cast<std::ptrdiff_t>(draws) - 1));
-    const bool ran = Simulate(worker, std::span(posterior.values).subspan(j * dims_, dims_),
-                              DrawKey(request_.seed, CheckGeneration, i, 0, DrawPurpose::Simulation),
-                              std::span(stats).subspan(i * count, count));
+    const bool ran =
+        Simulate(worker, std::span(posterior.values).subspan(j * dims_, dims_),
+                 DrawKey(request_.seed, CheckGeneration, i, 0, DrawPurpose::Simulation),
+                 std::span(stats).subspan(i * count, count));
     (void)ran;  // every particle of a posterior ran once already
   });
   std::vector<PredictiveCheck> checks;
@@ -271,8 +272,8 @@ std::vector<PredictiveCheck> Engine::Check(const Population& posterior) {
     std::vector<double> column(draws);
     for (std::size_t i = 0; i < draws; ++i) column[i] = stats[i * count + k];
     std::ranges::sort(column);
-    checks.push_back({kinds_[k], observed_[k], SortedQuantile(column, 0.025),
-                      SortedQuantile(column, 0.975)});
+    checks.push_back(
+        {kinds_[k], observed_[k], SortedQuantile(column, 0.025), SortedQuantile(column, 0.975)});
   }
   return checks;
 }
@@ -285,8 +286,8 @@ Result<FitResult> Engine::Run(FitObserver& observer) {
   if (Result<> prior = Prior(population, stats, observer); !prior)
     return std::unexpected(prior.error());
   const auto particles = static_cast<std::uint64_t>(request_.particles);
-  result.generations.push_back({0, std::numeric_limits<double>::infinity(), 1.0,
-                                static_cast<double>(particles), particles});
+  result.generations.push_back(
+      {0, std::numeric_limits<double>::infinity(), 1.0, static_cast<double>(particles), particles});
   if (!observer.Generation(result.generations.back(), population)) return InterruptedError();
   const auto mostAttempts =
       static_cast<std::uint64_t>(std::ceil(static_cast<double>(particles) / MinAcceptanceRate));
@@ -305,8 +306,8 @@ Result<FitResult> Engine::Run(FitObserver& observer) {
     const double lastRate = result.generations.back().acceptanceRate;
     const auto perRound =
         static_cast<std::uint64_t>(std::clamp(std::ceil(1.0 / lastRate), 1.0, 64.0));
-    std::optional<Population> next = Generation(g, population, tolerance, perRound,
-                                                std::min(spare, mostAttempts), attempts);
+    std::optional<Population> next =
+        Generation(g, population, tolerance, perRound, std::min(spare, mostAttempts), attempts);
     if (stop_) return InterruptedError();
     if (!next) {
       result.end = spare < mostAttempts ? FitEnd::Budget : FitEnd::AcceptanceFloor;
@@ -362,7 +363,7 @@ Result<> CheckRequest(const FitRequest& request) {
 }
 
 Result<FitResult> Estimate(const FitRequest& request, FitObserver& observer,
-                         const std::atomic<bool>& stop) {
+                           const std::atomic<bool>& stop) {
   if (Result<> valid = CheckRequest(request); !valid) return std::unexpected(valid.error());
   Engine engine(request, stop);
   return engine.Run(observer);

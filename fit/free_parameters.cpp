@@ -25,7 +25,8 @@ Result<FreeParameter> ParseFreeParameter(std::string_view text, std::string_view
     const std::string_view range = text.substr(equals + 1);
     const std::size_t colon = range.find(':');
     if (colon == std::string_view::npos)
-      return UsageError(std::string(option) + " takes NAME or NAME=LO:HI, not '" + ShownText(text) + "'");
+      return UsageError(std::string(option) + " takes NAME or NAME=LO:HI, not '" + ShownText(text) +
+                        "'");
     const Result<double> low = ParseParameterValue(*p, range.substr(0, colon));
     if (!low) return std::unexpected(low.error());
     const Result<double> high = ParseParameterValue(*p, range.substr(colon + 1));

@@ -18,8 +18,7 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   for (;;) {
     const std::size_t comma = line.find(',', start);
     std::string_view field = line.substr(start, comma - start);
-    while (!field.empty() && (field.front() == ' ' || field.front() == '"'))
-      field.remove_prefix(1);
+    while (!field.empty() && (field.front() == ' ' || field.front() == '"')) field.remove_prefix(1);
     while (!field.empty() && (field.back() == ' ' || field.back() == '"')) field.remove_suffix(1);
     fields.push_back(field);
     if (comma == std::string_view::npos) return fields;
@@ -168,8 +167,7 @@ Result<ObservedData> ReadParticipantCsv(std::string_view text, const std::string
     if (Result<> added = AddRow(lines[i], i + 1, *columns, totals, name, sums); !added)
       return std::unexpected(added.error());
   }
-  if (sums.rows == 0)
-    return Failed(name + ": line 2, column 1: no participant follows the header");
+  if (sums.rows == 0) return Failed(name + ": line 2, column 1: no participant follows the header");
   ObservedData data;
   data.participants = sums.rows;
   const double n = static_cast<double>(sums.rows);
@@ -193,9 +191,9 @@ Result<ObservedData> ReadParticipantFile(const std::string& path, const ModelPar
 }
 
 Result<ObservedData> ReadObservedMeans(std::string_view text, std::uint64_t participants,
-                                       const ModelParameters& design,
-                                      std::string_view option) {
-  if (participants == 0) return UsageError(std::string(option) + " needs participants (at least 1)");
+                                       const ModelParameters& design, std::string_view option) {
+  if (participants == 0)
+    return UsageError(std::string(option) + " needs participants (at least 1)");
   ObservedData data;
   std::array<bool, 4> given{};
   for (std::string_view item : SplitFields(text)) {
@@ -204,7 +202,8 @@ Result<ObservedData> ReadObservedMeans(std::string_view text, std::uint64_t part
     const std::optional<double> value =
         equals == std::string_view::npos ? std::nullopt : ParseNumber(item.substr(equals + 1));
     if (!value || *value < 0)
-      return UsageError(std::string(option) + " takes NAME=MEAN pairs with means of 0 or more, not '" +
+      return UsageError(std::string(option) +
+                        " takes NAME=MEAN pairs with means of 0 or more, not '" +
                         std::string(item) + "'");
     if (key == "favours_a") {
       if (*value > 1) return UsageError(std::string(option) + ": favours_a is a share from 0 to 1");
@@ -214,12 +213,14 @@ Result<ObservedData> ReadObservedMeans(std::string_view text, std::uint64_t part
     }
     std::size_t c = 0;
     while (c < 4 && CountColumns[c] != key) ++c;
-    if (c == 4) return UsageError(std::string(option) + ": unknown statistic '" + std::string(key) + "'");
+    if (c == 4)
+      return UsageError(std::string(option) + ": unknown statistic '" + std::string(key) + "'");
     data.meanCounts[c] = *value;
     given[c] = true;
   }
   for (std::size_t c = 0; c < 4; ++c)
-    if (!given[c]) return UsageError(std::string(option) + " needs " + std::string(CountColumns[c]));
+    if (!given[c])
+      return UsageError(std::string(option) + " needs " + std::string(CountColumns[c]));
   // Means are rounded in print, so their sums are held to the presented totals within 1 %.
   const double desirable = design.a_desirable + design.b_desirable;
   const double undesirable = design.a_undesirable + design.b_undesirable;

@@ -25,8 +25,8 @@ struct ObservedData {
 };
 
 // The column names of the four counts, in the order of ObservedData::meanCounts.
-inline constexpr std::array<std::string_view, 4> CountColumns = {
-    "a_desirable", "a_undesirable", "b_desirable", "b_undesirable"};
+inline constexpr std::array<std::string_view, 4> CountColumns = {"a_desirable", "a_undesirable",
+                                                                 "b_desirable", "b_undesirable"};
 
 // A per-participant CSV (`text`, read from the file `name`) for the design's presented counts.
 // A failure names the file, the line and the column at fault.

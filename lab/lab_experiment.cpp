@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "quillane/experiment.h"
 #include "lab/lab_form.h"
+#include "quillane/experiment.h"
 #include "quillane/output.h"
 
 namespace quillane {

@@ -6,11 +6,11 @@
 #include "cli/batch_command.h"
 #include "cli/exit_status.h"
 #include "cli/fit_command.h"
-#include "quillane/experiment.h"
 #include "cli/merge_command.h"
 #include "cli/sim_options.h"
 #include "cli/start_up.h"
 #include "cli/version.h"
+#include "quillane/experiment.h"
 #include "quillane/output.h"
 #include "quillane/run.h"
 

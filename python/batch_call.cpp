@@ -92,8 +92,8 @@ BatchOutcome RunBatchCall(const BatchCall& call) {
 
   std::atomic<bool> stop = false;
   PythonPoll poll(call.progress, items.Size(), stop);
-  PythonObserver observer(*design, items, rowsWanted ? &rows : nullptr,
-                          state ? &*state : nullptr, stateFile, poll);
+  PythonObserver observer(*design, items, rowsWanted ? &rows : nullptr, state ? &*state : nullptr,
+                          stateFile, poll);
   std::optional<Result<BatchResult>> result;
   {
     py::gil_scoped_release released;

@@ -10,8 +10,10 @@ namespace {
 
 Result<> Distinct(const Request& r, const std::vector<DataPackageFile>& packages) {
   std::vector<NamedOutput> given;
-  for (const auto& [field, target] : {std::pair{"csv", &r.csv}, {"points_csv", &r.pointsCsv},
-                                      {"plot", &r.plot}, {"state", &r.state}})
+  for (const auto& [field, target] : {std::pair{"csv", &r.csv},
+                                      {"points_csv", &r.pointsCsv},
+                                      {"plot", &r.plot},
+                                      {"state", &r.state}})
     if (*target) given.push_back({field, **target});
   for (const DataPackageFile& package : packages)
     given.push_back({"the data package", package.path});
@@ -58,8 +60,8 @@ Result<> BatchFiles::Finish(const std::string& runsCsv,
       (points_ && !points_->Write(PointsCsvText(design_, points))))
     return Failed((csv_ && !csv_->Ok() ? csv_ : points_)->Error());
   if (plot_) {
-    if (Result<> drawn = WriteChartsPicture(*plot_, *request_.plot, design_, points,
-                                            SweepMeasures, request_.plotSlice);
+    if (Result<> drawn = WriteChartsPicture(*plot_, *request_.plot, design_, points, SweepMeasures,
+                                            request_.plotSlice);
         !drawn)
       return drawn;
   }

@@ -90,8 +90,6 @@ py::object RunExperiment(const std::string& path, const FieldTexts& overrides, b
       RunBatchCall({std::move(request), runsTable, std::move(progress), experiment->text}));
 }
 
-
-
 FitOutcome Fit(const FieldTexts& fields, py::object progress) {
   return RunFitCall({Requested(fields), std::move(progress)});
 }
@@ -118,8 +116,7 @@ PYBIND11_MODULE(_quillane, m) {
       .def_readonly("posterior_csv", &FitOutcome::posteriorCsv);
   m.def("parameters", &Parameters,
         "(name, kind, default, min, max, range, meaning) of every parameter");
-  m.def("run", &Run, py::arg("fields"),
-        "(z_a, z_b, recall rows, faded, log lines) of one run");
+  m.def("run", &Run, py::arg("fields"), "(z_a, z_b, recall rows, faded, log lines) of one run");
   m.def("batch", &Batch, py::arg("fields"), py::arg("runs_table"), py::arg("progress"),
         "a batch of the request's (field, text) pairs");
   m.def("run_experiment", &RunExperiment, py::arg("path"), py::arg("overrides"),

@@ -173,8 +173,9 @@ Result<> LinkSweep(Sweep& sweep, Sweep link, std::string_view option) {
       }))
     return UsageError(name + " is swept twice");
   if (link.values.size() != sweep.values.size())
-    return UsageError(std::string(option) + " " + name + " has " + std::to_string(link.values.size()) +
-                      " values and " + std::string(sweep.parameter->name) + " has " +
+    return UsageError(std::string(option) + " " + name + " has " +
+                      std::to_string(link.values.size()) + " values and " +
+                      std::string(sweep.parameter->name) + " has " +
                       std::to_string(sweep.values.size()) + ": linked parameters need as many");
   if (sweep.linked.size() == MaxLinks)
     return UsageError("at most " + std::to_string(MaxLinks) + " parameters can be linked to " +

@@ -7,8 +7,10 @@
 // the command line, `runs` for Python.
 //
 //   quillane::Request request;
-//   for (auto [field, text] : {std::pair{"runs", "10000"}, {"seed", "1"}, {"sweep", "loss=0:1:0.5"}})
-//     if (auto read = quillane::ReadField(request, field, text, quillane::Spelling::Keyword); !read)
+//   for (auto [field, text] : {std::pair{"runs", "10000"}, {"seed", "1"}, {"sweep",
+//   "loss=0:1:0.5"}})
+//     if (auto read = quillane::ReadField(request, field, text, quillane::Spelling::Keyword);
+//     !read)
 //       return read;  // read.error().field is "runs", "seed" or "sweep"
 //   if (auto checked = quillane::CheckBatchRequest(request, quillane::Spelling::Keyword); !checked)
 //     return checked;

@@ -1,3 +1,5 @@
+#include "quillane/experiment.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "quillane/experiment.h"
 #include "cli/sim_options.h"
 #include "program_run.h"
 #include "scratch.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "quillane/experiment.h"
 #include "lab/lab_form.h"
+#include "quillane/experiment.h"
 #include "scratch.h"
 
 namespace quillane {
