@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "output/output_target.h"
+#include "quillane/output.h"
 
 namespace quillane {
 

@@ -25,8 +25,10 @@ void BM_FitLossAndExponent(benchmark::State& state) {
     quillane::FitObserver quiet;
     const std::atomic<bool> stop = false;
     const auto result = quillane::RunFit(request, quiet, stop);
-    if (!result) state.SkipWithError(result.error().message.c_str());
-    else runs += result->runs;
+    if (!result)
+      state.SkipWithError(result.error().message.c_str());
+    else
+      runs += result->runs;
   }
   state.counters["runs_per_s"] =
       benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsRate);

@@ -40,7 +40,8 @@ void VerticalLine(QCPAxisRect* rect, double x, double top) {
   auto* line = new QCPItemLine(rect->parentPlot());
   line->setClipAxisRect(rect);
   line->setClipToAxisRect(true);
-  for (QCPItemPosition* end : {line->start, line->end}) end->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+  for (QCPItemPosition* end : {line->start, line->end})
+    end->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
   line->start->setCoords(x, 0);
   line->end->setCoords(x, top);
   line->setPen(QPen(Colour(palette::Red), 1.5, Qt::DashLine));
@@ -52,7 +53,8 @@ void DrawMarginal(QCPAxisRect* rect, const fit::FreeParameter& free, std::size_t
   const int bins = whole ? static_cast<int>(std::lround(free.Values())) : ContinuousBins;
   const double width = whole ? free.Step() : (free.high - free.low) / bins;
   QVector<double> centres(bins), heights(bins, 0.0);
-  for (int b = 0; b < bins; ++b) centres[b] = whole ? free.low + b * width : free.low + (b + 0.5) * width;
+  for (int b = 0; b < bins; ++b)
+    centres[b] = whole ? free.low + b * width : free.low + (b + 0.5) * width;
   const fit::Population& p = result.posterior;
   for (std::size_t i = 0; i < p.weights.size(); ++i) {
     const double v = p.values[i * dims + d];
@@ -136,10 +138,11 @@ QSize DrawFitCharts(QCustomPlot& plot, const fit::FitRequest& request,
   const std::size_t dims = request.free.size();
   int panels = 0;
   for (std::size_t d = 0; d < dims; ++d)
-    DrawMarginal(Panel(plot, panels++, QStringLiteral("posterior of ") +
-                                           Text(request.free[d].parameter->name)),
+    DrawMarginal(Panel(plot, panels++,
+                       QStringLiteral("posterior of ") + Text(request.free[d].parameter->name)),
                  request.free[d], d, result, dims);
-  if (dims == 2) DrawJoint(Panel(plot, panels++, QStringLiteral("joint posterior")), request, result);
+  if (dims == 2)
+    DrawJoint(Panel(plot, panels++, QStringLiteral("joint posterior")), request, result);
   if (!result.checks.empty())
     DrawCheck(Panel(plot, panels++, QStringLiteral("posterior predictive check")), result);
   return QSize(PanelWidth * std::min(panels, 2), PanelHeight * ((panels + 1) / 2));

@@ -13,11 +13,11 @@
 #include "cli/progress_bar.h"
 #include "cli/shared_outputs.h"
 #include "cli/version.h"
-#include "output/interrupts.h"
 #include "quillane/batch.h"
 #include "quillane/charts.h"
 #include "quillane/data_package_files.h"
 #include "quillane/experiment.h"
+#include "quillane/output.h"
 #include "quillane/report.h"
 #include "quillane/shard.h"
 

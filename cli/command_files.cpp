@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "output/interrupts.h"
-#include "output/output_set.h"
+#include "quillane/output.h"
 
 namespace quillane {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/exit_status.h"
-#include "output/output_file.h"
+#include "quillane/output.h"
 
 namespace quillane {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "output/interrupts.h"
+#include "quillane/output.h"
 
 namespace quillane {
 namespace {

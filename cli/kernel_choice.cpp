@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "base/shown_text.h"
-#include "kernel/lockstep_kernel.h"
+#include "quillane/kernel.h"
 
 namespace quillane {
 
@@ -12,16 +12,16 @@ Result<KernelChoice> ReadKernelChoice(const char* value) {
   if (text.empty()) return KernelChoice{};
   if (text == "plain") return KernelChoice{.lockstep = false, .target = 0};
   std::string names = "plain";
-  for (const kernel::KernelTarget& target : kernel::AvailableKernelTargets()) {
-    if (text == target.name) return KernelChoice{.lockstep = true, .target = target.id};
-    names += ", " + target.name;
+  for (const InstructionSet& set : KernelInstructionSets()) {
+    if (text == set.name) return KernelChoice{.lockstep = true, .target = set.id};
+    names += ", " + set.name;
   }
   return UsageError(std::string(KernelVariable) + " must be one of " + names + ", not '" +
                     ShownText(text) + "'");
 }
 
 void ApplyKernelChoice(const KernelChoice& choice) {
-  if (choice.target != 0) kernel::UseKernelTarget(choice.target);
+  if (choice.target != 0) UseKernelInstructionSet(choice.target);
 }
 
 }  // namespace quillane

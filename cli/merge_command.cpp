@@ -8,9 +8,9 @@
 
 #include "cli/command_files.h"
 #include "cli/shared_outputs.h"
-#include "output/interrupts.h"
 #include "quillane/charts.h"
 #include "quillane/data_package_files.h"
+#include "quillane/output.h"
 #include "quillane/report.h"
 #include "quillane/shard.h"
 

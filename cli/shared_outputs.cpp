@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/command_files.h"
-#include "output/distinct_outputs.h"
+#include "quillane/output.h"
 
 namespace quillane {
 

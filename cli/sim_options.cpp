@@ -8,7 +8,7 @@
 #include "cli/kernel_choice.h"
 #include "quillane/charts.h"
 #include "quillane/experiment.h"
-#include "sweep/sweep_grid.h"
+#include "quillane/parameters.h"
 
 namespace quillane {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/exit_status.h"
-#include "output/output_setup.h"
+#include "quillane/output.h"
 
 namespace quillane {
 

@@ -90,6 +90,6 @@ Result<> CheckRequest(const FitRequest& request);
 
 // Runs the fit; interrupted when `stop` was set.
 Result<FitResult> Estimate(const FitRequest& request, FitObserver& observer,
-                         const std::atomic<bool>& stop);
+                           const std::atomic<bool>& stop);
 
 }  // namespace quillane::fit

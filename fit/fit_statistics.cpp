@@ -78,8 +78,8 @@ void SimulatedStatistics(std::span<const RunResults> runs, const ModelParameters
   for (std::size_t k = 0; k < kinds.size(); ++k) {
     switch (kinds[k]) {
       case StatisticKind::DesirableToA:
-        out[k] = Share(static_cast<double>(desirableToA) / n,
-                       design.a_desirable + design.b_desirable);
+        out[k] =
+            Share(static_cast<double>(desirableToA) / n, design.a_desirable + design.b_desirable);
         break;
       case StatisticKind::UndesirableToA:
         out[k] = Share(static_cast<double>(undesirableToA) / n,

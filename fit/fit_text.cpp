@@ -70,8 +70,8 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
          "95% credible interval");
   for (std::size_t d = 0; d < request.free.size(); ++d) {
     const ParameterSummary& s = result.summaries[d];
-    Append(text, "%-16s %7.4f  %8.4f  %8.4f  [%.4f, %.4f]\n", Name(request.free[d]).c_str(),
-           s.mean, s.median, s.sd, s.low, s.high);
+    Append(text, "%-16s %7.4f  %8.4f  %8.4f  [%.4f, %.4f]\n", Name(request.free[d]).c_str(), s.mean,
+           s.median, s.sd, s.low, s.high);
   }
   Append(text, "\nposterior predictive check (%zu simulated data sets)\n",
          result.posterior.weights.size());
@@ -90,8 +90,8 @@ std::string PosteriorCsv(const FitRequest& request, const FitResult& result) {
   for (std::size_t i = 0; i < result.posterior.weights.size(); ++i) {
     text += std::to_string(i);
     for (std::size_t d = 0; d < dims; ++d)
-      text.append(",").append(FormatParameterValue(*request.free[d].parameter,
-                                                   result.posterior.values[i * dims + d]));
+      text.append(",").append(
+          FormatParameterValue(*request.free[d].parameter, result.posterior.values[i * dims + d]));
     Append(text, ",%.17g,%.17g\n", result.posterior.weights[i], result.posterior.distances[i]);
   }
   return text;

@@ -6,11 +6,11 @@
 
 namespace quillane::fit {
 
-double WeightedQuantile(std::span<const double> values, std::span<const double> weights,
-                        double q) {
+double WeightedQuantile(std::span<const double> values, std::span<const double> weights, double q) {
   std::vector<std::size_t> order(values.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+  std::ranges::stable_sort(order,
+                           [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
   const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
   double sum = 0;
   for (std::size_t i : order) {
@@ -45,8 +45,8 @@ double Spread(std::span<const double> values) {
   std::ranges::sort(deviations);
   const double mad = 1.4826 * SortedQuantile(deviations, 0.5);
   if (mad > 0) return mad;
-  const double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) /
-                      static_cast<double>(sorted.size());
+  const double mean =
+      std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
   double squares = 0;
   for (double v : sorted) squares += (v - mean) * (v - mean);
   const double sd = std::sqrt(squares / static_cast<double>(sorted.size()));

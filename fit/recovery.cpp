@@ -33,7 +33,7 @@ ObservedData SimulatedData(const ModelParameters& design, std::uint64_t particip
 }
 
 Result<RecoveryResult> Recover(const RecoveryRequest& request, FitObserver& observer,
-                                   const std::atomic<bool>& stop) {
+                               const std::atomic<bool>& stop) {
   if (request.repeats < 1) return UsageError("--repeats takes a whole number from 1");
   if (Result<> valid = ValidateParameters(request.truth); !valid)
     return std::unexpected(valid.error());

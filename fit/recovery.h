@@ -41,6 +41,6 @@ ObservedData SimulatedData(const ModelParameters& design, std::uint64_t particip
 
 // Runs every repeat; `observer` hears of each fit's generations.
 Result<RecoveryResult> Recover(const RecoveryRequest& request, FitObserver& observer,
-                                   const std::atomic<bool>& stop);
+                               const std::atomic<bool>& stop);
 
 }  // namespace quillane::fit

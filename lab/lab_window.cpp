@@ -26,8 +26,6 @@
 #include <array>
 #include <cmath>
 
-#include "charts/chart_file.h"
-#include "charts/chart_format.h"
 #include "lab/fit_page.h"
 #include "lab/lab_experiment.h"
 #include "lab/lab_export.h"
@@ -37,6 +35,7 @@
 #include "lab/watch_point.h"
 #include "lab/work_with_progress.h"
 #include "lecture/lecture_window.h"
+#include "quillane/charts.h"
 #include "quillane/report.h"
 #include "quillane/run.h"
 #include "ui/main_form.h"

@@ -6,9 +6,9 @@
 #include <QString>
 #include <cstddef>
 
-#include "charts/palette.h"
 #include "lecture/recorded_run.h"
-#include "model/constants.h"
+#include "quillane/palette.h"
+#include "quillane/watched_run.h"
 #include "ui/figures.h"
 
 // What every part of the lecture canvas draws with: its colours and fonts, text in a box, the

@@ -10,7 +10,7 @@
 
 #include "lecture/about_page.h"
 #include "lecture/lecture_painter.h"
-#include "model/random_source.h"
+#include "quillane/watched_run.h"
 
 namespace quillane::lecture {
 namespace {

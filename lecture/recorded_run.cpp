@@ -2,23 +2,8 @@
 
 #include <algorithm>
 
-#include "model/evaluation.h"
-#include "model/model_state.h"
-#include "model/random_source.h"
-#include "run/experiment.h"
-
 namespace quillane::lecture {
 namespace {
-
-// Keeps which traces the run draws faded; everything else a run draws the view draws itself.
-class FadeRecording final : public IgnoredDrawing {
- public:
-  explicit FadeRecording(std::vector<bool>& faded) : faded_(faded) {}
-  void person_s_fade(int k) override { faded_[static_cast<std::size_t>(k)] = true; }
-
- private:
-  std::vector<bool>& faded_;
-};
 
 std::vector<Features> Rows(const FeatureRows& rows, int count) {
   std::vector<Features> copy(static_cast<std::size_t>(count) + 1);
@@ -26,6 +11,48 @@ std::vector<Features> Rows(const FeatureRows& rows, int count) {
     copy[static_cast<std::size_t>(k)].assign(rows[k].begin(), rows[k].end());
   return copy;
 }
+
+// Keeps what the view shows of a run: the model after exposure, forgetting and evaluation, the
+// traces the run draws faded and the group each behaviour is attributed to; everything else a
+// run draws the view draws itself.
+class Recording final : public RunObserver {
+ public:
+  explicit Recording(RecordedRun& rec) : rec_(rec) {}
+
+  void person_s_fade(int k) override { rec_.faded[static_cast<std::size_t>(k)] = true; }
+  void Attributed(int k, int group) override {
+    rec_.recalledGroup[static_cast<std::size_t>(k)] = group;
+  }
+  void PhaseDone(RunPhase phase, const ModelState& model) override {
+    const int n = rec_.Behaviours();
+    if (phase == RunPhase::Exposure) {
+      rec_.category = model.StimulusCategory;
+      rec_.stimulus = Rows(model.Memory, n);
+    } else if (phase == RunPhase::Forgetting) {
+      rec_.trace = Rows(model.Memory, n);
+    } else if (phase == RunPhase::Evaluation) {
+      KeepEvaluation(model);
+    }
+  }
+
+ private:
+  void KeepEvaluation(const ModelState& model) {
+    const ModelParameters& d = rec_.design;
+    for (int g = 1; g <= 2; ++g) {
+      const auto probe = model.buffers.groupProbes[g];
+      rec_.groupProbe[static_cast<std::size_t>(g)].assign(probe.begin(), probe.end());
+      const auto echo = model.buffers.evaluationEcho[g];
+      rec_.evaluationEcho[static_cast<std::size_t>(g)].assign(echo.begin(),
+                                                              echo.begin() + d.valence_features);
+      rec_.evaluationR[static_cast<std::size_t>(g)] =
+          EvaluationCorrelation(model, model.buffers, g);
+    }
+    const auto pattern = model.ValencePattern[Desirable];
+    rec_.desirablePattern.assign(pattern.begin(), pattern.begin() + d.valence_features + 1);
+  }
+
+  RecordedRun& rec_;
+};
 
 }  // namespace
 
@@ -47,30 +74,12 @@ RecordedRun RecordRun(std::uint64_t seed) {
   rec.recalledGroup.assign(static_cast<std::size_t>(n) + 1, 0);
 
   RandomSource rng(seed);
-  FadeRecording drawing(rec.faded);
+  Recording recording(rec);
   LinesLog log;
-  RunContext<RandomSource> run{model, rng, drawing, log};
-  BeginExperiment(run);
-  Exposure(run);
-  rec.category = model.StimulusCategory;
-  rec.stimulus = Rows(model.Memory, n);
-  rec.fadedCount = Forgetting(run);
-  rec.trace = Rows(model.Memory, n);
-  rec.z = OverallEvaluation(run);
-  const ModelParameters& d = rec.design;
-  for (int g = 1; g <= 2; ++g) {
-    const auto probe = model.buffers.groupProbes[g];
-    rec.groupProbe[static_cast<std::size_t>(g)].assign(probe.begin(), probe.end());
-    const auto echo = model.buffers.evaluationEcho[g];
-    rec.evaluationEcho[static_cast<std::size_t>(g)].assign(echo.begin(),
-                                                           echo.begin() + d.valence_features);
-    rec.evaluationR[static_cast<std::size_t>(g)] = EvaluationCorrelation(model, model.buffers, g);
-  }
-  const auto pattern = model.ValencePattern[Desirable];
-  rec.desirablePattern.assign(pattern.begin(), pattern.begin() + d.valence_features + 1);
-  rec.counts = CuedRecall(
-      run, [&rec](int k, int group) { rec.recalledGroup[static_cast<std::size_t>(k)] = group; });
-  EndOfJob(run);
+  const RunResults results = RunWatched(model, rng, recording, log);
+  rec.fadedCount = results.faded;
+  rec.z = results.z;
+  rec.counts = results.counts;
   rec.log = std::move(log.lines);
   return rec;
 }

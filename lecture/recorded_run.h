@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/constants.h"
-#include "model/model_parameters.h"
-#include "model/recall.h"
+#include "quillane/watched_run.h"
 
 // One run of the standard design, done at once with the run code of the headless program and
 // kept, so that the lecture view can show it step by step, backwards and forwards, and draw it

@@ -16,7 +16,7 @@
 #include "cli/exit_status.h"
 #include "cli/window_start.h"
 #include "lecture/lecture_window.h"
-#include "output/output_file.h"
+#include "quillane/output.h"
 #include "ui/main_form.h"
 #include "vcl/application.h"
 

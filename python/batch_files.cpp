@@ -1,6 +1,5 @@
 #include "python/batch_files.h"
 
-#include "output/distinct_outputs.h"
 #include "quillane/charts.h"
 #include "quillane/data_package_files.h"
 #include "quillane/report.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <pybind11/pybind11.h>
 #include <Python.h>
+#include <pybind11/pybind11.h>
 
 #include <atomic>
 #include <chrono>

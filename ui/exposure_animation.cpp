@@ -1,6 +1,6 @@
 #include "ui/exposure_animation.h"
 
-#include "model/constants.h"
+#include "quillane/watched_run.h"
 #include "ui/figures.h"
 #include "ui/form_painter.h"
 #include "ui/grid_cell.h"

@@ -1,6 +1,6 @@
 #include "ui/figures.h"
 
-#include "model/constants.h"
+#include "quillane/watched_run.h"
 #include "ui/form_painter.h"
 
 namespace quillane::ui {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "charts/palette.h"
+#include "quillane/palette.h"
 #include "ui/grid_cell.h"
 #include "vcl/canvas.h"
 #include "vcl/colors.h"

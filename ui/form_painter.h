@@ -3,8 +3,7 @@
 #include <QSize>
 #include <functional>
 
-#include "model/model_state.h"
-#include "model/recall.h"
+#include "quillane/watched_run.h"
 #include "vcl/canvas.h"
 
 namespace quillane::ui {

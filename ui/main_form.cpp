@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "model/stimulus_set.h"
-#include "run/experiment.h"
 #include "ui/form_painter.h"
 #include "ui/main_form_description.h"
 #include "ui/window_drawing.h"
@@ -115,7 +113,7 @@ void TForm1::BitBtn1Click(vcl::TObject* /*Sender*/) {
   }
   WindowDrawing drawing(*painter_);
   MemoLog log(*Memo1);
-  RunExperiment(model_, rng_, drawing, log);
+  RunWatched(model_, rng_, drawing, log);
   vcl::ShowPendingDrawing(*Handle());
   std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(LastSeed()));
 }
@@ -125,7 +123,7 @@ void TForm1::BitBtn2Click(vcl::TObject* /*Sender*/) {
 }
 
 void TForm1::DefaultValues(vcl::TObject* /*Sender*/) {
-  quillane::DefaultValues(model_, rng_);
+  NewStimulusSet(model_, rng_);
 }
 
 void TForm1::EvaluationFrame(vcl::TObject* /*Sender*/) {

@@ -5,8 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "model/model_state.h"
-#include "model/random_source.h"
+#include "quillane/watched_run.h"
 #include "vcl/button_controls.h"
 #include "vcl/form.h"
 #include "vcl/graphic_controls.h"

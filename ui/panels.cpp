@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "model/constants.h"
+#include "quillane/watched_run.h"
 #include "ui/figures.h"
 #include "ui/form_painter.h"
 

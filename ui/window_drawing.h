@@ -1,12 +1,12 @@
 #pragma once
 
-#include "run/drawing_calls.h"
+#include "quillane/watched_run.h"
 #include "ui/form_painter.h"
 
 namespace quillane::ui {
 
 // The drawing calls of a run, drawn by the window's painter.
-class WindowDrawing final : public DrawingCalls {
+class WindowDrawing final : public RunObserver {
  public:
   explicit WindowDrawing(FormPainter& painter) : painter_(painter) {}
 

@@ -16,12 +16,14 @@
 #include "batch/batch_statistics.h"
 #include "charts/chart_caption.h"
 #include "charts/chart_data.h"
-#include "fit/abc_smc.h"
+#include "charts/chart_format.h"
 #include "charts/chart_slice.h"
+#include "fit/abc_smc.h"
 #include "quillane/config.h"
 #include "quillane/output.h"
 #include "sweep/batch_design.h"
 #if QUILLANE_HAS_CHARTS
+#include "charts/chart_file.h"   // the charts of a window as a picture file
 #include "charts/chart_plots.h"  // DrawCharts: the same charts on a QCustomPlot of a window
 #include "charts/fit_charts.h"   // DrawFitCharts: a fit's charts on a QCustomPlot
 #endif

@@ -13,6 +13,7 @@
 #include "base/result.h"
 #include "model/model_parameters.h"
 #include "model/parameter_table.h"
+#include "sweep/sweep_grid.h"  // the points of a grid of sweeps and their validation
 #include "sweep/sweep_values.h"
 
 namespace quillane {

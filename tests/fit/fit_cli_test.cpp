@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <regex>
 #include <string>
-
-#include <csignal>
 #include <thread>
 
 #include "process.h"
@@ -35,8 +34,7 @@ int Lines(const std::string& text) {
 // A batch's per-run CSV of 40 participants with loss 0.5 is data whose fit covers 0.5; the
 // posterior CSV holds every particle.
 TEST_F(FitCli, AFitToABatchCsvCoversItsLoss) {
-  ASSERT_EQ(Sim("--runs 40 --seed 3 --set loss=0.5 --csv " + Path("d.csv") + " --quiet").status,
-            0);
+  ASSERT_EQ(Sim("--runs 40 --seed 3 --set loss=0.5 --csv " + Path("d.csv") + " --quiet").status, 0);
   const ProgramResult fit = Sim("fit " + Path("d.csv") +
                                 " --free loss --seed 1 --threads 2 --particles 40"
                                 " --max-simulations 240 --quiet --posterior-csv " +
@@ -57,16 +55,22 @@ TEST_F(FitCli, UsageErrorsExitTwoWithOneLineAndNothingOnStdout) {
                                "a_desirable,a_undesirable,b_desirable,b_undesirable\n18,8,9,4\n");
   const std::string data = Path("d.csv");
   const std::vector<std::string> cases = {
-      "fit", "fit " + data, "fit " + data + " --free loss --set loss=0.2",
-        "fit " + data + " --free loss --free loss", "fit " + data + " --free nonsense",
-        "fit " + data + " --free a_desirable", "fit " + data + " --free loss=0.5:0.2",
-        "fit " + data + " --free loss --particles 0", "fit " + data + " --free loss --frob",
-        "fit " + data + " " + data + " --free loss",
-        "fit " + data + " --free loss --observed a_desirable=18",
-        "fit --free loss --observed a_desirable=18,a_undesirable=8,b_desirable=9,b_undesirable=4",
-        "fit " + data + " --free loss --particles 100 --max-simulations 150",
-        "recover --free loss --participants 10", "recover --free loss --repeats 2",
-        "recover --free loss=0.5:0.9 --truth loss=0.2 --participants 10 --repeats 2"};
+      "fit",
+      "fit " + data,
+      "fit " + data + " --free loss --set loss=0.2",
+      "fit " + data + " --free loss --free loss",
+      "fit " + data + " --free nonsense",
+      "fit " + data + " --free a_desirable",
+      "fit " + data + " --free loss=0.5:0.2",
+      "fit " + data + " --free loss --particles 0",
+      "fit " + data + " --free loss --frob",
+      "fit " + data + " " + data + " --free loss",
+      "fit " + data + " --free loss --observed a_desirable=18",
+      "fit --free loss --observed a_desirable=18,a_undesirable=8,b_desirable=9,b_undesirable=4",
+      "fit " + data + " --free loss --particles 100 --max-simulations 150",
+      "recover --free loss --participants 10",
+      "recover --free loss --repeats 2",
+      "recover --free loss=0.5:0.9 --truth loss=0.2 --participants 10 --repeats 2"};
   for (const std::string& args : cases) {
     const ProgramResult r = Sim(args);
     EXPECT_EQ(r.status, 2) << args << ": " << r.err;

@@ -1,6 +1,7 @@
+#include "fit/observed_data.h"
+
 #include <gtest/gtest.h>
 
-#include "fit/observed_data.h"
 #include "quillane/fit.h"
 
 namespace {
@@ -92,8 +93,8 @@ TEST(FreeParameter, ReadsRangesAndRefusesTheDesignAndEmptyRanges) {
   ASSERT_TRUE(loss);
   EXPECT_EQ(loss->low, 0.1);
   EXPECT_EQ(loss->high, 0.7);
-  for (const char* bad : {"a_desirable", "loss=0.5:0.5", "loss=0.7:0.1", "loss=0:2",
-                          "exponent=2:5", "loss=0.1", "nonsense"})
+  for (const char* bad : {"a_desirable", "loss=0.5:0.5", "loss=0.7:0.1", "loss=0:2", "exponent=2:5",
+                          "loss=0.1", "nonsense"})
     EXPECT_FALSE(quillane::ReadFreeParameter(bad)) << bad;
 }
 

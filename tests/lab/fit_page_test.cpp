@@ -1,3 +1,5 @@
+#include "lab/fit_page.h"
+
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -10,7 +12,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "lab/fit_page.h"
 #include "lab/lab_window.h"
 #include "program_run.h"
 #include "scratch.h"
@@ -79,13 +80,14 @@ TEST_F(FitPageTest, AFitShowsWhatTheCommandPrints) {
 // nothing runs.
 TEST_F(FitPageTest, ARefusedDataFileIsNamedWithItsLineAndColumn) {
   const std::string data = scratch.Path("bad.csv");
-  testing::WriteFile(data, "a_desirable,a_undesirable,b_desirable,b_undesirable\n18,8,9,4\n"
-                           "18,8,9,5\n");
+  testing::WriteFile(data,
+                     "a_desirable,a_undesirable,b_desirable,b_undesirable\n18,8,9,4\n"
+                     "18,8,9,5\n");
   Fill(data, "30", "240");
   QTest::mouseClick(Page().RunButton(), Qt::LeftButton);
   EXPECT_FALSE(Page().Running());
-  EXPECT_TRUE(Page().Status().contains(
-      QString::fromStdString(data + ": line 3, column b_undesirable:")))
+  EXPECT_TRUE(
+      Page().Status().contains(QString::fromStdString(data + ": line 3, column b_undesirable:")))
       << Page().Status().toStdString();
   EXPECT_FALSE(Page().CopyButton()->isEnabled());
 }
