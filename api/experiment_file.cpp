@@ -445,7 +445,9 @@ Result<Request> ExperimentBeneath(const Experiment& experiment, const Request& g
 
 std::string ExperimentText(const Request& o, std::optional<std::uint64_t> seed,
                            const std::string& folder) {
-  std::string text = "# quillane-sim --experiment FILE runs this experiment again.\n";
+  std::string text = o.free.empty()
+                         ? "# quillane-sim --experiment FILE runs this experiment again.\n"
+                         : "# quillane-sim fit --experiment FILE runs this experiment again.\n";
   if (o.runs) text += "runs = " + std::to_string(*o.runs) + "\n";
   // TOML's integers end at 2^63 - 1; larger seeds are written as text.
   if (seed)

@@ -9,6 +9,7 @@
 #include "cli/progress_bar.h"
 #include "cli/shared_outputs.h"
 #include "quillane/charts.h"
+#include "quillane/experiment.h"
 #include "quillane/fit.h"
 #include "quillane/output.h"
 
@@ -42,8 +43,9 @@ class ProgressObserver final : public FitObserver {
 }  // namespace
 
 int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
-  if (const int shared = RefuseSharedOutputs(
-          {{"--posterior-csv", options.posteriorCsv}, {"--plot", options.plot}});
+  if (const int shared = RefuseSharedOutputs({{"--posterior-csv", options.posteriorCsv},
+                                              {"--plot", options.plot},
+                                              {"--save-experiment", options.saveExperiment}});
       shared != ExitOk)
     return shared;
   const Result<ObservedData> data = FitDataOf(options, Spelling::Option);
@@ -53,6 +55,8 @@ int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
   const std::atomic<bool>& stop = CatchInterrupts();
   CommandFiles files;
   OutputFile* posterior = files.Open(options.posteriorCsv);
+  if (OutputFile* file = files.Open(options.saveExperiment); file && file->Ok())
+    file->Write(ExperimentText(options, seed, FolderOf(*options.saveExperiment)));
   OutputFile* plot = files.Open(options.plot);
   if (options.posteriorCsv != "-") files.OpenStdout();
   if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);

@@ -1,5 +1,7 @@
 #include "cli/fit_options.h"
 
+#include "cli/sim_options.h"
+
 namespace quillane {
 
 std::string FitUsage() {
@@ -30,6 +32,8 @@ std::string FitUsage() {
 Result<FitOptions> ParseFitOptions(const std::vector<std::string_view>& args) {
   Result<FitOptions> o = ReadOptions(Program::Fit, args);
   if (!o || o->help) return o;
+  if (o->experimentFile) o = WithExperiment(Program::Fit, args, *o);
+  if (!o) return o;
   if (Result<> checked = CheckFitRequest(*o, Spelling::Option); !checked)
     return std::unexpected(checked.error());
   return o;

@@ -45,11 +45,11 @@ std::vector<OptionSpec> MakeTable() {
       {"--experiment", "", "FILE",
        "run the experiment FILE describes (a TOML file, see below); the\n"
        "options given beside it take the place of its settings",
-       InSim, false, false, ReadFile<&CommandLine::experimentFile>},
+       InSim | InFit, false, false, ReadFile<&CommandLine::experimentFile>},
       {"--save-experiment", "", "FILE",
        "also write the experiment run, its seed included, to FILE, which\n"
        "--experiment runs again to the same outputs",
-       InSim, false, false, ReadRequestOption},
+       InSim | InFit, false, false, ReadRequestOption},
       {"--threads", "", "T",
        "worker threads: 1 .. " + std::to_string(MaxThreads) +
            " (default: the number of hardware threads)",

@@ -109,33 +109,30 @@ Result<> CheckTogether(SimOptions& o) {
 
 }  // namespace
 
-namespace {
-
-// The experiment file's options with the command line's on top (ExperimentBeneath).
-Result<SimOptions> WithExperiment(const std::vector<std::string_view>& args,
-                                  const SimOptions& given) {
+Result<CommandLine> WithExperiment(Program program, const std::vector<std::string_view>& args,
+                                   const CommandLine& given) {
   const Result<Experiment> experiment = ReadExperimentFile(*given.experimentFile);
   if (!experiment) return std::unexpected(experiment.error());
-  if (experiment->Fit())
-    return UsageError(ShownPath(experiment->path) +
-                      ": [fit]: quillane-sim --experiment runs batches; run a fit's experiment "
-                      "with quillane.run_experiment");
+  if (experiment->Fit() != (program == Program::Fit))
+    return UsageError(
+        ShownPath(experiment->path) +
+        (program == Program::Fit
+             ? ": no [fit]: a batch's experiment runs with quillane-sim --experiment"
+             : ": [fit]: a fit's experiment runs with quillane-sim fit --experiment"));
   Result<Request> file = ExperimentBeneath(*experiment, given, Spelling::Option);
   if (!file) return std::unexpected(file.error());
   CommandLine start;
   static_cast<Request&>(start) = std::move(*file);
-  Result<SimOptions> options = ReadOptions(Program::Sim, args, std::move(start));
+  Result<CommandLine> options = ReadOptions(program, args, std::move(start));
   if (options) options->experiment = experiment->text;
   return options;
 }
-
-}  // namespace
 
 Result<SimOptions> ParseSimOptions(const std::vector<std::string_view>& args) {
   Result<SimOptions> options = ReadOptions(Program::Sim, args);
   if (!options) return options;
   if (options->experimentFile && !options->help && !options->version)
-    options = WithExperiment(args, *options);
+    options = WithExperiment(Program::Sim, args, *options);
   if (!options) return options;
   options->invocation = CommandText("quillane-sim", args);
   if (Result<> checked = CheckTogether(*options); !checked) return std::unexpected(checked.error());

@@ -292,5 +292,31 @@ TEST(SaveExperiment, AClockSeededBatchIsRunAgainFromTheFileItSaved) {
   EXPECT_EQ(package["quillane"]["seed"], seed);
 }
 
+TEST(SaveExperiment, AFitIsRunAgainFromTheFileItSavedAndOnlyByFit) {
+  Scratch scratch;
+  const std::string data = std::string(QUILLANE_SOURCE_DIR) + "/docs/fit-example.csv";
+  const ProgramResult first =
+      Sim(scratch, "fit " + data +
+                       " --free loss=0:1 --particles 20 --max-simulations 60 --seed 3 --quiet "
+                       "--posterior-csv " +
+                       scratch.Path("post.csv") + " --save-experiment " + scratch.Path("fit.toml"));
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string posterior = Contents(scratch.Path("post.csv"));
+  const std::string experiment = Contents(scratch.Path("fit.toml"));
+  EXPECT_NE(experiment.find("[fit]\n"), std::string::npos) << experiment;
+  EXPECT_EQ(experiment.find("loss = "), std::string::npos) << experiment;  // free, not set
+  std::filesystem::remove(scratch.Path("post.csv"));
+  const ProgramResult again = Sim(scratch, "fit --experiment " + scratch.Path("fit.toml"));
+  ASSERT_EQ(again.status, 0) << again.err;
+  // The first line names the data file as given: here by its path from the experiment's folder.
+  EXPECT_EQ(again.out.substr(again.out.find('\n')), first.out.substr(first.out.find('\n')));
+  EXPECT_EQ(Contents(scratch.Path("post.csv")), posterior);
+  const ProgramResult batch = Sim(scratch, "--experiment " + scratch.Path("fit.toml"));
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_NE(batch.err.find("[fit]: a fit's experiment runs with quillane-sim fit --experiment"),
+            std::string::npos)
+      << batch.err;
+}
+
 }  // namespace
 }  // namespace quillane
