@@ -1,14 +1,14 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <utility>
 
+#include "base/input_text.h"
+#include "base/limits.h"
 #include "base/shown_text.h"
 #include "quillane/experiment.h"
 
@@ -16,9 +16,6 @@ namespace quillane {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Larger files are not experiments; refusing them keeps a wrong name from filling memory.
-constexpr std::uintmax_t MaxExperimentBytes = 1 << 20;
 
 // A setting that cannot be read: where, which key, why.
 struct EntryError {
@@ -392,16 +389,13 @@ Result<Experiment> ParseExperiment(std::string_view text, const std::string& pat
 }
 
 Result<Experiment> ReadExperimentFile(const std::string& path) {
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(path, error);
-  if (!error && size > MaxExperimentBytes)
-    return Failed(ShownPath(path) + ": too large for an experiment file");
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad())
-    return Failed("cannot read " + ShownPath(path) + ": " + std::strerror(errno));
-  return ParseExperiment(text.str(), path);
+  // Read up to the limit, whatever the file is: a device or a FIFO has no size to check first.
+  InputText input(path);
+  bool tooLong = false;
+  const std::optional<std::string> text = input.Whole(MaxExperimentBytes, tooLong);
+  if (tooLong) return Failed(ShownPath(path) + ": too large for an experiment file");
+  if (!text) return Failed("cannot read " + ShownPath(path) + ": " + std::strerror(input.Error()));
+  return ParseExperiment(*text, path);
 }
 
 bool Experiment::Fit() const {

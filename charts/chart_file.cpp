@@ -124,10 +124,14 @@ std::string FitChartPicture(const fit::FitRequest& request, const fit::FitResult
   QByteArray bytes;
   {
     QCustomPlot plot;
-    const QSize size = DrawFitCharts(plot, request, result);
+    const QSize size = FitChartPictureSize(request, result);
     plot.resize(size);
+    DrawFitCharts(plot, request, result);
+    const std::string caption = FitChartCaption(request, result);
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, {}, buffer)) return {};
+    if (!buffer.open(QIODevice::WriteOnly) ||
+        !Encode(plot, size, format, QString::fromStdString(caption), buffer))
+      return {};
   }
   return bytes.toStdString();
 }

@@ -6,12 +6,18 @@
 #include <cmath>
 
 #include "charts/palette.h"
+#include "model/parameter_table.h"
+#include "report/summary_text.h"
 
 namespace quillane {
 namespace {
 
 constexpr int PanelWidth = 480;
 constexpr int PanelHeight = 340;
+// The line of the caption under the panels.
+constexpr int CaptionHeight = 24;
+// At most this many ticks on the axis of a whole-number parameter.
+constexpr int MostWholeTicks = 8;
 // Bars of a continuous parameter's marginal over its prior's range.
 constexpr int ContinuousBins = 30;
 
@@ -24,16 +30,44 @@ QString Text(std::string_view text) {
 }
 
 // A chart at place `index` of a grid two charts wide: its title above its axes.
-QCPAxisRect* Panel(QCustomPlot& plot, int index, const QString& title) {
+QCPAxisRect* Panel(QCPLayoutGrid* grid, int index, const QString& title) {
   const int row = 2 * (index / 2), column = index % 2;
-  auto* rect = new QCPAxisRect(&plot);
+  QCustomPlot* plot = grid->parentPlot();
+  auto* rect = new QCPAxisRect(plot);
   QFont font;
   font.setPointSizeF(11);
   font.setBold(true);
-  plot.plotLayout()->addElement(row, column, new QCPTextElement(&plot, title, font));
-  plot.plotLayout()->addElement(row + 1, column, rect);
-  plot.plotLayout()->setRowStretchFactor(row, 0.001);
+  grid->addElement(row, column, new QCPTextElement(plot, title, font));
+  grid->addElement(row + 1, column, rect);
+  grid->setRowStretchFactor(row, 0.001);
   return rect;
+}
+
+// The axis of a whole-number parameter ticks only values it takes (every one, or every few
+// where there are many), never between them.
+void WholeTicks(QCPAxis* axis, const fit::FreeParameter& free) {
+  const long values = std::lround(free.Values());
+  const long stride = (values + MostWholeTicks - 1) / MostWholeTicks;
+  auto ticks = QSharedPointer<QCPAxisTickerText>::create();
+  for (long i = 0; i < values; i += stride) {
+    const double v = free.low + static_cast<double>(i) * free.Step();
+    ticks->addTick(v, Text(FormatParameterValue(*free.parameter, v)));
+  }
+  axis->setTicker(ticks);
+}
+
+// "desirable to A" as "desirable" over "to A", so that the labels of the predictive check stay
+// apart in a narrow chart.
+QString TwoLines(std::string_view name) {
+  QString text = Text(name);
+  if (const qsizetype space = text.indexOf(QLatin1Char(' ')); space >= 0)
+    text[space] = QLatin1Char('\n');
+  return text;
+}
+
+int Panels(const fit::FitRequest& request, const fit::FitResult& result) {
+  const int dims = static_cast<int>(request.free.size());
+  return dims + (dims == 2 ? 1 : 0) + (result.checks.empty() ? 0 : 1);
 }
 
 void VerticalLine(QCPAxisRect* rect, double x, double top) {
@@ -71,6 +105,7 @@ void DrawMarginal(QCPAxisRect* rect, const fit::FreeParameter& free, std::size_t
   const double pad = whole ? width / 2 : 0;
   rect->axis(QCPAxis::atBottom)->setRange(free.low - pad, free.high + pad);
   rect->axis(QCPAxis::atBottom)->setLabel(Text(free.parameter->name));
+  if (whole) WholeTicks(rect->axis(QCPAxis::atBottom), free);
   rect->axis(QCPAxis::atLeft)->setRange(0, top);
   rect->axis(QCPAxis::atLeft)->setLabel(QStringLiteral("posterior weight"));
   VerticalLine(rect, result.summaries[d].low, top);
@@ -94,6 +129,7 @@ void DrawJoint(QCPAxisRect* rect, const fit::FitRequest& request, const fit::Fit
     const double pad = f.Whole() ? f.Step() / 2 : 0;
     axis->setRange(f.low - pad, f.high + pad);
     axis->setLabel(Text(f.parameter->name));
+    if (f.Whole()) WholeTicks(axis, f);
   }
 }
 
@@ -106,7 +142,7 @@ void DrawCheck(QCPAxisRect* rect, const fit::FitResult& result) {
   for (std::size_t k = 0; k < result.checks.size(); ++k) {
     const fit::PredictiveCheck& c = result.checks[k];
     const double pos = static_cast<double>(k + 1);
-    ticks->addTick(pos, Text(fit::StatisticName(c.kind)));
+    ticks->addTick(pos, TwoLines(fit::StatisticName(c.kind)));
     auto* interval = new QCPItemLine(rect->parentPlot());
     interval->setClipAxisRect(rect);
     for (QCPItemPosition* end : {interval->start, interval->end}) end->setAxes(x, y);
@@ -130,22 +166,57 @@ void DrawCheck(QCPAxisRect* rect, const fit::FitResult& result) {
 
 }  // namespace
 
+std::string FitChartCaption(const fit::FitRequest& request, const fit::FitResult& result) {
+  std::string caption = "Quillane fit of " + request.data.source + ": " +
+                        std::to_string(request.data.participants) + " participants, seed " +
+                        std::to_string(request.seed) + ", " + std::to_string(request.particles) +
+                        " particles";
+  if (const std::string changed = ChangedParametersText(request.design); !changed.empty())
+    caption += "; " + changed;
+  for (std::size_t d = 0; d < request.free.size(); ++d) {
+    const fit::FreeParameter& f = request.free[d];
+    caption += d == 0 ? "; free " : ", ";
+    caption += std::string(f.parameter->name) + ' ' + FormatParameterValue(*f.parameter, f.low) +
+               " to " + FormatParameterValue(*f.parameter, f.high);
+  }
+  if (!result.generations.empty())
+    caption += "; " + std::to_string(result.generations.size()) + " generations, " +
+               std::to_string(result.simulations) + " data sets simulated";
+  return caption;
+}
+
 QSize DrawFitCharts(QCustomPlot& plot, const fit::FitRequest& request,
                     const fit::FitResult& result) {
   plot.clearItems();
   plot.clearPlottables();
   plot.plotLayout()->clear();
+  auto* grid = new QCPLayoutGrid;
+  plot.plotLayout()->addElement(0, 0, grid);
   const std::size_t dims = request.free.size();
   int panels = 0;
   for (std::size_t d = 0; d < dims; ++d)
-    DrawMarginal(Panel(plot, panels++,
+    DrawMarginal(Panel(grid, panels++,
                        QStringLiteral("posterior of ") + Text(request.free[d].parameter->name)),
                  request.free[d], d, result, dims);
   if (dims == 2)
-    DrawJoint(Panel(plot, panels++, QStringLiteral("joint posterior")), request, result);
+    DrawJoint(Panel(grid, panels++, QStringLiteral("joint posterior")), request, result);
   if (!result.checks.empty())
-    DrawCheck(Panel(plot, panels++, QStringLiteral("posterior predictive check")), result);
-  return QSize(PanelWidth * std::min(panels, 2), PanelHeight * ((panels + 1) / 2));
+    DrawCheck(Panel(grid, panels++, QStringLiteral("posterior predictive check")), result);
+  const QSize size = FitChartPictureSize(request, result);
+  QFont font;
+  font.setPointSizeF(8.5);
+  const QString caption = QFontMetrics(font).elidedText(
+      Text(FitChartCaption(request, result)), Qt::ElideMiddle, std::max(100, plot.width() - 16));
+  auto* line = new QCPTextElement(&plot, caption, font);
+  line->setTextColor(QColor(70, 70, 70));
+  plot.plotLayout()->addElement(1, 0, line);
+  plot.plotLayout()->setRowStretchFactor(1, 0.001);
+  return size;
+}
+
+QSize FitChartPictureSize(const fit::FitRequest& request, const fit::FitResult& result) {
+  const int panels = Panels(request, result);
+  return QSize(PanelWidth * std::min(panels, 2), PanelHeight * ((panels + 1) / 2) + CaptionHeight);
 }
 
 }  // namespace quillane

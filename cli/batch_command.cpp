@@ -44,6 +44,11 @@ class CommandObserver final : public RunRowsWriter {
   std::function<bool(std::uint64_t, const BatchStatistics&)> point_;
 };
 
+std::vector<NamedInput> ExperimentInputs(const SimOptions& options) {
+  if (!options.experimentFile) return {};
+  return {{"the experiment file", *options.experimentFile}};
+}
+
 }  // namespace
 
 int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
@@ -66,12 +71,14 @@ int RunBatchCommand(const SimOptions& options, std::uint64_t firstSeed) {
                                               {"--plot", options.plot},
                                               {"--state", options.state},
                                               {"--save-experiment", options.saveExperiment}},
-                                             options.logs, packages);
+                                             options.logs, packages, ExperimentInputs(options));
       shared != ExitOk)
     return shared;
   CommandFiles files;
-  const Provenance provenance =
+  Provenance provenance =
       ProvenanceOf(design, ProgramVersion(ProgramName()), options.invocation, options.experiment);
+  if (options.shard)
+    provenance.shard = ShardPart{options.shard->index, options.shard->count, items.Size()};
   OutputFile* csv = files.Open(options.csv);
   OutputFile* points = files.Open(options.pointsCsv);
   OutputFile* plot = files.Open(options.plot);

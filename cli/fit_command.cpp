@@ -43,9 +43,12 @@ class ProgressObserver final : public FitObserver {
 }  // namespace
 
 int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
+  std::vector<NamedInput> inputs;
+  if (options.data) inputs.push_back({"the fit's data", *options.data});
   if (const int shared = RefuseSharedOutputs({{"--posterior-csv", options.posteriorCsv},
                                               {"--plot", options.plot},
-                                              {"--save-experiment", options.saveExperiment}});
+                                              {"--save-experiment", options.saveExperiment}},
+                                             false, {}, inputs);
       shared != ExitOk)
     return shared;
   const Result<ObservedData> data = FitDataOf(options, Spelling::Option);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "base/input_text.h"
+#include "base/shown_text.h"
 #include "cli/command_files.h"
 #include "cli/shared_outputs.h"
 #include "quillane/charts.h"
@@ -20,29 +22,21 @@ namespace {
 // No file name is longer; a longer line is not one (/dev/zero given as the list, say).
 constexpr std::size_t MaxNameBytes = PATH_MAX;
 
-// Adds the names in `list`, one a line ("-": standard input; empty lines are skipped).
+// Adds the names in `list`, one a line ending in "\n" or "\r\n" ("-": standard input; empty
+// lines are skipped).
 Result<> ReadStateList(const std::string& list, std::vector<std::string>& paths) {
-  const bool standardInput = list == "-";
-  const std::string name = standardInput ? "standard input" : list;
-  const std::unique_ptr<FILE, int (*)(FILE*)> opened(
-      standardInput ? nullptr : std::fopen(list.c_str(), "rb"), &std::fclose);
-  FILE* file = standardInput ? stdin : opened.get();
-  if (!file) return Failed(name + ": cannot read: " + std::strerror(errno));
-  std::string line;
-  std::uint64_t number = 1;
-  for (int c; (c = std::getc(file)) != EOF;) {
-    if (c != '\n') {
-      if (line.size() == MaxNameBytes)
-        return Failed(name + ": line " + std::to_string(number) + " is longer than any file name");
-      line += static_cast<char>(c);
-      continue;
-    }
-    if (!line.empty()) paths.push_back(std::move(line));
-    line.clear();
+  const std::string name = list == "-" ? "standard input" : ShownPath(list);
+  InputText input(list);
+  bool tooLong = false;
+  std::uint64_t number = 0;
+  while (const std::optional<std::string_view> line =
+             input.NextLine(MaxNameBytes, UINT64_MAX, tooLong)) {
     ++number;
+    if (!line->empty()) paths.emplace_back(*line);
   }
-  if (std::ferror(file)) return Failed(name + ": cannot read: " + std::strerror(errno));
-  if (!line.empty()) paths.push_back(std::move(line));
+  if (input.Error() != 0) return Failed(name + ": cannot read: " + std::strerror(input.Error()));
+  if (tooLong)
+    return Failed(name + ": line " + std::to_string(number + 1) + " is longer than any file name");
   return {};
 }
 
@@ -80,10 +74,18 @@ Result<MergeOptions> ParseMergeOptions(const std::vector<std::string_view>& args
 int RunMergeCommand(const MergeOptions& options) {
   // The package's file is known now; what it describes once the states are merged.
   std::vector<DataPackageFile> packages = DataPackagesOf({{"points", options.pointsCsv, ""}});
+  std::vector<std::string> paths = options.states;
+  std::vector<NamedInput> inputs;
+  if (options.statesFrom) {
+    if (const Result<> listed = ReadStateList(*options.statesFrom, paths); !listed)
+      return ExitFailed(listed.error().message);
+    inputs.push_back({"--states-from", *options.statesFrom});
+  }
+  for (const std::string& path : paths) inputs.push_back({"the state", path});
   if (const int shared = RefuseSharedOutputs({{"--points-csv", options.pointsCsv},
                                               {"--plot", options.plot},
                                               {"--state", options.state}},
-                                             false, packages);
+                                             false, packages, inputs);
       shared != ExitOk)
     return shared;
   CatchInterrupts();
@@ -96,11 +98,6 @@ int RunMergeCommand(const MergeOptions& options) {
   if (options.pointsCsv != "-" && options.state != "-") files.OpenStdout();
   if (const std::string error = files.Error(); !error.empty()) return ExitFailed(error);
 
-  std::vector<std::string> paths = options.states;
-  if (options.statesFrom) {
-    if (const Result<> listed = ReadStateList(*options.statesFrom, paths); !listed)
-      return ExitFailed(listed.error().message);
-  }
   // Shards that are not the whole batch have no summary, points or charts: only a state.
   const bool part = stateFile && !points && !plot;
   const Result<MergedBatch> merged =

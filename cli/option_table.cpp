@@ -25,6 +25,12 @@ Result<> ReadFile(std::string_view name, std::string_view value, CommandLine& c)
   return {};
 }
 
+// One experiment runs at a time: a second would silently take the place of the first.
+Result<> ReadExperiment(std::string_view name, std::string_view value, CommandLine& c) {
+  if (c.experimentFile) return UsageError(std::string(name) + " is given twice");
+  return ReadFile<&CommandLine::experimentFile>(name, value, c);
+}
+
 // The options Qt reads too, and the window's screenshot.
 template <std::optional<std::string> CommandLine::*Member>
 Result<> ReadText(std::string_view name, std::string_view value, CommandLine& c) {
@@ -45,7 +51,7 @@ std::vector<OptionSpec> MakeTable() {
       {"--experiment", "", "FILE",
        "run the experiment FILE describes (a TOML file, see below); the\n"
        "options given beside it take the place of its settings",
-       InSim | InFit, false, false, ReadFile<&CommandLine::experimentFile>},
+       InSim | InFit, false, false, ReadExperiment},
       {"--save-experiment", "", "FILE",
        "also write the experiment run, its seed included, to FILE, which\n"
        "--experiment runs again to the same outputs",

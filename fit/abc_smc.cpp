@@ -70,7 +70,8 @@ class Engine {
   std::span<double> ValuesOf(std::vector<double>& values, std::size_t i) {
     return std::span(values).subspan(i * dims_, dims_);
   }
-  // Simulates the participants of `values` with the key's seed into `stats`.
+  // Simulates the participants of `values` with the key's seed into `stats`; false when the model
+  // cannot run them or `stop` was set.
   bool Simulate(int worker, std::span<const double> values, std::uint64_t key,
                 std::span<double> stats);
   double Distance(std::span<const double> stats) const;
@@ -99,10 +100,8 @@ class Engine {
 bool Engine::Simulate(int worker, std::span<const double> values, std::uint64_t key,
                       std::span<double> stats) {
   Simulator& simulator = *simulators_[static_cast<std::size_t>(worker)];
-  if (!simulator.SetValues(values)) return false;
-  SimulatedStatistics(simulator.Run(key), simulator.Design(), kinds_,
-                      request_.data.favoursParticipants, stats);
-  return true;
+  return simulator.SetValues(values) &&
+         simulator.Run(key, kinds_, request_.data.favoursParticipants, stats, stop_);
 }
 
 double Engine::Distance(std::span<const double> stats) const {
@@ -126,7 +125,7 @@ Result<> Engine::Prior(Population& population, std::vector<double>& stats, FitOb
     if (stop_) return;
     CounterDraws draws(DrawKey(request_.seed, 0, i, 0, DrawPurpose::Proposal));
     const std::span<double> values = ValuesOf(population.values, i);
-    for (int r = 0; r < MaxRedraws && !found[i]; ++r) {
+    for (int r = 0; r < MaxRedraws && !found[i] && !stop_; ++r) {
       DrawFromPrior(request_.free, draws, values);
       found[i] = Simulate(worker, values, DrawKey(request_.seed, 0, i, 0, DrawPurpose::Simulation),
                           std::span(stats).subspan(i * count, count));
@@ -221,7 +220,7 @@ bool Engine::Propose(int worker, const Population& previous, std::span<const dou
                      const Perturbation& move, CounterDraws& draws, std::uint64_t simulationKey,
                      std::span<double> values, std::span<double> stats) {
   const auto last = static_cast<std::ptrdiff_t>(cumulative.size()) - 1;
-  for (int r = 0; r < MaxRedraws; ++r) {
+  for (int r = 0; r < MaxRedraws && !stop_; ++r) {
     const double u = draws.Uniform() * cumulative.back();
     const auto ancestor = static_cast<std::size_t>(std::min<std::ptrdiff_t>(
         std::upper_bound(cumulative.begin(), cumulative.end(), u) - cumulative.begin(), last));
@@ -240,11 +239,15 @@ void Engine::Weigh(const Population& previous, const Perturbation& move, Populat
   pool_.Run(particles, [&](int, std::size_t i) {
     const std::span<const double> to = std::span(next.values).subspan(i * dims_, dims_);
     double mixture = 0;
-    for (std::size_t j = 0; j < previous.weights.size(); ++j)
+    for (std::size_t j = 0; j < previous.weights.size(); ++j) {
+      // The step is quadratic in the particles: a stop is heard within a few thousand terms.
+      if (j % 4096 == 0 && stop_) return;
       mixture += previous.weights[j] *
                  move.Density(std::span(previous.values).subspan(j * dims_, dims_), to);
+    }
     next.weights[i] = mixture > 0 ? 1.0 / mixture : 0.0;
   });
+  if (stop_) return;
   const double total = std::accumulate(next.weights.begin(), next.weights.end(), 0.0);
   for (double& w : next.weights) w /= total;
 }
@@ -313,6 +316,10 @@ Result<FitResult> Engine::Run(FitObserver& observer) {
       result.end = spare < mostAttempts ? FitEnd::Budget : FitEnd::AcceptanceFloor;
       break;
     }
+    // Weights that could not be computed (every term of the mixture underflowed) would make
+    // every estimate of the fit not-a-number.
+    if (!std::ranges::all_of(next->weights, [](double w) { return std::isfinite(w); }))
+      return Failed("the fit's importance weights could not be computed; widen the priors");
     population = std::move(*next);
     const double rate = static_cast<double>(particles) / static_cast<double>(attempts);
     result.generations.push_back(
@@ -345,6 +352,15 @@ Result<> CheckRequest(const FitRequest& request) {
     for (std::size_t j = 0; j < i; ++j)
       if (request.free[i].parameter == request.free[j].parameter)
         return UsageError(std::string(request.free[i].parameter->name) + " is free twice");
+  for (const FreeParameter& f : request.free) {
+    const std::string name(f.parameter->name);
+    if (!f.parameter->notFitted.empty())
+      return UsageError(name + " cannot be fitted: " + std::string(f.parameter->notFitted));
+    if (!f.Whole() && !(f.high - f.low >= MinPriorWidth))
+      return UsageError("the prior range of " + name + " is narrower than " +
+                        FormatParameterValue(*f.parameter, MinPriorWidth) +
+                        ", too narrow to fit; set " + name + " to a value instead");
+  }
   if (request.particles < MinParticles || request.particles > MaxParticles)
     return UsageError("--particles takes a whole number from " + std::to_string(MinParticles) +
                       " to " + std::to_string(MaxParticles));

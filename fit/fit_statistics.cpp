@@ -61,35 +61,35 @@ std::vector<double> ObservedStatistics(const ObservedData& data, const ModelPara
   return values;
 }
 
-void SimulatedStatistics(std::span<const RunResults> runs, const ModelParameters& design,
-                         std::span<const StatisticKind> kinds, std::uint64_t favoursParticipants,
-                         std::span<double> out) {
-  std::int64_t desirableToA = 0, undesirableToA = 0;
-  double phi = 0, favours = 0;
-  const std::size_t asked = std::min<std::size_t>(favoursParticipants, runs.size());
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    const RunResults& run = runs[i];
-    desirableToA += run.counts[GroupA][Desirable];
-    undesirableToA += run.counts[GroupA][Undesirable];
-    phi += Phi(run.counts);
-    if (i < asked) favours += run.z[0] > 0 ? 1.0 : run.z[0] == 0 ? 0.5 : 0.0;
+void StatisticSums::Add(std::span<const RunResults> runs, std::uint64_t favoursParticipants) {
+  for (const RunResults& run : runs) {
+    desirableToA_ += run.counts[GroupA][Desirable];
+    undesirableToA_ += run.counts[GroupA][Undesirable];
+    phi_ += Phi(run.counts);
+    if (runs_ < favoursParticipants) favours_ += run.z[0] > 0 ? 1.0 : run.z[0] == 0 ? 0.5 : 0.0;
+    ++runs_;
   }
-  const double n = static_cast<double>(runs.size());
+}
+
+void StatisticSums::Statistics(const ModelParameters& design, std::span<const StatisticKind> kinds,
+                               std::uint64_t favoursParticipants, std::span<double> out) const {
+  const std::uint64_t asked = std::min(favoursParticipants, runs_);
+  const double n = static_cast<double>(runs_);
   for (std::size_t k = 0; k < kinds.size(); ++k) {
     switch (kinds[k]) {
       case StatisticKind::DesirableToA:
         out[k] =
-            Share(static_cast<double>(desirableToA) / n, design.a_desirable + design.b_desirable);
+            Share(static_cast<double>(desirableToA_) / n, design.a_desirable + design.b_desirable);
         break;
       case StatisticKind::UndesirableToA:
-        out[k] = Share(static_cast<double>(undesirableToA) / n,
+        out[k] = Share(static_cast<double>(undesirableToA_) / n,
                        design.a_undesirable + design.b_undesirable);
         break;
       case StatisticKind::MeanPhi:
-        out[k] = phi / n;
+        out[k] = phi_ / n;
         break;
       case StatisticKind::FavoursA:
-        out[k] = asked == 0 ? 0 : favours / static_cast<double>(asked);
+        out[k] = asked == 0 ? 0 : favours_ / static_cast<double>(asked);
         break;
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -25,11 +26,19 @@ std::vector<StatisticKind> StatisticsOf(const ObservedData& data, const ModelPar
 std::vector<double> ObservedStatistics(const ObservedData& data, const ModelParameters& design,
                                        std::span<const StatisticKind> kinds);
 
-// The statistics of simulated participants, in the order of `kinds`; the share favouring A is
-// taken over the first `favoursParticipants` runs (a run favours A when its z_A is positive, half
-// when it is zero).
-void SimulatedStatistics(std::span<const RunResults> runs, const ModelParameters& design,
-                         std::span<const StatisticKind> kinds, std::uint64_t favoursParticipants,
-                         std::span<double> out);
+// The statistics of simulated participants, in the order of `kinds`, gathered from the runs a
+// block at a time, in order; the share favouring A is taken over the first `favoursParticipants`
+// runs (a run favours A when its z_A is positive, half when it is zero).
+class StatisticSums {
+ public:
+  void Add(std::span<const RunResults> runs, std::uint64_t favoursParticipants);
+  void Statistics(const ModelParameters& design, std::span<const StatisticKind> kinds,
+                  std::uint64_t favoursParticipants, std::span<double> out) const;
+
+ private:
+  std::int64_t desirableToA_ = 0, undesirableToA_ = 0;
+  double phi_ = 0, favours_ = 0;
+  std::uint64_t runs_ = 0;
+};
 
 }  // namespace quillane::fit

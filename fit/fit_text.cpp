@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "base/counted.h"
+
 namespace quillane::fit {
 namespace {
 
@@ -39,12 +41,55 @@ std::string EndText(const FitRequest& request, FitEnd end) {
   return std::string("the acceptance rate fell below ") + rate;
 }
 
+// The band at either end of a prior's range where a posterior held by the bound gathers: the
+// outer tenth of the range (at least the bound's own value), and how many times the share a flat
+// posterior has there marks it as held.
+constexpr double BoundBand = 0.1;
+constexpr double HeldFactor = 2.5;
+
+// The posterior's share of weight within `band` of a value, and the prior's.
+struct BandShares {
+  double posterior = 0, prior = 0;
+};
+
+BandShares SharesNear(const FreeParameter& f, const Population& posterior, std::size_t d,
+                      std::size_t dims, double bound) {
+  const double band = BoundBand * (f.high - f.low);
+  BandShares shares;
+  for (std::size_t i = 0; i < posterior.weights.size(); ++i)
+    if (std::abs(posterior.values[i * dims + d] - bound) <= band)
+      shares.posterior += posterior.weights[i];
+  shares.prior = f.Whole() ? (std::floor(band / f.Step()) + 1) / f.Values() : BoundBand;
+  return shares;
+}
+
+// A posterior gathered against a bound of its prior: the data may favour values beyond the
+// range, and the estimate is held by the bound rather than the data.
+std::string BoundNotes(const FitRequest& request, const FitResult& result) {
+  std::string notes;
+  const std::size_t dims = request.free.size();
+  for (std::size_t d = 0; d < dims; ++d) {
+    const FreeParameter& f = request.free[d];
+    for (const bool top : {false, true}) {
+      const double bound = top ? f.high : f.low;
+      const BandShares shares = SharesNear(f, result.posterior, d, dims, bound);
+      if (shares.posterior < HeldFactor * shares.prior) continue;
+      Append(notes,
+             "note: the posterior of %s lies against the %s of its prior (%s); the data may "
+             "favour values beyond it\n",
+             Name(f).c_str(), top ? "top" : "bottom",
+             FormatParameterValue(*f.parameter, bound).c_str());
+    }
+  }
+  return notes;
+}
+
 }  // namespace
 
 std::string SummaryText(const FitRequest& request, const FitResult& result) {
   std::string text;
-  Append(text, "fit of %s: %llu participants, seed %llu, %d particles\n",
-         request.data.source.c_str(), static_cast<unsigned long long>(request.data.participants),
+  Append(text, "fit of %s: %s, seed %llu, %d particles\n", request.data.source.c_str(),
+         Counted(request.data.participants, "participant", "participants").c_str(),
          static_cast<unsigned long long>(request.seed), request.particles);
   for (const FreeParameter& f : request.free)
     Append(text, "  prior of %s: %s\n", Name(f).c_str(), PriorText(f).c_str());
@@ -65,7 +110,7 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
   if (result.simulations > listed)
     Append(text, " (%llu in a generation left unfinished)",
            static_cast<unsigned long long>(result.simulations - listed));
-  Append(text, ", %llu participants\n", static_cast<unsigned long long>(result.runs));
+  Append(text, ", %s\n", Counted(result.runs, "participant", "participants").c_str());
   Append(text, "\n%-16s %7s  %8s  %8s  %s\n", "posterior", "mean", "median", "sd",
          "95% credible interval");
   for (std::size_t d = 0; d < request.free.size(); ++d) {
@@ -73,6 +118,7 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
     Append(text, "%-16s %7.4f  %8.4f  %8.4f  [%.4f, %.4f]\n", Name(request.free[d]).c_str(), s.mean,
            s.median, s.sd, s.low, s.high);
   }
+  text += BoundNotes(request, result);
   Append(text, "\nposterior predictive check (%zu simulated data sets)\n",
          result.posterior.weights.size());
   text += "statistic          observed  95% interval        inside\n";
@@ -99,8 +145,8 @@ std::string PosteriorCsv(const FitRequest& request, const FitResult& result) {
 
 std::string RecoveryTable(const RecoveryRequest& request, const RecoveryResult& result) {
   std::string text;
-  Append(text, "recovery: %d data sets of %llu participants, seed %llu, %d particles\n",
-         request.repeats, static_cast<unsigned long long>(request.participants),
+  Append(text, "recovery: %d data sets of %s, seed %llu, %d particles\n", request.repeats,
+         Counted(request.participants, "participant", "participants").c_str(),
          static_cast<unsigned long long>(request.seed), request.particles);
   text += "parameter           truth  coverage  mean bias  mean width\n";
   for (std::size_t d = 0; d < request.free.size(); ++d) {

@@ -10,6 +10,10 @@
 
 namespace quillane::fit {
 
+// The narrowest range a prior of a decimal parameter may have: the moves between generations are
+// scaled to the range, and a narrower one would make them vanish.
+inline constexpr double MinPriorWidth = 1e-6;
+
 // A parameter the fit estimates, with the range of its uniform prior: every number in it, every
 // whole number, or (for `exponent`) every odd one.
 struct FreeParameter {

@@ -2,17 +2,24 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <vector>
 
+#include "base/input_text.h"
+#include "base/limits.h"
+#include "base/shown_text.h"
 #include "batch/batch_statistics.h"
 #include "model/constants.h"
 
 namespace quillane::fit {
 namespace {
 
-std::vector<std::string_view> SplitFields(std::string_view line) {
+// The most of a field or an --observed item that an error line quotes, so that the line stays
+// within 200 bytes.
+constexpr std::size_t QuotedLimit = 48;
+
+// The items of a comma-separated list, each without the spaces and quotes around it.
+std::vector<std::string_view> SplitList(std::string_view line) {
   std::vector<std::string_view> fields;
   std::size_t start = 0;
   for (;;) {
@@ -26,12 +33,70 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   }
 }
 
-std::optional<std::int64_t> ParseCount(std::string_view text) {
-  std::int64_t value = 0;
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+void TrimSpaces(std::string_view& text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+}
+
+// The fields of a CSV line as the CSV rules read them: a field in double quotes may hold commas,
+// and "" stands for a quote in it; spaces around a field are not part of it. Fields are held to
+// MaxDataFieldBytes. On a fault, `fault` says what it is and `column` is its 1-based column.
+struct CsvLine {
+  std::vector<std::string> fields;
+  std::string fault;
+  std::size_t column = 0;
+};
+
+// Splits `line` into `csv`, whose strings are used again from line to line.
+void SplitCsv(std::string_view line, CsvLine& csv) {
+  csv.fault.clear();
+  std::size_t count = 0, at = 0;
+  for (;;) {
+    if (count == csv.fields.size()) csv.fields.emplace_back();
+    std::string& field = csv.fields[count];
+    field.clear();
+    while (at < line.size() && line[at] == ' ') ++at;
+    const std::size_t column = count + 1;
+    if (at < line.size() && line[at] == '"') {
+      for (++at;; ++at) {
+        if (at == line.size()) {
+          csv.fault = "a quoted field does not end on its line";
+          csv.column = column;
+          return;
+        }
+        if (line[at] == '"') {
+          if (at + 1 < line.size() && line[at + 1] == '"') {
+            ++at;
+          } else {
+            ++at;
+            break;
+          }
+        }
+        field += line[at];
+      }
+      while (at < line.size() && line[at] == ' ') ++at;
+      if (at < line.size() && line[at] != ',') {
+        csv.fault = "text follows a quoted field";
+        csv.column = column;
+        return;
+      }
+    } else {
+      const std::size_t comma = std::min(line.find(',', at), line.size());
+      std::string_view plain = line.substr(at, comma - at);
+      TrimSpaces(plain);
+      field.assign(plain);
+      at = comma;
+    }
+    if (field.size() > MaxDataFieldBytes) {
+      csv.fault = "a field of more than " + std::to_string(MaxDataFieldBytes) + " bytes";
+      csv.column = column;
+      return;
+    }
+    ++count;
+    if (at >= line.size()) break;
+    ++at;  // the comma
+  }
+  csv.fields.resize(count);
 }
 
 std::optional<double> ParseNumber(std::string_view text) {
@@ -43,18 +108,14 @@ std::optional<double> ParseNumber(std::string_view text) {
   return value;
 }
 
-// The lines of the text, without their line ends; a last empty line is dropped.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
+// A count as a number: a whole number from 0, written as one ("18") or not ("18.0"), and no
+// larger than any table holds.
+std::optional<std::int64_t> ParseCount(std::string_view text) {
+  if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
+  const std::optional<double> value = ParseNumber(text);
+  if (!value || *value < 0 || *value != std::floor(*value) || *value > INT32_MAX)
+    return std::nullopt;
+  return static_cast<std::int64_t>(*value);
 }
 
 struct Columns {
@@ -63,31 +124,39 @@ struct Columns {
   std::size_t fields = 0;
 };
 
-// Where the columns the fit reads are: a count's own name, else its recalled_ spelling.
-Result<Columns> FindColumns(std::string_view header, const std::string& name) {
-  const std::vector<std::string_view> fields = SplitFields(header);
+std::string Where(const std::string& name, std::size_t line, std::string_view column) {
+  return ShownPath(name) + ": line " + std::to_string(line) + ", column " + ShownText(column) +
+         ": ";
+}
+
+// Where the columns the fit reads are: a count's own name, else its recalled_ spelling. A column
+// the fit reads that the header names twice is refused: which of the two is meant is not known.
+Result<Columns> FindColumns(const std::vector<std::string>& fields, const std::string& name) {
   Columns columns;
   columns.fields = fields.size();
+  std::string twice;
   auto find = [&](std::string_view wanted) -> std::optional<std::size_t> {
+    std::optional<std::size_t> at;
     for (std::size_t i = 0; i < fields.size(); ++i)
-      if (fields[i] == wanted) return i;
-    return std::nullopt;
+      if (fields[i] == wanted) {
+        if (at && twice.empty()) twice = wanted;
+        if (!at) at = i;
+      }
+    return at;
   };
   for (std::size_t c = 0; c < CountColumns.size(); ++c) {
     const std::string plain(CountColumns[c]);
     std::optional<std::size_t> at = find(plain);
     if (!at) at = find("recalled_" + plain);
     if (!at)
-      return Failed(name + ": line 1, column " + plain + ": the header has no column " + plain +
+      return Failed(Where(name, 1, plain) + "the header has no column " + plain +
                     " (nor recalled_" + plain + ")");
     columns.counts[c] = *at;
   }
   columns.favours = find("favours_a");
+  if (!twice.empty())
+    return Failed(Where(name, 1, twice) + "the header names the column " + twice + " twice");
   return columns;
-}
-
-std::string Where(const std::string& name, std::size_t line, std::string_view column) {
-  return name + ": line " + std::to_string(line) + ", column " + std::string(column) + ": ";
 }
 
 // The sums a participant's counts must have: every presented behaviour attributed once.
@@ -114,20 +183,18 @@ struct Sums {
   std::uint64_t rows = 0, favoursRows = 0;
 };
 
-Result<> AddRow(std::string_view line, std::size_t number, const Columns& columns,
+Result<> AddRow(const std::vector<std::string>& fields, std::size_t number, const Columns& columns,
                 const Totals& totals, const std::string& name, Sums& sums) {
-  const std::vector<std::string_view> fields = SplitFields(line);
   if (fields.size() != columns.fields)
-    return Failed(name + ": line " + std::to_string(number) + ", column " +
-                  std::to_string(std::min(fields.size(), columns.fields) + 1) + ": the row has " +
-                  std::to_string(fields.size()) + " fields, the header " +
+    return Failed(Where(name, number, std::to_string(std::min(fields.size(), columns.fields) + 1)) +
+                  "the row has " + std::to_string(fields.size()) + " fields, the header " +
                   std::to_string(columns.fields));
   std::array<std::int64_t, 4> row{};
   for (std::size_t c = 0; c < 4; ++c) {
     const std::optional<std::int64_t> count = ParseCount(fields[columns.counts[c]]);
     if (!count)
       return Failed(Where(name, number, CountColumns[c]) + "'" +
-                    std::string(fields[columns.counts[c]]) +
+                    ShownText(fields[columns.counts[c]], QuotedLimit) +
                     "' is not a count (a whole number from 0)");
     row[c] = *count;
   }
@@ -136,7 +203,7 @@ Result<> AddRow(std::string_view line, std::size_t number, const Columns& column
     const std::string_view text = fields[*columns.favours];
     const std::optional<double> value = ParseNumber(text);
     if (!value || (*value != 0 && *value != 0.5 && *value != 1))
-      return Failed(Where(name, number, "favours_a") + "'" + std::string(text) +
+      return Failed(Where(name, number, "favours_a") + "'" + ShownText(text, QuotedLimit) +
                     "' is not 1, 0, 0.5 or empty");
     sums.favours += *value;
     ++sums.favoursRows;
@@ -151,43 +218,90 @@ Result<> AddRow(std::string_view line, std::size_t number, const Columns& column
   return {};
 }
 
+// The participants of a CSV given line by line.
+class ParticipantTable {
+ public:
+  ParticipantTable(std::string name, const ModelParameters& design)
+      : name_(std::move(name)),
+        totals_{design.a_desirable + design.b_desirable,
+                design.a_undesirable + design.b_undesirable} {}
+
+  Result<> Line(std::string_view line, std::size_t number) {
+    if (number > 1 && line.empty()) return {};
+    SplitCsv(line, csv_);
+    if (!csv_.fault.empty())
+      return Failed(Where(name_, number, std::to_string(csv_.column)) + csv_.fault);
+    if (number == 1) {
+      const Result<Columns> found = FindColumns(csv_.fields, name_);
+      if (!found) return std::unexpected(found.error());
+      columns_ = *found;
+      return {};
+    }
+    if (sums_.rows == MaxParticipants)
+      return Failed(ShownPath(name_) + ": line " + std::to_string(number) + ": more than " +
+                    std::to_string(MaxParticipants) + " participants, the most a fit takes");
+    return AddRow(csv_.fields, number, columns_, totals_, name_, sums_);
+  }
+
+  Result<ObservedData> Data(std::size_t lines) const {
+    if (lines == 0) return Failed(ShownPath(name_) + ": line 1, column 1: the file is empty");
+    if (sums_.rows == 0)
+      return Failed(ShownPath(name_) + ": line 2, column 1: no participant follows the header");
+    ObservedData data;
+    data.participants = sums_.rows;
+    const double n = static_cast<double>(sums_.rows);
+    for (std::size_t c = 0; c < 4; ++c) data.meanCounts[c] = sums_.counts[c] / n;
+    data.meanPhi = sums_.phi / n;
+    if (sums_.favoursRows > 0) {
+      data.favoursA = sums_.favours / static_cast<double>(sums_.favoursRows);
+      data.favoursParticipants = sums_.favoursRows;
+    }
+    data.source = name_;
+    return data;
+  }
+
+ private:
+  std::string name_;
+  Totals totals_;
+  Columns columns_;
+  Sums sums_;
+  CsvLine csv_;
+};
+
 }  // namespace
 
 Result<ObservedData> ReadParticipantCsv(std::string_view text, const std::string& name,
                                         const ModelParameters& design) {
-  const std::vector<std::string_view> lines = Lines(text);
-  if (lines.empty()) return Failed(name + ": line 1, column 1: the file is empty");
-  const Result<Columns> columns = FindColumns(lines[0], name);
-  if (!columns) return std::unexpected(columns.error());
-  const Totals totals{design.a_desirable + design.b_desirable,
-                      design.a_undesirable + design.b_undesirable};
-  Sums sums;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    if (Result<> added = AddRow(lines[i], i + 1, *columns, totals, name, sums); !added)
-      return std::unexpected(added.error());
+  ParticipantTable table(name, design);
+  std::size_t number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (Result<> read = table.Line(line, ++number); !read) return std::unexpected(read.error());
+    start = end + 1;
   }
-  if (sums.rows == 0) return Failed(name + ": line 2, column 1: no participant follows the header");
-  ObservedData data;
-  data.participants = sums.rows;
-  const double n = static_cast<double>(sums.rows);
-  for (std::size_t c = 0; c < 4; ++c) data.meanCounts[c] = sums.counts[c] / n;
-  data.meanPhi = sums.phi / n;
-  if (sums.favoursRows > 0) {
-    data.favoursA = sums.favours / static_cast<double>(sums.favoursRows);
-    data.favoursParticipants = sums.favoursRows;
-  }
-  data.source = name;
-  return data;
+  return table.Data(number);
 }
 
 Result<ObservedData> ReadParticipantFile(const std::string& path, const ModelParameters& design) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failed(path + ": cannot read the file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Failed(path + ": cannot read the file");
-  return ReadParticipantCsv(text.view(), path, design);
+  const std::string name = path == "-" ? "standard input" : path;
+  InputText input(path);
+  ParticipantTable table(name, design);
+  std::size_t number = 0;
+  bool tooLong = false;
+  while (const std::optional<std::string_view> line =
+             input.NextLine(MaxDataLineBytes, MaxDataFileBytes, tooLong))
+    if (Result<> read = table.Line(*line, ++number); !read) return std::unexpected(read.error());
+  if (input.Error() != 0)
+    return Failed(ShownPath(name) + ": cannot read the file: " + std::strerror(input.Error()));
+  if (tooLong && input.BytesRead() > MaxDataFileBytes)
+    return Failed(ShownPath(name) + ": more than " + std::to_string(MaxDataFileBytes >> 20) +
+                  " MiB, more than a fit's data holds");
+  if (tooLong)
+    return Failed(ShownPath(name) + ": line " + std::to_string(number + 1) + ": longer than " +
+                  std::to_string(MaxDataLineBytes) + " bytes");
+  return table.Data(number);
 }
 
 Result<ObservedData> ReadObservedMeans(std::string_view text, std::uint64_t participants,
@@ -196,25 +310,27 @@ Result<ObservedData> ReadObservedMeans(std::string_view text, std::uint64_t part
     return UsageError(std::string(option) + " needs participants (at least 1)");
   ObservedData data;
   std::array<bool, 4> given{};
-  for (std::string_view item : SplitFields(text)) {
+  std::array<bool, 5> seen{};
+  for (std::string_view item : SplitList(text)) {
     const std::size_t equals = item.find('=');
     const std::string_view key = item.substr(0, equals);
     const std::optional<double> value =
         equals == std::string_view::npos ? std::nullopt : ParseNumber(item.substr(equals + 1));
     if (!value || *value < 0)
-      return UsageError(std::string(option) +
-                        " takes NAME=MEAN pairs with means of 0 or more, not '" +
-                        std::string(item) + "'");
+      return UsageError(std::string(option) + " takes NAME=MEAN pairs with means of 0 or more, not '" +
+                        ShownText(item, QuotedLimit) + "'");
+    std::size_t c = 0;
+    while (c < 4 && CountColumns[c] != key) ++c;
+    if (c == 4 && key != "favours_a")
+      return UsageError(std::string(option) + ": unknown statistic '" + ShownText(key, QuotedLimit) + "'");
+    if (seen[c]) return UsageError(std::string(option) + ": " + std::string(key) + " is given twice");
+    seen[c] = true;
     if (key == "favours_a") {
       if (*value > 1) return UsageError(std::string(option) + ": favours_a is a share from 0 to 1");
       data.favoursA = *value;
       data.favoursParticipants = participants;
       continue;
     }
-    std::size_t c = 0;
-    while (c < 4 && CountColumns[c] != key) ++c;
-    if (c == 4)
-      return UsageError(std::string(option) + ": unknown statistic '" + std::string(key) + "'");
     data.meanCounts[c] = *value;
     given[c] = true;
   }

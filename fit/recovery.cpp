@@ -1,6 +1,8 @@
 #include "fit/recovery.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 #include "batch/batch_statistics.h"
 #include "fit/counter_draws.h"
@@ -10,18 +12,24 @@
 namespace quillane::fit {
 
 ObservedData SimulatedData(const ModelParameters& design, std::uint64_t participants,
-                           std::uint64_t seed) {
+                           std::uint64_t seed, const std::atomic<bool>* stop) {
   kernel::LockstepKernel kernel(design);
-  std::vector<RunResults> runs(participants);
-  kernel.Run(seed, runs);
+  // Run a block at a time, so that a million participants take little memory and a stop is
+  // heard between blocks.
+  std::vector<RunResults> runs(std::min<std::uint64_t>(participants, 1024));
   ObservedData data;
   data.participants = participants;
   double phi = 0, favours = 0;
-  for (const RunResults& run : runs) {
-    for (std::size_t c = 0; c < 4; ++c)
-      data.meanCounts[c] += run.counts[RecallCells[c][0]][RecallCells[c][1]];
-    phi += Phi(run.counts);
-    favours += run.z[0] > 0 ? 1.0 : run.z[0] == 0 ? 0.5 : 0.0;
+  for (std::uint64_t done = 0; done < participants && !(stop && *stop); done += runs.size()) {
+    const std::span<RunResults> block =
+        std::span(runs).first(std::min<std::uint64_t>(runs.size(), participants - done));
+    kernel.Run(seed + done, block);
+    for (const RunResults& run : block) {
+      for (std::size_t c = 0; c < 4; ++c)
+        data.meanCounts[c] += run.counts[RecallCells[c][0]][RecallCells[c][1]];
+      phi += Phi(run.counts);
+      favours += run.z[0] > 0 ? 1.0 : run.z[0] == 0 ? 0.5 : 0.0;
+    }
   }
   const double n = static_cast<double>(participants);
   for (double& mean : data.meanCounts) mean /= n;
@@ -35,6 +43,11 @@ ObservedData SimulatedData(const ModelParameters& design, std::uint64_t particip
 Result<RecoveryResult> Recover(const RecoveryRequest& request, FitObserver& observer,
                                const std::atomic<bool>& stop) {
   if (request.repeats < 1) return UsageError("--repeats takes a whole number from 1");
+  // Every fit is checked before any participant is simulated: a data set is simulated whole.
+  FitRequest checked{request.truth,     request.free,          {}, 0, request.threads,
+                     request.particles, request.maxSimulations};
+  checked.data.participants = request.participants;
+  if (Result<> valid = CheckRequest(checked); !valid) return std::unexpected(valid.error());
   if (Result<> valid = ValidateParameters(request.truth); !valid)
     return std::unexpected(valid.error());
   const std::size_t dims = request.free.size();
@@ -47,7 +60,7 @@ Result<RecoveryResult> Recover(const RecoveryRequest& request, FitObserver& obse
     FitRequest fit{request.truth,
                    request.free,
                    SimulatedData(request.truth, request.participants,
-                                 DrawKey(request.seed, repeat, 0, 0, DrawPurpose::DataSet)),
+                                 DrawKey(request.seed, repeat, 0, 0, DrawPurpose::DataSet), &stop),
                    DrawKey(request.seed, repeat, 1, 0, DrawPurpose::DataSet),
                    request.threads,
                    request.particles,

@@ -35,9 +35,9 @@ struct RecoveryResult {
 };
 
 // The data of `participants` simulated participants of the design, from the seed: every
-// participant's table and whether it favours A.
+// participant's table and whether it favours A. Once `stop` is set the rest is left out.
 ObservedData SimulatedData(const ModelParameters& design, std::uint64_t participants,
-                           std::uint64_t seed);
+                           std::uint64_t seed, const std::atomic<bool>* stop = nullptr);
 
 // Runs every repeat; `observer` hears of each fit's generations.
 Result<RecoveryResult> Recover(const RecoveryRequest& request, FitObserver& observer,

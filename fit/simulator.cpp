@@ -1,8 +1,16 @@
 #include "fit/simulator.h"
 
+#include <algorithm>
+
 #include "kernel/kernel_design.h"
 
 namespace quillane::fit {
+namespace {
+
+// Participants simulated at a time.
+constexpr std::uint64_t BlockRuns = 1024;
+
+}  // namespace
 
 ModelParameters WithValues(ModelParameters design, std::span<const FreeParameter> free,
                            std::span<const double> values) {
@@ -12,7 +20,12 @@ ModelParameters WithValues(ModelParameters design, std::span<const FreeParameter
 
 Simulator::Simulator(const ModelParameters& design, std::span<const FreeParameter> free,
                      const ModelParameters& largest, std::uint64_t participants)
-    : base_(design), design_(design), free_(free), kernel_(design), runs_(participants) {
+    : base_(design),
+      design_(design),
+      participants_(participants),
+      free_(free),
+      kernel_(design),
+      runs_(std::min<std::uint64_t>(participants, BlockRuns)) {
   kernel_.Reserve(largest);
 }
 
@@ -26,10 +39,20 @@ bool Simulator::SetValues(std::span<const double> values) {
   return true;
 }
 
-std::span<const RunResults> Simulator::Run(std::uint64_t firstSeed) {
+bool Simulator::Run(std::uint64_t firstSeed, std::span<const StatisticKind> kinds,
+                    std::uint64_t favoursParticipants, std::span<double> out,
+                    const std::atomic<bool>& stop) {
   if (!(kernel_.Parameters() == design_)) kernel_.SetParameters(design_);
-  kernel_.Run(firstSeed, runs_);
-  return runs_;
+  StatisticSums sums;
+  for (std::uint64_t done = 0; done < participants_; done += runs_.size()) {
+    if (stop) return false;
+    const std::span<RunResults> block =
+        std::span(runs_).first(std::min<std::uint64_t>(runs_.size(), participants_ - done));
+    kernel_.Run(firstSeed + done, block);
+    sums.Add(block, favoursParticipants);
+  }
+  sums.Statistics(design_, kinds, favoursParticipants, out);
+  return true;
 }
 
 }  // namespace quillane::fit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,13 +21,18 @@ class Simulator {
 
   // The design with the free parameters at `values`; false when the model cannot run it.
   bool SetValues(std::span<const double> values);
-  // The participants of the design set last: participant i has seed firstSeed + i.
-  std::span<const RunResults> Run(std::uint64_t firstSeed);
+  // The statistics (`kinds`, into `out`) of the participants of the design set last:
+  // participant i has seed firstSeed + i. They are run a block at a time, so that a simulator
+  // holds the same memory however many participants there are; false, with `out` unfinished,
+  // when `stop` was set meanwhile.
+  bool Run(std::uint64_t firstSeed, std::span<const StatisticKind> kinds,
+           std::uint64_t favoursParticipants, std::span<double> out, const std::atomic<bool>& stop);
 
   const ModelParameters& Design() const { return design_; }
 
  private:
   ModelParameters base_, design_;
+  std::uint64_t participants_;
   std::span<const FreeParameter> free_;
   kernel::LockstepKernel kernel_;
   std::vector<RunResults> runs_;

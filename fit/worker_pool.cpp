@@ -1,9 +1,24 @@
 #include "fit/worker_pool.h"
 
+#include <system_error>
+
 namespace quillane::fit {
 
 WorkerPool::WorkerPool(int workers) {
-  for (int w = 1; w < workers; ++w) helpers_.emplace_back([this, w] { Help(w); });
+  // A thread the system cannot start (no memory for its stack, too many threads) leaves the pool
+  // with fewer: the work is the same, only slower. Such a failure means the process is at a limit,
+  // so half of the threads that did start are let go again, leaving room for the work's own
+  // memory. This is the one place an exception is caught: std::thread reports nothing else.
+  try {
+    for (int w = 1; w < workers; ++w) helpers_.emplace_back([this, w] { Help(w); });
+  } catch (const std::system_error&) {
+    {
+      std::lock_guard lock(mutex_);
+      kept_ = static_cast<int>(helpers_.size()) / 2 + 1;
+    }
+    wake_.notify_all();
+    helpers_.resize(static_cast<std::size_t>(kept_ - 1));
+  }
 }
 
 WorkerPool::~WorkerPool() {
@@ -24,8 +39,8 @@ void WorkerPool::Help(int worker) {
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return closing_ || job_ != seen; });
-      if (closing_) return;
+      wake_.wait(lock, [&] { return closing_ || worker >= kept_ || job_ != seen; });
+      if (closing_ || worker >= kept_) return;
       seen = job_;
       ++busy_;
     }

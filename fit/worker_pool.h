@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -38,6 +39,7 @@ class WorkerPool {
   std::atomic<std::size_t> next_ = 0;
   std::uint64_t job_ = 0;
   int busy_ = 0;
+  int kept_ = INT_MAX;  // helpers numbered from here on leave
   bool closing_ = false;
 };
 

@@ -155,8 +155,8 @@ QWidget* LabWindow::RightSide() {
   measure_ = new QComboBox(side);
   for (SweepMeasure m : AllSweepMeasures)
     measure_->addItem(QString::fromUtf8(MeasureName(m).data()));
-  measure_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  measure_->setMinimumContentsLength(16);
+  // As wide as its longest measure, which a shorter box would cut ("share to B minus present…").
+  measure_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   measure_->setToolTip(
       QStringLiteral("The measure charted for a sweep of two parameters, and for a sweep of one "
                      "where its three charts do not fit side by side"));

@@ -28,6 +28,10 @@ struct ParameterInfo {
   std::string_view help;
   double (*get)(const ModelParameters&);
   void (*set)(ModelParameters&, double);
+  // Why a fit cannot estimate the parameter, when none of the fit's statistics (the shares of
+  // each valence attributed to A, the mean phi, the share favouring A) depends on it; "" when
+  // they do.
+  std::string_view notFitted = {};
 };
 
 namespace detail {
@@ -42,8 +46,8 @@ constexpr void Set(ModelParameters& p, double value) {
 }
 template <auto Member>
 constexpr ParameterInfo Entry(std::string_view name, ValueKind kind, double min, double max,
-                              std::string_view help) {
-  return {name, kind, min, max, help, &Get<Member>, &Set<Member>};
+                              std::string_view help, std::string_view notFitted = {}) {
+  return {name, kind, min, max, help, &Get<Member>, &Set<Member>, notFitted};
 }
 
 }  // namespace detail
@@ -77,9 +81,13 @@ inline constexpr std::array<ParameterInfo, 12> ParameterTable = {{
     detail::Entry<&ModelParameters::exponent>("exponent", ValueKind::OddWhole, 1, 15,
                                               "activation = similarity to this power"),
     detail::Entry<&ModelParameters::fade>("fade", ValueKind::Whole, 0, MaxFeatures,
-                                          "a trace that lost more features than this is faded"),
+                                          "a trace that lost more features than this is faded",
+                                          "it only marks traces as faded, which no statistic of "
+                                          "a fit counts"),
     detail::Entry<&ModelParameters::shuffle_passes>("shuffle_passes", ValueKind::Whole, 0, 100,
-                                                    "passes of the presentation-order shuffle"),
+                                                    "passes of the presentation-order shuffle",
+                                                    "the order of presentation it shuffles "
+                                                    "leaves every statistic of a fit as it is"),
 }};
 
 // The parameter of that name, or nullptr.

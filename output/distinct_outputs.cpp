@@ -44,21 +44,44 @@ std::vector<std::string> KeysOf(const std::string& name) {
   return {};
 }
 
+// What makes an input the same as an output: the file it leads to, unless it is a character
+// device (read, as /dev/null is, without harm) or cannot be found (refused when it is read).
+std::vector<std::string> InputKeysOf(const std::string& path) {
+  struct stat info {};
+  if (path == "-" || stat(path.c_str(), &info) != 0 || S_ISCHR(info.st_mode)) return {};
+  std::vector<std::string> keys{FileKey(info)};
+  if (char resolved[PATH_MAX]; realpath(path.c_str(), resolved))
+    keys.push_back("path " + std::string(resolved));
+  return keys;
+}
+
+bool Shared(const std::vector<std::string>& first, const std::vector<std::string>& second) {
+  return std::ranges::any_of(
+      second, [&](const std::string& key) { return std::ranges::find(first, key) != first.end(); });
+}
+
 std::string Shown(const NamedOutput& output) {
   return output.named ? output.option + " " + ShownPath(output.target) : output.option;
 }
 
 }  // namespace
 
-Result<> CheckDistinctOutputs(std::span<const NamedOutput> outputs) {
+Result<> CheckDistinctOutputs(std::span<const NamedOutput> outputs,
+                              std::span<const NamedInput> inputs) {
   std::vector<std::vector<std::string>> keys;
   for (const NamedOutput& output : outputs) keys.push_back(KeysOf(output.target));
+  for (const NamedInput& input : inputs) {
+    const std::vector<std::string> read = InputKeysOf(input.path);
+    for (std::size_t o = 0; o < outputs.size(); ++o)
+      if (Shared(read, keys[o]))
+        return UsageError(Shown(outputs[o]) + " is " + input.what + " " + ShownPath(input.path) +
+                          ": an output never replaces an input");
+  }
   for (std::size_t second = 0; second < outputs.size(); ++second)
     for (std::size_t first = 0; first < second; ++first)
-      for (const std::string& key : keys[second])
-        if (std::ranges::find(keys[first], key) != keys[first].end())
-          return UsageError(Shown(outputs[first]) + " and " + Shown(outputs[second]) +
-                            " are the same file");
+      if (Shared(keys[first], keys[second]))
+        return UsageError(Shown(outputs[first]) + " and " + Shown(outputs[second]) +
+                          " are the same file");
   return {};
 }
 

@@ -108,6 +108,11 @@ OutputFile::OutputFile(std::string target, Temporary temporary, const std::atomi
     Fail("cannot create", resolved.error);
     return;
   }
+  // A disk or a partition: written through, its filesystem would be lost.
+  if (resolved.kind == OutputTarget::Kind::Device && S_ISBLK(resolved.info.st_mode)) {
+    error_ = "cannot create " + ShownPath(target_) + ": a block device is never an output";
+    return;
+  }
   const bool opened =
       resolved.kind == OutputTarget::Kind::New || resolved.kind == OutputTarget::Kind::Regular
           ? OpenReplacement(resolved, temporary)
@@ -137,7 +142,16 @@ bool OutputFile::OpenReplacement(const OutputTarget& target, Temporary temporary
     });
     return fd_ >= 0;
   };
-  if (fd_ < 0 && !UnderFreeName(linked_, createNamed)) return Fail("cannot create", errno);
+  if (fd_ < 0 && !UnderFreeName(linked_, createNamed)) {
+    // The folder exists (it is open), so a file that cannot be made in it says the folder takes
+    // no new files, as /proc does: a file there is never replaced.
+    if (errno == ENOENT) {
+      error_ = "cannot create " + ShownPath(target_) + ": its folder takes no new files";
+      Discard();
+      return false;
+    }
+    return Fail("cannot create", errno);
+  }
   if (existed_ && !KeepOwnerAndMode(fd_, target.info)) return Fail("cannot create", errno);
   return true;
 }

@@ -17,8 +17,9 @@ namespace quillane {
 //   and the file it leads to is replaced. A file the process could not open for writing is not
 //   replaced either, as a shell's `>` would not write it. Until then the target is left as it
 //   was, and nothing is left behind.
-// - Anything else (a device, a FIFO, a socket, /dev/stdout, /dev/fd/N, and "-" for standard
-//   output) is written through in order, never replaced.
+// - Anything else (a character device, a FIFO, a socket, /dev/stdout, /dev/fd/N, and "-" for
+//   standard output) is written through in order, never replaced. A block device (a disk) is
+//   refused.
 // Once an interrupt has been caught (see interrupts.h), a write that is blocked or interrupted
 // fails instead of going on.
 class OutputFile final : public ByteSink {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <span>
 
 #include "python/batch_files.h"
 #include "python/python_poll.h"
@@ -130,6 +131,12 @@ BatchOutcome MergeCall(const std::vector<std::string>& states,
                        const std::optional<std::string>& state) {
   std::optional<OutputFile> stateFile;
   if (state) {
+    // The state written is never one of those read.
+    std::vector<NamedInput> inputs;
+    for (const std::string& path : states) inputs.push_back({"the state", path});
+    const NamedOutput output{"state", *state};
+    if (Result<> distinct = CheckDistinctOutputs(std::span(&output, 1), inputs); !distinct)
+      Raise(distinct.error());
     stateFile.emplace(*state);
     if (!stateFile->Ok()) Raise(Failed(stateFile->Error()).error());
   }

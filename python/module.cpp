@@ -101,6 +101,7 @@ PYBIND11_MODULE(_quillane, m) {
   using namespace quillane::python;
   m.doc() = "The engine of the quillane package; use quillane instead.";
   m.attr("MAX_THREADS") = quillane::MaxThreads;
+  m.attr("MAX_SWEEP_POINTS") = quillane::MaxSweepPoints;
   m.attr("PROGRAM") = ModuleProgram();
   m.attr("VERSION") = QUILLANE_VERSION;
   py::class_<BatchOutcome>(m, "BatchOutcome")

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "base/counted.h"
 #include "model/parameter_table.h"
 
 namespace quillane {
@@ -85,7 +86,20 @@ Json FactsJson(const Provenance& p) {
                 {"sweeps", SweepsJson(p.sweeps)}};
   if (!p.command.empty()) facts["command"] = p.command;
   if (!p.experiment.empty()) facts["experiment"] = p.experiment;
+  if (p.shard)
+    facts["shard"] = {
+        {"index", p.shard->index}, {"count", p.shard->count}, {"runs", p.shard->runs}};
   return facts;
+}
+
+// The caption; a shard's files say which shard they are and how many runs they hold, as the runs
+// per point are the whole batch's.
+std::string TitleOf(const Provenance& p) {
+  std::string title = CaptionText(p);
+  if (p.shard)
+    title += " · shard " + std::to_string(p.shard->index) + "/" + std::to_string(p.shard->count) +
+             ", holding " + Counted(p.shard->runs, "run", "runs") + " of the batch";
+  return title;
 }
 
 }  // namespace
@@ -103,10 +117,13 @@ std::string DataPackageText(const Provenance& provenance, const std::vector<Data
                          {"schema", SchemaOf(file.header, swept)}});
   const Json package = {{"profile", "tabular-data-package"},
                         {"name", "quillane-batch"},
-                        {"title", CaptionText(provenance)},
+                        {"title", TitleOf(provenance)},
                         {"resources", resources},
                         {"quillane", FactsJson(provenance)}};
-  return package.dump(2) + "\n";
+  // A name or command line that is not UTF-8 (a file name can be any bytes) cannot be JSON text:
+  // each byte that is not part of a UTF-8 character is written as U+FFFD, the replacement
+  // character.
+  return package.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace quillane

@@ -22,7 +22,7 @@ struct DataResource {
 
 // The package's JSON text, ended by a newline. Columns named as a swept parameter take that
 // parameter's type; counts, seeds and indices are integers; the rest are numbers, an empty field
-// meaning no value.
+// meaning no value. Bytes of a name that are not UTF-8 are written as U+FFFD.
 std::string DataPackageText(const Provenance& provenance, const std::vector<DataResource>& files);
 
 }  // namespace quillane

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "base/counted.h"
 #include "batch/batch_summary.h"
 #include "model/parameter_table.h"
 #include "report/point_table.h"
@@ -102,8 +103,8 @@ std::string SummaryText(const BatchStatistics& stats, const ModelParameters& des
 std::string SweepReportHead(const std::vector<Sweep>& sweeps, const ModelParameters& base,
                             std::size_t points, std::uint64_t runs, std::uint64_t firstSeed,
                             std::uint64_t lastSeed) {
-  std::string text = "Sweep: " + std::to_string(points) + " points of " + std::to_string(runs) +
-                     " runs, seeds " + std::to_string(firstSeed) + " to " +
+  std::string text = "Sweep: " + Counted(points, "point", "points") + " of " +
+                     std::to_string(runs) + " runs, seeds " + std::to_string(firstSeed) + " to " +
                      std::to_string(lastSeed) + " at every point\n";
   const std::string set = ChangedParametersText(base);
   if (!set.empty()) text += "Parameters at every point: " + set + "\n";

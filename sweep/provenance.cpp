@@ -10,7 +10,7 @@ namespace quillane {
 Provenance ProvenanceOf(const BatchDesign& design, std::string program, std::string command,
                         std::string experiment) {
   return {std::move(program), std::move(command), std::move(experiment), design.firstSeed,
-          design.runs,        design.parameters,  design.sweeps};
+          design.runs,        design.parameters,  design.sweeps,         {}};
 }
 
 std::vector<std::string> ChangedParameters(const Provenance& provenance) {

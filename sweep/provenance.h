@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ namespace quillane {
 
 // Where the outputs of a batch came from: enough to run it again and to tell it from another.
 // Output files carry it (the data package beside the CSVs, chart files and captions).
+// The part of a batch a shard ran: shard `index` of `count`, holding `runs` of the runs.
+struct ShardPart {
+  std::uint64_t index = 0, count = 0, runs = 0;
+};
+
 struct Provenance {
   std::string program;     // name and version, as --version prints them
   std::string command;     // the command line, as a shell would read it back; "" when none
@@ -20,6 +26,7 @@ struct Provenance {
   std::uint64_t runs = 0;  // per point
   ModelParameters parameters;
   std::vector<Sweep> sweeps;
+  std::optional<ShardPart> shard;  // when the files are a shard's
 };
 
 Provenance ProvenanceOf(const BatchDesign& design, std::string program, std::string command = {},

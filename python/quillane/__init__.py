@@ -16,6 +16,7 @@ from __future__ import annotations
 
 import csv
 import io
+import itertools
 import numbers
 import os
 from collections.abc import Iterable, Mapping
@@ -60,8 +61,17 @@ def _values_text(name: str, values) -> str:
     if isinstance(values, str):
         return values
     if isinstance(values, Iterable):
+        # One value past the most a sweep takes is enough for the engine to refuse it: the rest
+        # of a long range or generator is never made.
+        values = itertools.islice(values, _quillane.MAX_SWEEP_POINTS + 1)
         return ",".join(_value_text(name, v) for v in values)
     raise TypeError(f"sweep takes values or a range for {name}, not {type(values).__name__}")
+
+
+def _path(path):
+    """A file name as the engine takes it: bytes, so that a name that is not UTF-8 (``bytes``, or
+    ``str`` with the surrogates ``os.fsdecode`` gives such names) reaches the file it names."""
+    return None if path is None else os.fsencode(path)
 
 
 def _sweep_texts(sweep) -> list[str]:
@@ -242,7 +252,7 @@ def _shard_text(shard) -> str:
 
 
 def _file_fields(**files) -> list[tuple[str, str]]:
-    return [(field, os.fspath(path)) for field, path in files.items() if path is not None]
+    return [(field, _path(path)) for field, path in files.items() if path is not None]
 
 
 def _batch_fields(runs, seed, threads, sweep, link, shard, params) -> list:
@@ -298,8 +308,8 @@ def merge(states: Iterable[str | os.PathLike], state: str | os.PathLike | None =
     shards, to be merged again later (the result then has no points and an empty summary)."""
     if isinstance(states, (str, bytes, os.PathLike)):
         raise TypeError("merge takes a list of state files")
-    outcome = _quillane.merge([os.fspath(s) for s in states],
-                              None if state is None else os.fspath(state))
+    outcome = _quillane.merge([_path(s) for s in states],
+                              _path(state))
     return BatchResult(outcome)
 
 
@@ -308,7 +318,7 @@ def plot(result: BatchResult, path: str | os.PathLike) -> None:
     of z_A beside cued recall, a sweep each measure against its parameters."""
     if not isinstance(result, BatchResult):
         raise TypeError("plot takes the result of quillane.batch or quillane.merge")
-    result._outcome.plot(os.fspath(path))
+    result._outcome.plot(_path(path))
 
 
 def _free_texts(free) -> list[str]:
@@ -364,7 +374,7 @@ def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
     seed = _quillane.seed_from_clock() if seed is None else seed
     fields = [("seed", _whole(seed, "seed"))]
     if data is not None:
-        fields.append(("data", os.fspath(data)))
+        fields.append(("data", _path(data)))
     if observed is not None:
         fields.append(("observed", _observed_text(observed)))
     for name, value in (("participants", participants), ("threads", threads),
@@ -394,7 +404,7 @@ def _override_fields(overrides: Mapping) -> list:
         elif key in _EXPERIMENT_WHOLE:
             fields.append((key, _whole(value, key)))
         elif key in _EXPERIMENT_FILES:
-            fields.append((key, os.fspath(value)))
+            fields.append((key, _path(value)))
         elif key == "observed":
             fields.append(("observed", _observed_text(value)))
         elif key == "shard":
@@ -425,7 +435,7 @@ def run_experiment(path: str | os.PathLike, runs_table: bool = False, progress: 
     fields = _override_fields(overrides)
     bar = _Progress(progress)
     try:
-        outcome = _quillane.run_experiment(os.fspath(path), fields, bool(runs_table),
+        outcome = _quillane.run_experiment(_path(path), fields, bool(runs_table),
                                            bar.callback())
     finally:
         bar.close()

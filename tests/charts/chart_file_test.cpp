@@ -184,6 +184,27 @@ TEST_F(PlotOption, DrawsThePictureOfTheBatchsStatistics) {
   }
 }
 
+// A fit's chart carries its caption as a batch's does: drawn under the charts and in the picture's
+// metadata, naming the data, the fit's settings, the free parameters and what the fit took.
+TEST_F(PlotOption, AFitsChartCarriesItsCaption) {
+  const std::string data = scratch.Path("d.csv");
+  ASSERT_EQ(Sim("--runs 20 --seed 3 --quiet --csv " + data).status, 0);
+  const std::string png = scratch.Path("fit.png");
+  const auto fit = Sim("fit " + data +
+                       " --free loss --free exponent=1:5 --set fade=4 --seed 1 --particles 30"
+                       " --max-simulations 100 --quiet --plot " +
+                       png);
+  ASSERT_EQ(fit.status, 0) << fit.err;
+  const QImage picture = Decoded(Contents(png));
+  const std::string caption = picture.text(QStringLiteral("Description")).toStdString();
+  const std::string expected = "Quillane fit of " + data +
+                               ": 20 participants, seed 1, 30 particles; fade=4; free loss 0 to "
+                               "1, exponent 1 to 5; ";
+  EXPECT_EQ(caption.substr(0, expected.size()), expected);
+  EXPECT_TRUE(caption.ends_with(" data sets simulated")) << caption;
+  EXPECT_EQ(picture.text(QStringLiteral("Software")), QStringLiteral("Quillane"));
+}
+
 TEST_F(PlotOption, RefusesWhatItCannotWriteAndLeavesNothing) {
   struct Case {
     std::string args;

@@ -116,17 +116,49 @@ TEST(FitEngine, RefusesRequestsItCannotRun) {
   good.data = quillane::fit::SimulatedData(good.design, 10, 1);
   good.free = {Free("loss")};
   ASSERT_TRUE(quillane::CheckFit(good));
-  std::vector<FitRequest> bad(5, good);
+  std::vector<FitRequest> bad(9, good);
   bad[0].free.clear();
   bad[1].free.push_back(Free("loss"));
   bad[2].particles = 5;
   bad[3].maxSimulations = static_cast<std::uint64_t>(good.particles);
   bad[4].free = {Free("valence_noise")};  // up to 64 features more than a word holds
+  bad[5].free = {Free("fade")};           // moves none of the statistics
+  bad[6].free = {Free("shuffle_passes")};
+  bad[7].free = {Free("loss=0:1e-200")};  // the moves' variance would underflow
+  bad[8].data.participants = 1000001;
   for (const FitRequest& request : bad) {
     const auto checked = quillane::CheckFit(request);
     ASSERT_FALSE(checked);
     EXPECT_EQ(checked.error().kind, quillane::ErrorKind::Usage);
   }
+  RecoveryRequest recovery;
+  recovery.free = {Free("loss")};
+  recovery.participants = 100000000;  // refused before a participant is simulated
+  quillane::FitObserver quiet;
+  const std::atomic<bool> stop = false;
+  const auto recovered = quillane::RunRecovery(recovery, quiet, stop);
+  ASSERT_FALSE(recovered);
+  EXPECT_EQ(recovered.error().message, "a fit needs data of 1 to 1000000 participants");
+}
+
+// A posterior held against a bound of its prior is noted in the summary; one in the middle of
+// its range is not.
+TEST(FitEngine, TheSummaryNotesAPosteriorAgainstABound) {
+  FitRequest request;
+  request.design.loss = 0.9;
+  request.data = quillane::fit::SimulatedData(request.design, 40, 1);
+  request.seed = 1;
+  request.particles = 100;
+  request.maxSimulations = 2000;
+  request.threads = 2;
+  request.free = {Free("loss=0:0.2")};
+  const std::string held = quillane::FitSummaryText(request, Fit(request));
+  EXPECT_NE(held.find("\nnote: the posterior of loss lies against the top of its prior (0.2); "
+                      "the data may favour values beyond it\n"),
+            std::string::npos)
+      << held;
+  request.free = {Free("loss")};
+  EXPECT_EQ(quillane::FitSummaryText(request, Fit(request)).find("note:"), std::string::npos);
 }
 
 TEST(FitEngine, AStopFlagInterruptsTheFit) {

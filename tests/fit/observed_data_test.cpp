@@ -29,6 +29,20 @@ TEST(ParticipantCsv, RefusesEachFaultNamingFileLineAndColumn) {
       {std::string(Header) + "18,8,9\n", "d.csv: line 2, column 4:"},
       {"a_desirable,a_undesirable,b_desirable,b_undesirable,favours_a\n18,8,9,4,2\n",
        "d.csv: line 2, column favours_a:"},
+      {"a_desirable,a_undesirable,b_desirable,b_undesirable,b_desirable\n18,8,9,4,9\n",
+       "d.csv: line 1, column b_desirable: the header names the column b_desirable twice"},
+      {std::string(Header) + "18,8,\"9,4\n",
+       "d.csv: line 2, column 3: a quoted field does not end"},
+      {std::string(Header) + "18,8,\"9\"x,4\n", "d.csv: line 2, column 3: text follows a quoted"},
+      {std::string(Header) + "18,8,9," + std::string(5000, '4') + "\n",
+       "d.csv: line 2, column 4: a field of more than 1024 bytes"},
+      // Sums past the counts' type are refused before they are added.
+      {std::string(Header) + "9223372036854775807,8,9223372036854775807,4\n",
+       "d.csv: line 2, column a_desirable: '9223372036854775807' is not a count"},
+      {std::string(Header) + "18,8,9,4\n18,8,9,4,\x1b" + std::string(400, 'x') + "\n",
+       "d.csv: line 3, column 5: the row has 5 fields"},
+      {std::string(Header) + "18,8,\x1b" + std::string(400, 'x') + ",4\n",
+       "d.csv: line 2, column b_desirable: '\\x1bxxx"},
   };
   for (const Case& c : cases) {
     const auto read = ReadParticipantCsv(c.text, "d.csv", ModelParameters{});
@@ -36,7 +50,32 @@ TEST(ParticipantCsv, RefusesEachFaultNamingFileLineAndColumn) {
     EXPECT_EQ(read.error().kind, quillane::ErrorKind::Failure) << c.text;
     EXPECT_EQ(read.error().message.rfind(c.where, 0), 0u) << read.error().message;
     EXPECT_EQ(read.error().message.find('\n'), std::string::npos) << read.error().message;
+    EXPECT_LE(read.error().message.size(), 200u) << read.error().message;
   }
+}
+
+// CSV rules: a quoted field may hold commas and doubled quotes; a count may be written as a
+// number ("18.0"), as favours_a may ("1.0").
+TEST(ParticipantCsv, ReadsQuotedFieldsAndWholeNumbersWrittenAsDecimals) {
+  const auto read = ReadParticipantCsv(
+      "\"a_desirable\",a_undesirable,note,b_desirable,b_undesirable,favours_a\n"
+      "18.0,8,\"one, \"\"two\"\"\",9,4,1.0\n 27 , 0 ,\"\",0,12,0\n",
+      "q.csv", ModelParameters{});
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(read->participants, 2u);
+  EXPECT_DOUBLE_EQ(read->meanCounts[0], 22.5);
+  EXPECT_DOUBLE_EQ(read->meanCounts[2], 4.5);
+  EXPECT_DOUBLE_EQ(*read->favoursA, 0.5);
+}
+
+// More participants than a fit takes are refused while reading, naming the file and the line.
+TEST(ParticipantCsv, RefusesMoreRowsThanAFitTakes) {
+  std::string text = Header;
+  for (int i = 0; i <= 1000000; ++i) text += "18,8,9,4\n";
+  const auto read = ReadParticipantCsv(text, "big.csv", ModelParameters{});
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message,
+            "big.csv: line 1000002: more than 1000000 participants, the most a fit takes");
 }
 
 // A batch's CSV (extra columns, the recalled_ spelling of a sweep, CRLF line ends, favours_a
@@ -77,7 +116,9 @@ TEST(ObservedMeans, ReadsMeansAndRefusesWhatIsNotAMean) {
                           "a_desirable=20,a_undesirable=8,b_desirable=9,b_undesirable=4",
                           "a_desirable=18,a_undesirable=8,b_desirable=9,b_undesirable=4,z=1",
                           "a_desirable=18,a_undesirable=8,b_desirable=9,b_undesirable=4,"
-                          "favours_a=2"}) {
+                          "favours_a=2",
+                          "a_desirable=18,a_undesirable=8,b_desirable=9,b_undesirable=4,"
+                          "b_undesirable=4"}) {
     const auto read = quillane::ReadFitMeans(bad, 40, ModelParameters{});
     ASSERT_FALSE(read) << bad;
     EXPECT_EQ(read.error().kind, quillane::ErrorKind::Usage) << bad;
