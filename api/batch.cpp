@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 
 #include "batch/batch_engine.h"
 #include "quillane/parameters.h"
@@ -70,9 +69,7 @@ std::string BatchObserver::RefusedBy() const {
 }
 
 int ThreadsOf(const Batch& batch) {
-  if (batch.threads > 0) return batch.threads;
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return hardware == 0 ? 1 : static_cast<int>(std::min<unsigned>(hardware, MaxThreads));
+  return WorkerThreads(batch.threads);
 }
 
 Result<BatchDesign> DesignOf(const Batch& batch) {

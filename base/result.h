@@ -19,6 +19,9 @@ enum class ErrorKind {
 struct Error {
   ErrorKind kind = ErrorKind::Failure;
   std::string message;
+  // The field of a request the error is about ("runs", "sweep"), so that a front end can point
+  // at it in its own way; "" when it is about no one field.
+  std::string field = {};
 };
 
 // A value of T, or the Error that kept it from being made. Result<> holds no value.
@@ -31,13 +34,17 @@ class [[nodiscard]] Result : public std::expected<T, Error> {
 };
 
 inline std::unexpected<Error> Failed(std::string message) {
-  return std::unexpected(Error{ErrorKind::Failure, std::move(message)});
+  return std::unexpected(Error{ErrorKind::Failure, std::move(message), {}});
 }
 inline std::unexpected<Error> UsageError(std::string message) {
-  return std::unexpected(Error{ErrorKind::Usage, std::move(message)});
+  return std::unexpected(Error{ErrorKind::Usage, std::move(message), {}});
+}
+// A usage error about one field of a request.
+inline std::unexpected<Error> FieldError(std::string field, std::string message) {
+  return std::unexpected(Error{ErrorKind::Usage, std::move(message), std::move(field)});
 }
 inline std::unexpected<Error> InterruptedError(std::string message = "interrupted") {
-  return std::unexpected(Error{ErrorKind::Interrupted, std::move(message)});
+  return std::unexpected(Error{ErrorKind::Interrupted, std::move(message), {}});
 }
 
 // The error of a failed result, passed on by a function that returns another kind of result:

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/data_package_files.h"
-#include "cli/experiment_file.h"
 #include "cli/kernel_choice.h"
 #include "cli/progress_bar.h"
 #include "cli/shared_outputs.h"
 #include "cli/version.h"
 #include "quillane/batch.h"
 #include "quillane/charts.h"
+#include "quillane/data_package_files.h"
+#include "quillane/experiment.h"
 #include "quillane/output.h"
 #include "quillane/report.h"
 #include "quillane/shard.h"

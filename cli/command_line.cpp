@@ -1,7 +1,5 @@
 #include "cli/command_line.h"
 
-#include <charconv>
-
 #include "base/shown_text.h"
 #include "cli/option_table.h"
 
@@ -168,23 +166,6 @@ std::string CommandText(std::string_view program, const std::vector<std::string_
     text += '\'';
   }
   return text;
-}
-
-std::optional<std::uint64_t> ParseUnsigned(std::string_view text) {
-  std::uint64_t value = 0;
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-std::optional<Shard> ParseShard(std::string_view text) {
-  const std::size_t slash = text.find('/');
-  if (slash == std::string_view::npos) return std::nullopt;
-  const auto index = ParseUnsigned(text.substr(0, slash));
-  const auto count = ParseUnsigned(text.substr(slash + 1));
-  if (!index || !count || *index >= *count) return std::nullopt;
-  return Shard{*index, *count};
 }
 
 }  // namespace quillane

@@ -9,6 +9,7 @@
 #include "cli/progress_bar.h"
 #include "cli/shared_outputs.h"
 #include "quillane/charts.h"
+#include "quillane/experiment.h"
 #include "quillane/fit.h"
 #include "quillane/output.h"
 
@@ -44,19 +45,24 @@ class ProgressObserver final : public FitObserver {
 int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
   std::vector<NamedInput> inputs;
   if (options.data) inputs.push_back({"the fit's data", *options.data});
-  if (const int shared = RefuseSharedOutputs(
-          {{"--posterior-csv", options.posteriorCsv}, {"--plot", options.plot}}, false, {}, inputs);
+  if (const int shared = RefuseSharedOutputs({{"--posterior-csv", options.posteriorCsv},
+                                              {"--plot", options.plot},
+                                              {"--save-experiment", options.saveExperiment}},
+                                             false, {}, inputs);
       shared != ExitOk)
     return shared;
-  const Result<ObservedData> data =
-      options.observed ? ReadFitMeans(*options.observed, *options.participants, options.parameters)
-                       : ReadFitData(*options.data, options.parameters);
+  const Result<ObservedData> data = FitDataOf(options, Spelling::Option);
   if (!data) return ExitWith(data.error());
   const FitRequest request = FitRequestOf(options, *data, seed);
   if (Result<> valid = CheckFit(request); !valid) return ExitWith(valid.error());
   const std::atomic<bool>& stop = CatchInterrupts();
   CommandFiles files;
   OutputFile* posterior = files.Open(options.posteriorCsv);
+  if (OutputFile* file = files.Open(options.saveExperiment); file && file->Status())
+    if (Result<> written =
+            file->Write(ExperimentText(options, seed, FolderOf(*options.saveExperiment)));
+        !written)
+      return ExitFailed(written.error().message);
   OutputFile* plot = files.Open(options.plot);
   if (options.posteriorCsv != "-") files.OpenStdout();
   if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
@@ -77,15 +83,7 @@ int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
 }
 
 int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
-  RecoveryRequest request;
-  request.truth = options.parameters;
-  request.free = options.free;
-  request.participants = *options.participants;
-  request.repeats = *options.repeats;
-  request.seed = seed;
-  request.threads = options.threads.value_or(0);
-  request.particles = options.particles.value_or(fit::DefaultParticles);
-  request.maxSimulations = options.maxSimulations.value_or(fit::DefaultMaxSimulations);
+  const RecoveryRequest request = RecoveryRequestOf(options, seed);
   const std::atomic<bool>& stop = CatchInterrupts();
   CommandFiles files;
   files.OpenStdout();

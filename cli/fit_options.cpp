@@ -1,41 +1,8 @@
 #include "cli/fit_options.h"
 
-#include <algorithm>
+#include "cli/sim_options.h"
 
 namespace quillane {
-namespace {
-
-// The free parameters may not be set too: the prior, not --set, gives their values.
-std::string FreeAndSet(const FitOptions& o) {
-  for (const FreeParameter& f : o.free)
-    if (std::ranges::find(o.set, f.parameter) != o.set.end())
-      return std::string(f.parameter->name) + " is both free and set";
-  return "";
-}
-
-// What holds between the options of fit and recover alike.
-std::string CheckFitTogether(const FitOptions& o) {
-  if (std::string error = FreeAndSet(o); !error.empty()) return error;
-  const auto particles = static_cast<std::uint64_t>(o.particles.value_or(fit::DefaultParticles));
-  if (o.maxSimulations.value_or(fit::DefaultMaxSimulations) < 2 * particles)
-    return "--max-simulations must be at least twice --particles";
-  if (Result<> valid = CheckDesign(o.parameters); !valid) return valid.error().message;
-  return "";
-}
-
-}  // namespace
-
-FitRequest FitRequestOf(const FitOptions& o, ObservedData data, std::uint64_t seed) {
-  FitRequest request;
-  request.design = o.parameters;
-  request.free = o.free;
-  request.data = std::move(data);
-  request.seed = seed;
-  request.threads = o.threads.value_or(0);
-  request.particles = o.particles.value_or(fit::DefaultParticles);
-  request.maxSimulations = o.maxSimulations.value_or(fit::DefaultMaxSimulations);
-  return request;
-}
 
 std::string FitUsage() {
   return "Usage: quillane-sim fit DATA.csv --free NAME[=LO:HI] ... [--set NAME=VALUE ...]\n"
@@ -65,29 +32,18 @@ std::string FitUsage() {
 Result<FitOptions> ParseFitOptions(const std::vector<std::string_view>& args) {
   Result<FitOptions> o = ReadOptions(Program::Fit, args);
   if (!o || o->help) return o;
-  if (!o->data && !o->observed) return UsageError("fit needs a data file or --observed");
-  if (o->data && o->observed) return UsageError("fit takes a data file or --observed, not both");
-  if (o->observed && !o->participants) return UsageError("--observed needs --participants N");
-  if (!o->observed && o->participants)
-    return UsageError("--participants goes with --observed; a data file counts its rows");
-  if (o->free.empty()) return UsageError("fit needs at least one --free parameter");
-  if (std::string error = CheckFitTogether(*o); !error.empty()) return UsageError(std::move(error));
+  if (o->experimentFile) o = WithExperiment(Program::Fit, args, *o);
+  if (!o) return o;
+  if (Result<> checked = CheckFitRequest(*o, Spelling::Option); !checked)
+    return std::unexpected(checked.error());
   return o;
 }
 
 Result<FitOptions> ParseRecoverOptions(const std::vector<std::string_view>& args) {
   Result<FitOptions> o = ReadOptions(Program::Recover, args);
   if (!o || o->help) return o;
-  if (o->free.empty()) return UsageError("recover needs at least one --free parameter");
-  if (!o->participants) return UsageError("recover needs --participants N");
-  if (!o->repeats) return UsageError("recover needs --repeats R");
-  if (std::string error = CheckFitTogether(*o); !error.empty()) return UsageError(std::move(error));
-  for (const FreeParameter& f : o->free) {
-    const double truth = f.parameter->get(o->parameters);
-    if (truth < f.low || truth > f.high)
-      return UsageError("the truth of " + std::string(f.parameter->name) +
-                        " lies outside its prior's range");
-  }
+  if (Result<> checked = CheckRecoveryRequest(*o, Spelling::Option); !checked)
+    return std::unexpected(checked.error());
   return o;
 }
 

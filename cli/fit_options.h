@@ -19,9 +19,6 @@ using FitOptions = CommandLine;
 Result<FitOptions> ParseFitOptions(const std::vector<std::string_view>& args);
 Result<FitOptions> ParseRecoverOptions(const std::vector<std::string_view>& args);
 
-// The fit the options ask for, of the data, from the seed.
-FitRequest FitRequestOf(const FitOptions& options, ObservedData data, std::uint64_t seed);
-
 // The text of `fit --help` and `recover --help`.
 std::string FitUsage();
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/data_package_files.h"
+#include "quillane/data_package_files.h"
 #include "quillane/output.h"
 
 namespace quillane {

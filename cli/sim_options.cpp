@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/experiment_file.h"
+#include "base/shown_text.h"
 #include "cli/kernel_choice.h"
 #include "quillane/charts.h"
+#include "quillane/experiment.h"
 #include "quillane/parameters.h"
 
 namespace quillane {
@@ -94,85 +95,47 @@ std::string SimUsage() {
          "                    AVX2, SCALAR) that set. The results are the same on every path.\n";
 }
 
-Batch BatchOf(const SimOptions& options, std::uint64_t firstSeed) {
-  Batch batch;
-  batch.runs = options.runs.value_or(0);
-  batch.seed = firstSeed;
-  batch.threads = options.threads.value_or(0);
-  batch.parameters = options.parameters;
-  batch.sweeps = options.sweeps;
-  batch.shard = options.shard;
-  batch.keepLogs = options.logs;
-  batch.keepPoints = options.plot.has_value();
-  return batch;
-}
-
 namespace {
 
 // What holds between the options once all are read; fills in the points.
-std::string CheckTogether(SimOptions& o) {
+Result<> CheckTogether(SimOptions& o) {
   if (!o.runs && (o.threads || o.csv || o.logs || o.quiet || o.pointsCsv || o.plot ||
                   !o.plotSlice.empty() || !o.sweeps.empty() || o.shard || o.state))
-    return NeedRunsList() + " need --runs";
-  if (o.shard && !o.state) return "--shard needs --state FILE for the shard's statistics";
-  if (o.shard && (o.pointsCsv || o.plot))
-    return "a shard has only part of the points' runs: give --points-csv and --plot to merge";
-  if ((o.logs ? 1 : 0) + (o.csv == "-" ? 1 : 0) + (o.pointsCsv == "-" ? 1 : 0) +
-          (o.state == "-" ? 1 : 0) >
-      1)
-    return "only one of --logs, --csv -, --points-csv - and --state - can have standard output";
-  for (const Sweep& s : SweptColumns(o.sweeps))
-    if (std::ranges::find(o.set, s.parameter) != o.set.end())
-      return std::string(s.parameter->name) + " is both set and swept";
-  if (Result<> grid = CheckSweeps(o.sweeps); !grid) return grid.error().message;
-  if (!o.plotSlice.empty() && !o.plot) return "--plot-slice needs --plot";
-  if (auto slice = SliceOf(o.sweeps, {}, {}, o.plotSlice); !slice) return slice.error().message;
-  const std::uint64_t count = PointCount(o.sweeps);
-  if (o.runs && *o.runs > UINT64_MAX / count)
-    return "--runs times the number of points must be below 2^64";
+    return UsageError(NeedRunsList() + " need --runs");
+  if (Result<> checked = CheckBatchRequest(o, Spelling::Option); !checked) return checked;
   o.points = SweepPoints(o.parameters, o.sweeps);
-  const Result<> valid = ValidatePoints(o.points);
-  return valid ? "" : valid.error().message;
+  return {};
 }
 
 }  // namespace
 
-namespace {
-
-// The experiment file's options with the command line's on top: a --set replaces the file's value
-// of that parameter, any --sweep (with its --link options) all of the file's sweeps and the file's
-// values of the parameters it sweeps, any --plot-slice all of the file's; the other options
-// replace the file's value.
-Result<SimOptions> WithExperiment(const std::vector<std::string_view>& args,
-                                  const SimOptions& given) {
+Result<CommandLine> WithExperiment(Program program, const std::vector<std::string_view>& args,
+                                   const CommandLine& given) {
   const Result<Experiment> experiment = ReadExperimentFile(*given.experimentFile);
   if (!experiment) return std::unexpected(experiment.error());
-  CommandLine file;
-  if (Result<> applied = ApplyExperiment(*experiment, file); !applied)
-    return std::unexpected(applied.error());
-  if (!given.sweeps.empty()) file.sweeps.clear();
-  if (!given.plotSlice.empty()) file.plotSlice.clear();
-  const std::vector<Sweep> swept = SweptColumns(given.sweeps);
-  std::erase_if(file.set, [&](const ParameterInfo* p) {
-    return std::ranges::count(given.set, p) > 0 ||
-           std::ranges::any_of(swept, [&](const Sweep& s) { return s.parameter == p; });
-  });
-  Result<SimOptions> options = ReadOptions(Program::Sim, args, std::move(file));
+  if (experiment->Fit() != (program == Program::Fit))
+    return UsageError(
+        ShownPath(experiment->path) +
+        (program == Program::Fit
+             ? ": no [fit]: a batch's experiment runs with quillane-sim --experiment"
+             : ": [fit]: a fit's experiment runs with quillane-sim fit --experiment"));
+  Result<Request> file = ExperimentBeneath(*experiment, given, Spelling::Option);
+  if (!file) return std::unexpected(file.error());
+  CommandLine start;
+  static_cast<Request&>(start) = std::move(*file);
+  Result<CommandLine> options = ReadOptions(program, args, std::move(start));
   if (options) options->experiment = experiment->text;
   return options;
 }
-
-}  // namespace
 
 Result<SimOptions> ParseSimOptions(const std::vector<std::string_view>& args) {
   Result<SimOptions> options = ReadOptions(Program::Sim, args);
   if (!options) return options;
   if (options->experimentFile && !options->help && !options->version)
-    options = WithExperiment(args, *options);
+    options = WithExperiment(Program::Sim, args, *options);
   if (!options) return options;
   options->invocation = CommandText("quillane-sim", args);
-  if (std::string error = CheckTogether(*options); !error.empty())
-    return UsageError(std::move(error));
+  if (Result<> checked = CheckTogether(*options); !checked) return std::unexpected(checked.error());
   return options;
 }
 

@@ -17,8 +17,10 @@ using SimOptions = CommandLine;
 // the one-line reason the command line is not understood.
 Result<SimOptions> ParseSimOptions(const std::vector<std::string_view>& args);
 
-// The batch of the options (which have --runs), with run 0 on `firstSeed`.
-Batch BatchOf(const SimOptions& options, std::uint64_t firstSeed);
+// The experiment file's options with those of the command line on top (ExperimentBeneath): a
+// batch's file for quillane-sim, a fit's ([fit]) for fit.
+Result<CommandLine> WithExperiment(Program program, const std::vector<std::string_view>& args,
+                                   const CommandLine& given);
 
 // The text of --help.
 std::string SimUsage();

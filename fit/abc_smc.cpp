@@ -31,8 +31,7 @@ constexpr int MaxRedraws = 1000;
 constexpr std::uint64_t CheckGeneration = std::uint64_t{1} << 40;
 
 int ThreadsOf(const FitRequest& request) {
-  if (request.threads > 0) return request.threads;
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
+  return WorkerThreads(request.threads);
 }
 
 ModelParameters Largest(const FitRequest& request) {
@@ -365,12 +364,13 @@ Result<> CheckRequest(const FitRequest& request) {
                         FormatParameterValue(*f.parameter, MinPriorWidth) +
                         ", too narrow to fit; set " + name + " to a value instead");
   }
-  if (request.particles < 10 || request.particles > 1000000)
-    return UsageError("--particles takes a whole number from 10 to 1000000");
+  if (request.particles < MinParticles || request.particles > MaxParticles)
+    return UsageError("--particles takes a whole number from " + std::to_string(MinParticles) +
+                      " to " + std::to_string(MaxParticles));
   if (request.maxSimulations < 2 * static_cast<std::uint64_t>(request.particles))
     return UsageError("--max-simulations must be at least twice --particles");
-  if (request.threads < 0 || request.threads > 256)
-    return UsageError("a fit takes 1 to 256 threads");
+  if (request.threads < 0 || request.threads > MaxThreads)
+    return UsageError("a fit takes 1 to " + std::to_string(MaxThreads) + " threads");
   if (request.data.participants == 0 || request.data.participants > MaxParticipants)
     return UsageError("a fit needs data of 1 to " + std::to_string(MaxParticipants) +
                       " participants");

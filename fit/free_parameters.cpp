@@ -7,14 +7,14 @@
 
 namespace quillane::fit {
 
-Result<FreeParameter> ParseFreeParameter(std::string_view text) {
+Result<FreeParameter> ParseFreeParameter(std::string_view text, std::string_view option) {
   const std::size_t equals = text.find('=');
   const std::string_view name = text.substr(0, equals);
   const ParameterInfo* p = FindParameter(name);
-  if (!p) return UsageError("--free: unknown parameter '" + ShownText(name) + "'");
+  if (!p) return UsageError(std::string(option) + ": unknown parameter '" + ShownText(name) + "'");
   for (std::string_view count : {"a_desirable", "a_undesirable", "b_desirable", "b_undesirable"})
     if (name == count)
-      return UsageError("--free: " + std::string(name) +
+      return UsageError(std::string(option) + ": " + std::string(name) +
                         " is part of the experiment's design, which the data fix");
   FreeParameter free{p, p->min, p->max};
   if (p->kind == ValueKind::OddWhole) {
@@ -25,7 +25,8 @@ Result<FreeParameter> ParseFreeParameter(std::string_view text) {
     const std::string_view range = text.substr(equals + 1);
     const std::size_t colon = range.find(':');
     if (colon == std::string_view::npos)
-      return UsageError("--free takes NAME or NAME=LO:HI, not '" + ShownText(text) + "'");
+      return UsageError(std::string(option) + " takes NAME or NAME=LO:HI, not '" + ShownText(text) +
+                        "'");
     const Result<double> low = ParseParameterValue(*p, range.substr(0, colon));
     if (!low) return std::unexpected(low.error());
     const Result<double> high = ParseParameterValue(*p, range.substr(colon + 1));
@@ -34,7 +35,7 @@ Result<FreeParameter> ParseFreeParameter(std::string_view text) {
     free.high = *high;
   }
   if (!(free.low < free.high))
-    return UsageError("--free: the range of " + std::string(name) +
+    return UsageError(std::string(option) + ": the range of " + std::string(name) +
                       " must run from a lower value to a higher one");
   return free;
 }

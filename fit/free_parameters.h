@@ -30,7 +30,7 @@ struct FreeParameter {
 
 // NAME or NAME=LO:HI, as --free reads it; without a range, the parameter's whole range. The
 // presented counts are the data's design and cannot be free.
-Result<FreeParameter> ParseFreeParameter(std::string_view text);
+Result<FreeParameter> ParseFreeParameter(std::string_view text, std::string_view option = "--free");
 
 // A draw from the prior, written into values (one per free parameter).
 void DrawFromPrior(std::span<const FreeParameter> free, CounterDraws& draws,

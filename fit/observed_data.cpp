@@ -305,8 +305,9 @@ Result<ObservedData> ReadParticipantFile(const std::string& path, const ModelPar
 }
 
 Result<ObservedData> ReadObservedMeans(std::string_view text, std::uint64_t participants,
-                                       const ModelParameters& design) {
-  if (participants == 0) return UsageError("--observed needs --participants N (at least 1)");
+                                       const ModelParameters& design, std::string_view option) {
+  if (participants == 0)
+    return UsageError(std::string(option) + " needs participants (at least 1)");
   ObservedData data;
   std::array<bool, 4> given{};
   std::array<bool, 5> seen{};
@@ -316,16 +317,19 @@ Result<ObservedData> ReadObservedMeans(std::string_view text, std::uint64_t part
     const std::optional<double> value =
         equals == std::string_view::npos ? std::nullopt : ParseNumber(item.substr(equals + 1));
     if (!value || *value < 0)
-      return UsageError("--observed takes NAME=MEAN pairs with means of 0 or more, not '" +
+      return UsageError(std::string(option) +
+                        " takes NAME=MEAN pairs with means of 0 or more, not '" +
                         ShownText(item, QuotedLimit) + "'");
     std::size_t c = 0;
     while (c < 4 && CountColumns[c] != key) ++c;
     if (c == 4 && key != "favours_a")
-      return UsageError("--observed: unknown statistic '" + ShownText(key, QuotedLimit) + "'");
-    if (seen[c]) return UsageError("--observed: " + std::string(key) + " is given twice");
+      return UsageError(std::string(option) + ": unknown statistic '" +
+                        ShownText(key, QuotedLimit) + "'");
+    if (seen[c])
+      return UsageError(std::string(option) + ": " + std::string(key) + " is given twice");
     seen[c] = true;
     if (key == "favours_a") {
-      if (*value > 1) return UsageError("--observed: favours_a is a share from 0 to 1");
+      if (*value > 1) return UsageError(std::string(option) + ": favours_a is a share from 0 to 1");
       data.favoursA = *value;
       data.favoursParticipants = participants;
       continue;
@@ -334,13 +338,14 @@ Result<ObservedData> ReadObservedMeans(std::string_view text, std::uint64_t part
     given[c] = true;
   }
   for (std::size_t c = 0; c < 4; ++c)
-    if (!given[c]) return UsageError("--observed needs " + std::string(CountColumns[c]));
+    if (!given[c])
+      return UsageError(std::string(option) + " needs " + std::string(CountColumns[c]));
   // Means are rounded in print, so their sums are held to the presented totals within 1 %.
   const double desirable = design.a_desirable + design.b_desirable;
   const double undesirable = design.a_undesirable + design.b_undesirable;
   if (std::abs(data.meanCounts[0] + data.meanCounts[2] - desirable) > 0.01 * desirable + 1e-9 ||
       std::abs(data.meanCounts[1] + data.meanCounts[3] - undesirable) > 0.01 * undesirable + 1e-9)
-    return UsageError("--observed: the desirable means must add up to " +
+    return UsageError(std::string(option) + ": the desirable means must add up to " +
                       std::to_string(static_cast<int>(desirable)) + " and the undesirable to " +
                       std::to_string(static_cast<int>(undesirable)) + ", the presented totals");
   data.participants = participants;

@@ -38,8 +38,9 @@ Result<ObservedData> ReadParticipantFile(const std::string& path, const ModelPar
 
 // Means as papers report them: "a_desirable=M,a_undesirable=M,b_desirable=M,b_undesirable=M"
 // with an optional ",favours_a=P", for `participants` participants. A usage error names what is
-// wrong.
+// wrong, the means named as `option`.
 Result<ObservedData> ReadObservedMeans(std::string_view text, std::uint64_t participants,
-                                       const ModelParameters& design);
+                                       const ModelParameters& design,
+                                       std::string_view option = "--observed");
 
 }  // namespace quillane::fit

@@ -266,10 +266,7 @@ Result<FitRequest> FitPage::RequestOfForm() const {
   const std::vector<std::string_view> views(args.begin(), args.end());
   const Result<FitOptions> options = ParseFitOptions(views);
   if (!options) return std::unexpected(options.error());
-  const Result<ObservedData> data =
-      options->observed
-          ? ReadFitMeans(*options->observed, *options->participants, options->parameters)
-          : ReadFitData(*options->data, options->parameters);
+  const Result<ObservedData> data = FitDataOf(*options, Spelling::Option);
   if (!data) return std::unexpected(data.error());
   const std::uint64_t seed = options->seed ? *options->seed : SeedFromClock();
   FitRequest request = FitRequestOf(*options, *data, seed);
@@ -280,6 +277,7 @@ Result<FitRequest> FitPage::RequestOfForm() const {
 void FitPage::Run() {
   if (Running()) return;
   Result<FitRequest> request = RequestOfForm();
+  MarkField(request ? std::string() : request.error().field);
   if (!request) return ShowError(request.error().message);
   request_ = std::move(*request);
   result_.reset();
@@ -359,6 +357,23 @@ void FitPage::SetRunning(bool running) {
   copy_->setEnabled(done);
   exportPosterior_->setEnabled(done);
   exportCharts_->setEnabled(done);
+}
+
+QLineEdit* FitPage::FieldOf(const std::string& field) const {
+  const std::pair<const char*, QLineEdit*> fields[] = {
+      {"data", dataFile_}, {"observed", means_},      {"participants", participants_},
+      {"set", settings_},  {"particles", particles_}, {"max_simulations", maxSimulations_},
+      {"seed", seed_},     {"threads", threads_}};
+  for (const auto& [name, edit] : fields)
+    if (field == name) return edit;
+  return nullptr;
+}
+
+void FitPage::MarkField(const std::string& field) {
+  for (QLineEdit* edit :
+       {dataFile_, means_, participants_, settings_, particles_, maxSimulations_, seed_, threads_})
+    edit->setStyleSheet(edit == FieldOf(field) ? QStringLiteral("background: #ffd0d0;")
+                                               : QString());
 }
 
 void FitPage::ShowError(const std::string& message) {

@@ -85,6 +85,9 @@ class FitPage : public QWidget {
   void Finished();
   void SetRunning(bool running);
   void ShowError(const std::string& message);
+  // Marks the field of the form a refused request is about (none for ""), clearing the others.
+  void MarkField(const std::string& field);
+  QLineEdit* FieldOf(const std::string& field) const;
 
   QRadioButton* fileChoice_ = nullptr;
   QRadioButton* meansChoice_ = nullptr;

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "cli/experiment_file.h"
 #include "lab/lab_form.h"
+#include "quillane/experiment.h"
 #include "quillane/output.h"
 
 namespace quillane {

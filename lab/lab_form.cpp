@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <thread>
 
 namespace quillane {
 namespace {
@@ -32,11 +31,6 @@ std::string Refusal(std::string_view option, const std::string& value) {
 void Mark(QLineEdit* field, const std::string& error) {
   field->setStyleSheet(error.empty() ? QString() : QStringLiteral("background: #ffd0d0;"));
   field->setProperty("error", Text(error));
-}
-
-int HardwareThreads() {
-  return static_cast<int>(
-      std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(MaxThreads)));
 }
 
 }  // namespace
@@ -80,7 +74,7 @@ QWidget* LabForm::BatchBox() {
   seed_ = new QLineEdit(box);
   seed_->setPlaceholderText(QStringLiteral("from the clock"));
   seed_->setToolTip(QStringLiteral("run i takes seed S + i; empty: a seed from the clock"));
-  threads_ = new QLineEdit(QString::number(HardwareThreads()), box);
+  threads_ = new QLineEdit(QString::number(WorkerThreads(0)), box);
   for (QLineEdit* field : {runs_, seed_, threads_})
     connect(field, &QLineEdit::textChanged, this, &LabForm::Check);
   form->addRow(QStringLiteral("runs"), runs_);

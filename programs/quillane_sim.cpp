@@ -5,12 +5,12 @@
 
 #include "cli/batch_command.h"
 #include "cli/exit_status.h"
-#include "cli/experiment_file.h"
 #include "cli/fit_command.h"
 #include "cli/merge_command.h"
 #include "cli/sim_options.h"
 #include "cli/start_up.h"
 #include "cli/version.h"
+#include "quillane/experiment.h"
 #include "quillane/output.h"
 #include "quillane/run.h"
 

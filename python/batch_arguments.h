@@ -1,37 +1,25 @@
 #pragma once
 
-// A batch as Python describes it, read into the public API's Batch with the command line's
-// checks and its one-line messages.
+// A request as Python describes it: the fields of quillane/request.h with the texts of their
+// values, read and checked by the request layer with Python's names for them.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/result.h"
 #include "quillane/batch.h"
-#include "quillane/parameters.h"
+#include "quillane/request.h"
 
 namespace quillane::python {
 
-// Each parameter as NAME and the text of its value, as --set NAME=VALUE takes them.
-using ParameterTexts = std::vector<std::pair<std::string, std::string>>;
+// (field, text) as ReadField takes them: ("runs", "10000"), ("set", "loss=0.5"), in order.
+using FieldTexts = std::vector<std::pair<std::string, std::string>>;
 
-struct BatchArguments {
-  std::uint64_t runs = 1;
-  std::uint64_t seed = 0;
-  int threads = 0;                  // 0: the hardware's
-  ParameterTexts parameters;        // as --set
-  std::vector<std::string> sweeps;  // as --sweep: NAME=FROM:TO:STEP or NAME=V1,V2,...
-  std::optional<Shard> shard;
-  bool withState = false;  // a state file is written; a shard needs one
-};
+// The request of the fields, each read on its own; the error names the field as Python does.
+Result<Request> RequestOf(const FieldTexts& fields, Request start = {});
 
-// The design of --set NAME=VALUE ...: the error is the line quillane-sim prints.
-Result<ModelParameters> DesignOf(const ParameterTexts& parameters);
-
-// The batch quillane-sim runs for the same options, or the line it prints to refuse them.
-Result<Batch> BatchOf(const BatchArguments& arguments);
+// The batch of a request, checked as a whole.
+Result<Batch> BatchOf(const Request& request);
 
 }  // namespace quillane::python

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <span>
 
+#include "python/batch_files.h"
 #include "python/python_poll.h"
 #include "quillane/output.h"
 
@@ -52,7 +53,13 @@ Result<> Written(OutputFile& file, Result<> written) {
 }  // namespace
 
 void Raise(const Error& error) {
-  if (error.kind == ErrorKind::Usage) throw py::value_error(error.message);
+  if (error.kind == ErrorKind::Usage) {
+    // The field refused, as the request layer names it, for a form or a notebook to point at.
+    py::object refused = py::reinterpret_borrow<py::object>(PyExc_ValueError)(error.message);
+    refused.attr("field") = error.field.empty() ? py::none() : py::object(py::str(error.field));
+    PyErr_SetObject(PyExc_ValueError, refused.ptr());
+    throw py::error_already_set();
+  }
   if (error.kind == ErrorKind::Interrupted) {
     PyErr_SetNone(PyExc_KeyboardInterrupt);
     throw py::error_already_set();
@@ -61,45 +68,51 @@ void Raise(const Error& error) {
 }
 
 BatchOutcome RunBatchCall(const BatchCall& call) {
-  Result<Batch> batch = BatchOf(call.arguments);
+  const Request* request = &call.request;
+  Result<Batch> batch = BatchOf(*request);
   if (!batch) Raise(batch.error());
   Result<BatchDesign> design = DesignOf(*batch);
   if (!design) Raise(design.error());
   const ItemRange items = ItemsOf(*batch, *design);
   BatchOutcome outcome{*design, batch->seed, batch->shard.has_value(), {}, {}, {}, {}};
 
-  std::optional<OutputFile> stateFile;
+  BatchFiles files(*request, *design, EngineProgram(), call.experiment);
+  if (Result<> opened = files.Opened(); !opened) Raise(opened.error());
+  OutputFile* stateFile = files.State();
   std::optional<StateWriter> state;
-  if (call.state) {
-    stateFile.emplace(*call.state);
-    if (const Result<> opened = stateFile->Status(); !opened) Raise(opened.error());
+  if (stateFile) {
     state.emplace(*stateFile, *design, batch->shard.value_or(Shard{}));
     if (const Result<> begun = state->Begin(); !begun) Raise(begun.error());
   }
+  const bool rowsWanted = call.runsTable || request->csv;
   TextSink rows;
   // A shard without runs still has the CSV's header, which the runs write otherwise.
-  if (call.runsTable && items.Size() == 0)
-    rows.text = RunCsv(design->sweeps, design->points).Header();
+  if (rowsWanted && items.Size() == 0) rows.text = RunCsv(design->sweeps, design->points).Header();
 
   std::atomic<bool> stop = false;
   PythonPoll poll(call.progress, items.Size(), stop);
-  PythonObserver observer(*design, items, call.runsTable ? &rows : nullptr,
-                          state ? &*state : nullptr, stateFile ? &*stateFile : nullptr, poll);
+  PythonObserver observer(*design, items, rowsWanted ? &rows : nullptr, state ? &*state : nullptr,
+                          stateFile, poll);
   std::optional<Result<BatchResult>> result;
   {
     py::gil_scoped_release released;
     result.emplace(RunBatch(*batch, observer, stop));
   }
   if (poll.Raised()) {
-    if (stateFile) stateFile->Discard();
+    files.Discard();
     throw std::move(*poll.Raised());
   }
-  if (!*result) Raise(result->error());
-  if (state) {
-    if (Result<> done = Written(*stateFile, state->End()); !done) Raise(done.error());
+  if (!*result) {
+    files.Discard();
+    Raise(result->error());
   }
+  if (state)
+    if (const Result<> ended = state->End(); !ended) Raise(ended.error());
   poll.Finish();
-  if (poll.Raised()) throw std::move(*poll.Raised());
+  if (poll.Raised()) {
+    files.Discard();
+    throw std::move(*poll.Raised());
+  }
 
   if (outcome.shard) {
     outcome.summary = ShardText(*batch->shard, items, design->WorkItems());
@@ -108,6 +121,7 @@ BatchOutcome RunBatchCall(const BatchCall& call) {
     outcome.summary = ReportText(outcome.design, outcome.points);
     outcome.pointsCsv = PointsCsvText(outcome.design, outcome.points);
   }
+  if (Result<> written = files.Finish(rows.text, outcome.points); !written) Raise(written.error());
   if (call.runsTable) outcome.runsCsv = std::move(rows.text);
   return outcome;
 }

@@ -18,10 +18,10 @@
 namespace quillane::python {
 
 struct BatchCall {
-  BatchArguments arguments;
-  bool runsTable = false;            // gather the rows of --csv
-  std::optional<std::string> state;  // the file of --state
-  pybind11::object progress;         // None, or called with (runs done, runs in all)
+  Request request;            // the batch and its files
+  bool runsTable = false;     // gather the rows of the per-run CSV
+  pybind11::object progress;  // None, or called with (runs done, runs in all)
+  std::string experiment;     // the experiment file's text, when it came from one
 };
 
 // What a batch or a merge gives back.

@@ -5,6 +5,7 @@
 #include "python/batch_call.h"
 #include "python/python_poll.h"
 #include "quillane/fit.h"
+#include "quillane/output.h"
 
 namespace quillane::python {
 namespace py = pybind11;
@@ -20,36 +21,26 @@ class PythonFitObserver final : public FitObserver {
   PythonPoll& poll_;
 };
 
-FitRequest RequestOf(const FitCall& call) {
-  Result<ModelParameters> design = DesignOf(call.parameters);
-  if (!design) Raise(design.error());
-  FitRequest request;
-  request.design = *design;
-  for (const std::string& text : call.free) {
-    Result<FreeParameter> free = ReadFreeParameter(text);
-    if (!free) Raise(free.error());
-    // The prior, not a set value, gives a free parameter its values.
-    for (const auto& [name, value] : call.parameters)
-      if (name == free->parameter->name) Raise(UsageError(name + " is both free and set").error());
-    request.free.push_back(*free);
-  }
-  Result<ObservedData> data = call.observed
-                                  ? ReadFitMeans(*call.observed, call.participants, request.design)
-                                  : ReadFitData(*call.data, request.design);
+FitRequest FitOf(const Request& request) {
+  if (Result<> checked = CheckFitRequest(request, Spelling::Keyword); !checked)
+    Raise(checked.error());
+  Result<ObservedData> data = FitDataOf(request, Spelling::Keyword);
   if (!data) Raise(data.error());
-  request.data = std::move(*data);
-  request.seed = call.seed;
-  request.threads = call.threads;
-  if (call.particles) request.particles = *call.particles;
-  if (call.maxSimulations) request.maxSimulations = *call.maxSimulations;
-  if (Result<> valid = CheckFit(request); !valid) Raise(valid.error());
-  return request;
+  FitRequest fit = FitRequestOf(request, std::move(*data), request.seed.value_or(0));
+  if (Result<> valid = CheckFit(fit); !valid) Raise(valid.error());
+  return fit;
 }
 
 }  // namespace
 
 FitOutcome RunFitCall(const FitCall& call) {
-  const FitRequest request = RequestOf(call);
+  const Request* asked = &call.request;
+  const FitRequest request = FitOf(*asked);
+  // The posterior's file, when asked for, created before the fit and put in place after it.
+  std::optional<OutputFile> posterior;
+  if (asked->posteriorCsv) posterior.emplace(*asked->posteriorCsv);
+  if (posterior)
+    if (const Result<> opened = posterior->Status(); !opened) Raise(opened.error());
   std::atomic<bool> stop = false;
   PythonPoll poll(call.progress, request.maxSimulations, stop);
   PythonFitObserver observer(poll);
@@ -62,7 +53,13 @@ FitOutcome RunFitCall(const FitCall& call) {
   if (!*result) Raise(result->error());
   poll.Finish();
   if (poll.Raised()) throw std::move(*poll.Raised());
-  return {call.seed, FitSummaryText(request, **result), PosteriorCsvText(request, **result)};
+  const std::string posteriorCsv = PosteriorCsvText(request, **result);
+  if (posterior)
+    if (const Result<> written =
+            Then(posterior->Write(posteriorCsv), [&] { return posterior->Commit(); });
+        !written)
+      Raise(written.error());
+  return {request.seed, FitSummaryText(request, **result), posteriorCsv};
 }
 
 }  // namespace quillane::python

@@ -15,15 +15,7 @@
 namespace quillane::python {
 
 struct FitCall {
-  std::optional<std::string> data;      // a per-participant CSV, or
-  std::optional<std::string> observed;  // the means as --observed spells them,
-  std::uint64_t participants = 0;       // of this many participants
-  std::vector<std::string> free;        // NAME or NAME=LO:HI, as --free
-  ParameterTexts parameters;            // as --set
-  std::uint64_t seed = 0;
-  int threads = 0;
-  std::optional<int> particles;
-  std::optional<std::uint64_t> maxSimulations;
+  Request request;            // data or observed with participants, free, set, seed, ...
   pybind11::object progress;  // None, or called with (simulations done, budget)
 };
 

@@ -8,6 +8,7 @@
 #include "python/batch_call.h"
 #include "python/fit_call.h"
 #include "quillane/charts.h"
+#include "quillane/experiment.h"
 #include "quillane/run.h"
 
 namespace py = pybind11;
@@ -35,13 +36,15 @@ py::list Parameters() {
   return table;
 }
 
-py::tuple Run(std::uint64_t seed, const ParameterTexts& parameters) {
-  Result<ModelParameters> design = DesignOf(parameters);
-  if (!design) Raise(design.error());
+py::tuple Run(const FieldTexts& fields) {
+  Result<Request> request = RequestOf(fields);
+  if (!request) Raise(request.error());
+  const std::uint64_t seed = request->seed.value_or(0);
+  const ModelParameters& design = request->parameters;
   Result<SeededRun> run;
   {
     py::gil_scoped_release released;
-    run = RunSeed(seed, *design);
+    run = RunSeed(seed, design);
   }
   if (!run) Raise(run.error());
   const RunResults& r = run->results;
@@ -63,27 +66,32 @@ void Plot(const BatchOutcome& outcome, const std::string& path) {
     Raise(drawn.error());
 }
 
-BatchOutcome Batch(std::uint64_t runs, std::uint64_t seed, int threads,
-                   const ParameterTexts& parameters, const std::vector<std::string>& sweeps,
-                   bool runsTable, py::object progress,
-                   std::optional<std::pair<std::uint64_t, std::uint64_t>> shard,
-                   std::optional<std::string> state) {
-  BatchCall call;
-  call.arguments = {runs, seed, threads, parameters, sweeps, {}, state.has_value()};
-  if (shard) call.arguments.shard = Shard{shard->first, shard->second};
-  call.runsTable = runsTable;
-  call.state = std::move(state);
-  call.progress = std::move(progress);
-  return RunBatchCall(call);
+Request Requested(const FieldTexts& fields, Request start = {}) {
+  Result<Request> request = RequestOf(fields, std::move(start));
+  if (!request) Raise(request.error());
+  return std::move(*request);
 }
 
-FitOutcome Fit(std::optional<std::string> data, std::optional<std::string> observed,
-               std::uint64_t participants, std::vector<std::string> free,
-               const ParameterTexts& parameters, std::uint64_t seed, int threads,
-               std::optional<int> particles, std::optional<std::uint64_t> maxSimulations,
-               py::object progress) {
-  return RunFitCall({std::move(data), std::move(observed), participants, std::move(free),
-                     parameters, seed, threads, particles, maxSimulations, std::move(progress)});
+BatchOutcome Batch(const FieldTexts& fields, bool runsTable, py::object progress) {
+  return RunBatchCall({Requested(fields), runsTable, std::move(progress), ""});
+}
+
+// The experiment file's request with the overrides read on top, run as a batch or a fit.
+py::object RunExperiment(const std::string& path, const FieldTexts& overrides, bool runsTable,
+                         py::object progress) {
+  const Result<quillane::Experiment> experiment = ReadExperimentFile(path);
+  if (!experiment) Raise(experiment.error());
+  Result<Request> file = ExperimentBeneath(*experiment, Requested(overrides), Spelling::Keyword);
+  if (!file) Raise(file.error());
+  Request request = Requested(overrides, std::move(*file));
+  if (!request.seed) request.seed = SeedFromClock();
+  if (experiment->Fit()) return py::cast(RunFitCall({std::move(request), std::move(progress)}));
+  return py::cast(
+      RunBatchCall({std::move(request), runsTable, std::move(progress), experiment->text}));
+}
+
+FitOutcome Fit(const FieldTexts& fields, py::object progress) {
+  return RunFitCall({Requested(fields), std::move(progress)});
 }
 
 }  // namespace
@@ -109,14 +117,14 @@ PYBIND11_MODULE(_quillane, m) {
       .def_readonly("posterior_csv", &FitOutcome::posteriorCsv);
   m.def("parameters", &Parameters,
         "(name, kind, default, min, max, range, meaning) of every parameter");
-  m.def("run", &Run, py::arg("seed"), py::arg("parameters"),
-        "(z_a, z_b, recall rows, faded, log lines) of one run");
-  m.def("batch", &Batch, py::arg("runs"), py::arg("seed"), py::arg("threads"),
-        py::arg("parameters"), py::arg("sweeps"), py::arg("runs_table"), py::arg("progress"),
-        py::arg("shard"), py::arg("state"));
+  m.def("run", &Run, py::arg("fields"), "(z_a, z_b, recall rows, faded, log lines) of one run");
+  m.def("batch", &Batch, py::arg("fields"), py::arg("runs_table"), py::arg("progress"),
+        "a batch of the request's (field, text) pairs");
+  m.def("run_experiment", &RunExperiment, py::arg("path"), py::arg("overrides"),
+        py::arg("runs_table"), py::arg("progress"),
+        "the batch or the fit of an experiment file, the overrides' (field, text) on top");
   m.def("merge", &MergeCall, py::arg("states"), py::arg("state"));
-  m.def("fit", &Fit, py::arg("data"), py::arg("observed"), py::arg("participants"), py::arg("free"),
-        py::arg("parameters"), py::arg("seed"), py::arg("threads"), py::arg("particles"),
-        py::arg("max_simulations"), py::arg("progress"));
+  m.def("fit", &Fit, py::arg("fields"), py::arg("progress"),
+        "a fit of the request's (field, text) pairs");
   m.def("seed_from_clock", &quillane::SeedFromClock);
 }

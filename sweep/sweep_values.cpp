@@ -166,15 +166,16 @@ std::vector<Sweep> SweptColumns(const std::vector<Sweep>& sweeps) {
   return columns;
 }
 
-Result<> LinkSweep(Sweep& sweep, Sweep link) {
+Result<> LinkSweep(Sweep& sweep, Sweep link, std::string_view option) {
   const std::string name(link.parameter->name);
   if (link.parameter == sweep.parameter || std::ranges::any_of(sweep.linked, [&](const Sweep& l) {
         return l.parameter == link.parameter;
       }))
     return UsageError(name + " is swept twice");
   if (link.values.size() != sweep.values.size())
-    return UsageError("--link " + name + " has " + std::to_string(link.values.size()) +
-                      " values and " + std::string(sweep.parameter->name) + " has " +
+    return UsageError(std::string(option) + " " + name + " has " +
+                      std::to_string(link.values.size()) + " values and " +
+                      std::string(sweep.parameter->name) + " has " +
                       std::to_string(sweep.values.size()) + ": linked parameters need as many");
   if (sweep.linked.size() == MaxLinks)
     return UsageError("at most " + std::to_string(MaxLinks) + " parameters can be linked to " +

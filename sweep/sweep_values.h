@@ -31,7 +31,7 @@ std::vector<Sweep> SweptColumns(const std::vector<Sweep>& sweeps);
 
 // Links `link` to `sweep`: a usage error when their counts of values differ or the parameter is
 // already in the sweep.
-Result<> LinkSweep(Sweep& sweep, Sweep link);
+Result<> LinkSweep(Sweep& sweep, Sweep link, std::string_view option = "--link");
 
 // Whether the sweeps can make a grid: each parameter swept once, links of matching counts, at
 // most MaxSweeps dimensions and MaxSweepPoints points. The error is one line.

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/limits.h"
 #include "base/result.h"
 #include "batch/batch_engine.h"
 #include "batch/batch_plan.h"
@@ -27,10 +28,6 @@
 #include "sweep/sweep_values.h"
 
 namespace quillane {
-
-// More workers than this gain nothing on any machine the programs target, and each holds chunks
-// of runs in memory.
-inline constexpr int MaxThreads = 256;
 
 // A batch described as one value.
 struct Batch {

@@ -6,8 +6,10 @@ model, at the engine's speed and with the same bits as ``quillane-sim``.
     >>> result.points[["loss", "z_a_mean", "phi_mean"]]
 
 Tables are pandas data frames when pandas can be imported, else NumPy structured arrays. Values
-are checked as the command line checks them, and refused with the line it prints: ValueError for
-a value it refuses, TypeError for a value of the wrong type.
+are checked as the command line checks them, by the same request layer, and refused with the
+line it prints, naming the keyword (``runs``) where it names the option (``--runs``):
+ValueError for a value it refuses (its ``field`` attribute names the keyword), TypeError for a
+value of the wrong type.
 """
 
 from __future__ import annotations
@@ -30,19 +32,14 @@ except ImportError:  # the tables are NumPy structured arrays then
 
 __version__ = _quillane.VERSION
 
-__all__ = ["Run", "BatchResult", "FitResult", "parameters", "run", "batch", "merge", "plot", "fit"]
+__all__ = ["Run", "BatchResult", "FitResult", "parameters", "run", "batch", "merge", "plot", "fit",
+           "run_experiment"]
 
-_WHOLE_MAX = 2**64 - 1
-
-
-def _whole(value, option: str, low: int, high: int) -> int:
-    message = f"{option} takes a whole number from {low} to {high}"
+def _whole(value, field: str) -> str:
+    """A whole number as the request layer reads it, which checks its range."""
     if isinstance(value, bool) or not isinstance(value, numbers.Integral):
-        raise TypeError(message)
-    value = int(value)
-    if not low <= value <= high:
-        raise ValueError(message)
-    return value
+        raise TypeError(f"{field} takes a whole number, not {type(value).__name__}")
+    return str(int(value))
 
 
 def _value_text(name: str, value) -> str:
@@ -56,8 +53,19 @@ def _value_text(name: str, value) -> str:
     raise TypeError(f"{name} takes a number, not {type(value).__name__}")
 
 
-def _parameter_texts(params: Mapping) -> list[tuple[str, str]]:
-    return [(name, _value_text(name, value)) for name, value in params.items()]
+def _parameter_fields(params: Mapping) -> list[tuple[str, str]]:
+    return [("set", f"{name}={_value_text(name, value)}") for name, value in params.items()]
+
+
+def _values_text(name: str, values) -> str:
+    if isinstance(values, str):
+        return values
+    if isinstance(values, Iterable):
+        # One value past the most a sweep takes is enough for the engine to refuse it: the rest
+        # of a long range or generator is never made.
+        values = itertools.islice(values, _quillane.MAX_SWEEP_POINTS + 1)
+        return ",".join(_value_text(name, v) for v in values)
+    raise TypeError(f"sweep takes values or a range for {name}, not {type(values).__name__}")
 
 
 def _path(path):
@@ -67,28 +75,34 @@ def _path(path):
 
 
 def _sweep_texts(sweep) -> list[str]:
-    """NAME=... texts as --sweep takes them, from a mapping of names to values or ranges."""
+    """NAME=... texts as a sweep takes them, from a mapping of names to values or ranges."""
     if sweep is None:
         return []
     if isinstance(sweep, str):
         return [sweep]
     if isinstance(sweep, Mapping):
-        texts = []
-        for name, values in sweep.items():
-            if isinstance(values, str):
-                texts.append(f"{name}={values}")
-            elif isinstance(values, Iterable):
-                # One value past the most a sweep takes is enough for the engine to refuse it:
-                # the rest of a long range or generator is never made.
-                values = itertools.islice(values, _quillane.MAX_SWEEP_POINTS + 1)
-                texts.append(f"{name}=" + ",".join(_value_text(name, v) for v in values))
-            else:
-                raise TypeError(f"--sweep takes values or a range for {name}, not "
-                                f"{type(values).__name__}")
-        return texts
+        return [f"{name}={_values_text(name, values)}" for name, values in sweep.items()]
     if isinstance(sweep, Iterable) and all(isinstance(s, str) for s in sweep):
         return list(sweep)
     raise TypeError("sweep takes {name: values or 'FROM:TO:STEP'} or 'NAME=...' texts")
+
+
+def _sweep_fields(sweep, link) -> list[tuple[str, str]]:
+    """Each sweep, followed by the parameters linked to it: link maps a swept parameter's name
+    to {linked name: values or 'FROM:TO:STEP'}, each with as many values as the sweep."""
+    link = {} if link is None else link
+    if not isinstance(link, Mapping) or not all(isinstance(v, Mapping) for v in link.values()):
+        raise TypeError("link takes {swept name: {linked name: values or 'FROM:TO:STEP'}}")
+    fields = []
+    for text in _sweep_texts(sweep):
+        fields.append(("sweep", text))
+        for name, values in link.get(text.split("=", 1)[0], {}).items():
+            fields.append(("link", f"{name}={_values_text(name, values)}"))
+    swept = {text.split("=", 1)[0] for text in _sweep_texts(sweep)}
+    for name in link:
+        if name not in swept:
+            raise ValueError(f"link: {name} is not swept")
+    return fields
 
 
 def _column(cells):
@@ -223,14 +237,40 @@ def parameters():
 def run(seed: int, **params) -> Run:
     """One run from ``seed`` (0 .. 2**64 - 1) with the parameters given (``loss=0.5``): the same
     results and log lines as ``quillane-sim --seed SEED --set NAME=VALUE``."""
-    seed = _whole(seed, "--seed", 0, _WHOLE_MAX)
-    z_a, z_b, recall, faded, log = _quillane.run(seed, _parameter_texts(params))
-    return Run(seed, z_a, z_b, recall, faded, log)
+    fields = [("seed", _whole(seed, "seed"))] + _parameter_fields(params)
+    z_a, z_b, recall, faded, log = _quillane.run(fields)
+    return Run(int(seed), z_a, z_b, recall, faded, log)
+
+
+def _shard_text(shard) -> str:
+    if isinstance(shard, (str, bytes)) or not isinstance(shard, Iterable):
+        raise TypeError("shard takes (k, m), whole numbers with 0 <= k < m")
+    shard = tuple(shard)
+    if len(shard) != 2:
+        raise ValueError("shard takes (k, m), whole numbers with 0 <= k < m")
+    return "/".join(_whole(v, "shard") for v in shard)
+
+
+def _file_fields(**files) -> list[tuple[str, str]]:
+    return [(field, _path(path)) for field, path in files.items() if path is not None]
+
+
+def _batch_fields(runs, seed, threads, sweep, link, shard, params) -> list:
+    seed = _quillane.seed_from_clock() if seed is None else seed
+    fields = [("runs", _whole(runs, "runs")), ("seed", _whole(seed, "seed"))]
+    if threads is not None:
+        fields.append(("threads", _whole(threads, "threads")))
+    fields += _parameter_fields(params) + _sweep_fields(sweep, link)
+    if shard is not None:
+        fields.append(("shard", _shard_text(shard)))
+    return fields
 
 
 def batch(runs: int, seed: int | None = None, threads: int | None = None, sweep=None,
           runs_table: bool = False, progress: bool = False, shard: tuple[int, int] | None = None,
-          state: str | os.PathLike | None = None, **params) -> BatchResult:
+          state: str | os.PathLike | None = None, link=None,
+          csv: str | os.PathLike | None = None, points_csv: str | os.PathLike | None = None,
+          **params) -> BatchResult:
     """Runs ``runs`` seeded runs at every point, run i with seed ``seed + i`` (modulo 2**64),
     as ``quillane-sim --runs RUNS --seed SEED`` does.
 
@@ -238,32 +278,24 @@ def batch(runs: int, seed: int | None = None, threads: int | None = None, sweep=
     threads: worker threads, 1 .. 256; None takes the hardware's. The results are the same.
     sweep: ``{"loss": [0.1, 0.2]}``, ``{"loss": "0:0.5:0.1"}`` or ``"loss=0:0.5:0.1"`` texts,
         at most four parameters (a grid), as ``--sweep``.
+    link: ``{"b_desirable": {"b_undesirable": "1:8:1"}}`` varies b_undesirable with the sweep of
+        b_desirable, value i with value i, as one dimension of the grid (``--link``).
     runs_table: also gather the per-run table (``result.runs``), which takes memory per run.
     progress: show a progress bar (tqdm) while the batch runs.
     shard: ``(k, m)`` runs piece k of m of the batch and needs ``state``, as ``--shard K/M``.
     state: write the batch's exact statistics to this file, for ``merge``.
+    csv, points_csv: also write the per-run table and the points to these files, with a
+        ``datapackage.json`` describing them beside them, as ``--csv`` and ``--points-csv``.
     params: parameters of the model, as ``--set NAME=VALUE``.
 
-    Ctrl-C stops the batch and raises KeyboardInterrupt; a state file is then not written.
+    The files are put in place together when the batch is done, or none of them. Ctrl-C stops
+    the batch and raises KeyboardInterrupt; no file is written then.
     """
-    runs = _whole(runs, "--runs", 1, _WHOLE_MAX)
-    seed = _quillane.seed_from_clock() if seed is None else _whole(seed, "--seed", 0, _WHOLE_MAX)
-    threads = 0 if threads is None else _whole(threads, "--threads", 1, _quillane.MAX_THREADS)
-    if shard is not None:
-        shard_message = "--shard takes K/M, whole numbers with 0 <= K < M"
-        if isinstance(shard, (str, bytes)) or not isinstance(shard, Iterable):
-            raise TypeError(shard_message)
-        shard = tuple(shard)
-        if len(shard) != 2:
-            raise ValueError(shard_message)
-        shard = tuple(_whole(v, "--shard", 0, _WHOLE_MAX) for v in shard)
-        if shard[0] >= shard[1]:
-            raise ValueError(shard_message)
+    fields = _batch_fields(runs, seed, threads, sweep, link, shard, params) + \
+        _file_fields(state=state, csv=csv, points_csv=points_csv)
     bar = _Progress(progress)
     try:
-        outcome = _quillane.batch(runs, seed, threads, _parameter_texts(params),
-                                  _sweep_texts(sweep), bool(runs_table), bar.callback(), shard,
-                                  _path(state))
+        outcome = _quillane.batch(fields, bool(runs_table), bar.callback())
     finally:
         bar.close()
     return BatchResult(outcome)
@@ -303,7 +335,7 @@ def _free_texts(free) -> list[str]:
             elif isinstance(bounds, Iterable) and len(bounds := list(bounds)) == 2:
                 texts.append(f"{name}=" + ":".join(_value_text(name, b) for b in bounds))
             else:
-                raise TypeError(f"--free takes (low, high) or None for {name}")
+                raise TypeError(f"free takes (low, high) or None for {name}")
         return texts
     if isinstance(free, Iterable) and all(isinstance(f, str) for f in free):
         return list(free)
@@ -339,26 +371,72 @@ def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
     A data file the fit refuses raises RuntimeError naming its line and column; Ctrl-C stops
     the fit and raises KeyboardInterrupt.
     """
-    if (data is None) == (observed is None):
-        raise ValueError("fit takes a data file or observed means, not both or neither")
-    if observed is not None and participants is None:
-        raise ValueError("--observed needs --participants N")
-    if data is not None and participants is not None:
-        raise ValueError("--participants goes with --observed; a data file counts its rows")
-    seed = _quillane.seed_from_clock() if seed is None else _whole(seed, "--seed", 0, _WHOLE_MAX)
-    threads = 0 if threads is None else _whole(threads, "--threads", 1, _quillane.MAX_THREADS)
-    participants = 0 if participants is None else \
-        _whole(participants, "--participants", 1, _WHOLE_MAX)
-    if particles is not None:
-        particles = _whole(particles, "--particles", 1, 1_000_000)
-    if max_simulations is not None:
-        max_simulations = _whole(max_simulations, "--max-simulations", 1, _WHOLE_MAX)
+    seed = _quillane.seed_from_clock() if seed is None else seed
+    fields = [("seed", _whole(seed, "seed"))]
+    if data is not None:
+        fields.append(("data", _path(data)))
+    if observed is not None:
+        fields.append(("observed", _observed_text(observed)))
+    for name, value in (("participants", participants), ("threads", threads),
+                        ("particles", particles), ("max_simulations", max_simulations)):
+        if value is not None:
+            fields.append((name, _whole(value, name)))
+    fields += [("free", text) for text in _free_texts(free)] + _parameter_fields(params)
     bar = _Progress(progress, unit="data set")
     try:
-        outcome = _quillane.fit(_path(data),
-                                None if observed is None else _observed_text(observed),
-                                participants, _free_texts(free), _parameter_texts(params), seed,
-                                threads, particles, max_simulations, bar.callback())
+        outcome = _quillane.fit(fields, bar.callback())
     finally:
         bar.close()
     return FitResult(outcome)
+
+
+_EXPERIMENT_WHOLE = ("runs", "seed", "threads", "participants", "particles", "max_simulations")
+_EXPERIMENT_FILES = ("state", "csv", "points_csv", "plot", "posterior_csv", "data")
+
+
+def _override_fields(overrides: Mapping) -> list:
+    """The fields of run_experiment's keywords."""
+    names = {row[0] for row in _quillane.parameters()}
+    fields = []
+    for key, value in overrides.items():
+        if key in names:
+            fields += _parameter_fields({key: value})
+        elif key in _EXPERIMENT_WHOLE:
+            fields.append((key, _whole(value, key)))
+        elif key in _EXPERIMENT_FILES:
+            fields.append((key, _path(value)))
+        elif key == "observed":
+            fields.append(("observed", _observed_text(value)))
+        elif key == "shard":
+            fields.append(("shard", _shard_text(value)))
+        elif key == "free":
+            fields += [("free", text) for text in _free_texts(value)]
+        elif key == "sweep":
+            fields += _sweep_fields(value, overrides.get("link"))
+        elif key != "link":
+            raise TypeError(f"run_experiment takes no keyword {key}")
+    if "link" in overrides and "sweep" not in overrides:
+        raise TypeError("link goes with sweep")
+    return fields
+
+
+def run_experiment(path: str | os.PathLike, runs_table: bool = False, progress: bool = False,
+                   **overrides):
+    """Runs the experiment an experiment file describes (``quillane-sim --experiment``): a batch
+    (a BatchResult), or a fit when the file has a ``[fit]`` table (a FitResult), writing the
+    outputs its ``[outputs]`` name, put in place together when it is done.
+
+    overrides: the keywords of ``batch`` and ``fit`` (``runs=``, ``seed=``, ``loss=0.5``,
+        ``sweep=``, ``free=``, ``csv=``, ...), each taking the place of the file's setting as the
+        options given beside ``--experiment`` do: a parameter that parameter's value, ``sweep``
+        (with ``link``) all of the file's sweeps and the values of what it sweeps, ``free`` all
+        of the file's free parameters, ``data`` or ``observed`` the file's data.
+    """
+    fields = _override_fields(overrides)
+    bar = _Progress(progress)
+    try:
+        outcome = _quillane.run_experiment(_path(path), fields, bool(runs_table),
+                                           bar.callback())
+    finally:
+        bar.close()
+    return FitResult(outcome) if isinstance(outcome, _quillane.FitOutcome) else BatchResult(outcome)

@@ -63,6 +63,9 @@ def batch(
     progress: bool = False,
     shard: tuple[int, int] | None = None,
     state: Path | None = None,
+    link: Mapping[str, Mapping[str, SweepValues]] | None = None,
+    csv: Path | None = None,
+    points_csv: Path | None = None,
     **params: ParameterValue,
 ) -> BatchResult:
     """``runs`` seeded runs at every point, as ``quillane-sim --runs RUNS --seed SEED``."""
@@ -88,3 +91,8 @@ def fit(
 ) -> FitResult:
     """The posterior of the free parameters given a data file or observed means, as
     ``quillane-sim fit``."""
+
+def run_experiment(
+    path: Path, runs_table: bool = False, progress: bool = False, **overrides: object
+) -> BatchResult | FitResult:
+    """The experiment an experiment file describes, its settings replaced by ``overrides``."""

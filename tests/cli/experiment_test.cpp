@@ -1,3 +1,5 @@
+#include "quillane/experiment.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "cli/experiment_file.h"
 #include "cli/sim_options.h"
 #include "program_run.h"
 #include "scratch.h"
@@ -289,6 +290,32 @@ TEST(SaveExperiment, AClockSeededBatchIsRunAgainFromTheFileItSaved) {
   const auto package = nlohmann::json::parse(Contents(scratch.Path("datapackage.json")));
   EXPECT_EQ(package["quillane"]["experiment"], experiment);
   EXPECT_EQ(package["quillane"]["seed"], seed);
+}
+
+TEST(SaveExperiment, AFitIsRunAgainFromTheFileItSavedAndOnlyByFit) {
+  Scratch scratch;
+  const std::string data = std::string(QUILLANE_SOURCE_DIR) + "/docs/fit-example.csv";
+  const ProgramResult first =
+      Sim(scratch, "fit " + data +
+                       " --free loss=0:1 --particles 20 --max-simulations 60 --seed 3 --quiet "
+                       "--posterior-csv " +
+                       scratch.Path("post.csv") + " --save-experiment " + scratch.Path("fit.toml"));
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string posterior = Contents(scratch.Path("post.csv"));
+  const std::string experiment = Contents(scratch.Path("fit.toml"));
+  EXPECT_NE(experiment.find("[fit]\n"), std::string::npos) << experiment;
+  EXPECT_EQ(experiment.find("loss = "), std::string::npos) << experiment;  // free, not set
+  std::filesystem::remove(scratch.Path("post.csv"));
+  const ProgramResult again = Sim(scratch, "fit --experiment " + scratch.Path("fit.toml"));
+  ASSERT_EQ(again.status, 0) << again.err;
+  // The first line names the data file as given: here by its path from the experiment's folder.
+  EXPECT_EQ(again.out.substr(again.out.find('\n')), first.out.substr(first.out.find('\n')));
+  EXPECT_EQ(Contents(scratch.Path("post.csv")), posterior);
+  const ProgramResult batch = Sim(scratch, "--experiment " + scratch.Path("fit.toml"));
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_NE(batch.err.find("[fit]: a fit's experiment runs with quillane-sim fit --experiment"),
+            std::string::npos)
+      << batch.err;
 }
 
 }  // namespace

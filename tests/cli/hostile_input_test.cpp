@@ -116,7 +116,7 @@ TEST_F(Hostile, EachFaultIsOneShortEscapedLineWithItsStatus) {
       {{"recover", "--truth", "loss=0.5", "--free", "loss", "--participants", "10000000",
         "--repeats", "1", "--seed", "1"},
        2,
-       "a fit needs data of 1 to 1000000 participants"},
+       "--participants takes a whole number from 1 to 1000000"},
       {{"--experiment", "/dev/zero"}, 2, "/dev/zero: too large for an experiment file"},
       {{"--experiment", Path("folder")}, 2, "Is a directory"},
       {{"--experiment", Path("e.toml"), "--experiment", Path("e.toml")},

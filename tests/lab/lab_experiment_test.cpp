@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/experiment_file.h"
 #include "lab/lab_form.h"
+#include "quillane/experiment.h"
 #include "scratch.h"
 
 namespace quillane {

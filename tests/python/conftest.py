@@ -1,6 +1,7 @@
 """What the tests of the Python package share: quillane-sim run as a subprocess."""
 
 import os
+import re
 import subprocess
 
 import pytest
@@ -19,3 +20,12 @@ def sim(*args, check=True):
 @pytest.fixture
 def sim_run():
     return sim
+
+
+def in_keywords(stderr: str) -> str:
+    """quillane-sim's usage message as the package says it: its options named as keywords
+    (--max-simulations as max_simulations), and --set, whose fields are keywords of their own,
+    not named."""
+    message = stderr.strip().removeprefix("quillane-sim: ").removesuffix(" (see --help)")
+    message = message.replace("--set: ", "")
+    return re.sub(r"--([a-z][a-z-]*)", lambda m: m[1].replace("-", "_"), message)

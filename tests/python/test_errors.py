@@ -1,10 +1,11 @@
-"""Arguments the command line refuses are refused with its line, as ValueError; arguments of a
-type it could not be given raise TypeError."""
+"""Arguments the command line refuses are refused with its line, naming the keyword where it
+names the option, as ValueError with the keyword in its field; arguments of a type it could not
+be given raise TypeError."""
 
 import pytest
 
 import quillane
-from conftest import sim
+from conftest import in_keywords, sim
 
 # (the package's arguments, quillane-sim's options) that quillane-sim refuses with exit 2.
 REFUSED = [
@@ -50,18 +51,19 @@ def test_refused_as_the_command_line_refuses(arguments, options, tmp_path, monke
     assert cli.returncode == 2
     with pytest.raises(ValueError) as refused:
         quillane.batch(**arguments)
-    assert cli.stderr == f"quillane-sim: {refused.value} (see --help)\n"
+    assert str(refused.value) == in_keywords(cli.stderr)
+    assert refused.value.field in {"runs", "seed", "threads", "set", "sweep", "shard"}
     assert list(tmp_path.iterdir()) == []
 
 
 @pytest.mark.parametrize("call, option", [
-    (lambda: quillane.batch("10"), "--runs"),
-    (lambda: quillane.batch(10.0), "--runs"),
-    (lambda: quillane.batch(True), "--runs"),
-    (lambda: quillane.batch(10, seed=1.5), "--seed"),
-    (lambda: quillane.run("1"), "--seed"),
-    (lambda: quillane.batch(10, threads="2"), "--threads"),
-    (lambda: quillane.batch(10, shard="0/2", state="s"), "--shard"),
+    (lambda: quillane.batch("10"), "runs"),
+    (lambda: quillane.batch(10.0), "runs"),
+    (lambda: quillane.batch(True), "runs"),
+    (lambda: quillane.batch(10, seed=1.5), "seed"),
+    (lambda: quillane.run("1"), "seed"),
+    (lambda: quillane.batch(10, threads="2"), "threads"),
+    (lambda: quillane.batch(10, shard="0/2", state="s"), "shard"),
     (lambda: quillane.batch(10, loss=None), "loss"),
     (lambda: quillane.batch(10, loss=True), "loss"),
     (lambda: quillane.batch(10, sweep={"loss": 0.5}), "loss"),
@@ -78,7 +80,7 @@ def test_a_run_refuses_what_the_command_refuses():
     cli = sim("--seed", 1, "--set", "fade=100", check=False)
     with pytest.raises(ValueError) as refused:
         quillane.run(1, fade=100)
-    assert cli.stderr == f"quillane-sim: {refused.value} (see --help)\n"
+    assert str(refused.value) == in_keywords(cli.stderr)
 
 
 def test_merge_fails_as_the_command_does(tmp_path):

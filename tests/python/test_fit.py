@@ -3,7 +3,7 @@
 import pytest
 
 import quillane
-from conftest import sim
+from conftest import in_keywords, sim
 
 MEANS = {"a_desirable": 15.5, "a_undesirable": 7.5, "b_desirable": 11.5, "b_undesirable": 4.5}
 MEANS_TEXT = "a_desirable=15.5,a_undesirable=7.5,b_desirable=11.5,b_undesirable=4.5"
@@ -49,10 +49,9 @@ def test_refused_fits_say_what_the_command_says(arguments, options, exception):
     cli = sim("fit", "--observed", MEANS_TEXT, "--participants", 40, "--seed", 1, "--quiet",
               *options, check=False)
     assert cli.returncode != 0
-    message = cli.stderr.strip().removeprefix("quillane-sim: ").removesuffix(" (see --help)")
     with pytest.raises(exception) as refused:
         quillane.fit(observed=MEANS, participants=40, seed=1, **arguments)
-    assert str(refused.value) == message
+    assert str(refused.value) == in_keywords(cli.stderr)
 
 
 def test_a_data_file_it_refuses_is_named_with_its_line_and_column(tmp_path):

@@ -38,7 +38,7 @@ HOSTILE = [
     (dict(data="{dir}/long.csv"), RuntimeError, "line 2: longer than 65536 bytes"),
     (dict(data="{dir}/twice.csv"), RuntimeError, "names the column a_undesirable twice"),
     (dict(observed={**OBSERVED, "k" * 100000 + "\x1b": 1}, participants=4), ValueError,
-     "--observed: unknown statistic 'kkk"),
+     "observed: unknown statistic 'kkk"),
     (dict(observed=OBSERVED, participants=4, free=["fade"]), ValueError, "fade cannot be fitted"),
     (dict(observed=OBSERVED, participants=4, free=["loss=0:1e-200"]), ValueError,
      "the prior range of loss is narrower than 1e-06"),

@@ -1,4 +1,4 @@
-#include "cli/data_package_files.h"
+#include "quillane/data_package_files.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,5 +1,3 @@
-#include "cli/experiment_file.h"
-
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "base/input_text.h"
 #include "base/limits.h"
 #include "base/shown_text.h"
+#include "quillane/experiment.h"
 
 namespace quillane {
 namespace {
@@ -97,7 +96,7 @@ class EntryReader {
     for (const auto& [key, node] : InFileOrder(root)) {
       std::optional<EntryError> error;
       if (key == "runs" || key == "threads")
-        error = Whole(*node, key, "--" + key);
+        error = Whole(*node, key, key);
       else if (key == "seed")
         error = Seed(*node);
       else if (key == "parameters")
@@ -106,10 +105,12 @@ class EntryReader {
         error = Sweeps(*node);
       else if (key == "outputs")
         error = Outputs(*node);
+      else if (key == "fit")
+        error = Fit(*node);
       else
         error = EntryError{LineOf(*node), key,
                            "unknown key (an experiment has runs, seed, threads, [parameters], "
-                           "[[sweep]] and [outputs])"};
+                           "[[sweep]], [fit] and [outputs])"};
       if (error) return error;
     }
     // The sweeps after the rest, since --link follows its --sweep.
@@ -120,25 +121,68 @@ class EntryReader {
   std::vector<ExperimentEntry> Entries() && { return std::move(entries_); }
 
  private:
-  void Add(std::string option, std::string value, std::string key, const toml::node& node) {
-    entries_.push_back({std::move(option), std::move(value), std::move(key), LineOf(node)});
+  void Add(std::string field, std::string value, std::string key, const toml::node& node) {
+    entries_.push_back({std::move(field), std::move(value), std::move(key), LineOf(node)});
   }
 
   std::optional<EntryError> Whole(const toml::node& node, const std::string& key,
-                                  std::string option) {
+                                  std::string field) {
     const auto value = node.value_exact<std::int64_t>();
     if (!value) return WrongType(node, key, "an integer");
-    Add(std::move(option), std::to_string(*value), key, node);
+    Add(std::move(field), std::to_string(*value), key, node);
+    return std::nullopt;
+  }
+
+  // [fit]: data or observed (with participants), free, particles and max_simulations.
+  std::optional<EntryError> Fit(const toml::node& node) {
+    const toml::table* table = node.as_table();
+    if (!table) return WrongType(node, "fit", "a table");
+    for (const auto& [name, value] : InFileOrder(*table)) {
+      const std::string key = "fit." + name;
+      std::optional<EntryError> error;
+      if (name == "participants" || name == "particles" || name == "max_simulations")
+        error = Whole(*value, key, name);
+      else if (name == "data")
+        error = Text(*value, key, name, true);
+      else if (name == "observed")
+        error = Text(*value, key, name, false);
+      else if (name == "free")
+        error = Free(*value, key);
+      else
+        error = EntryError{LineOf(*value), key,
+                           "unknown key (a fit has data or observed and participants, free, "
+                           "particles and max_simulations)"};
+      if (error) return error;
+    }
+    return std::nullopt;
+  }
+
+  // A string: a file name (relative to the file's folder) or a text.
+  std::optional<EntryError> Text(const toml::node& node, const std::string& key, std::string field,
+                                 bool file) {
+    const auto text = node.value_exact<std::string>();
+    if (!text) return WrongType(node, key, file ? "a file name in a string" : "a string");
+    Add(std::move(field), file ? InFolder(*text) : *text, key, node);
+    return std::nullopt;
+  }
+
+  // free = "NAME[=LO:HI],..." or ["NAME=LO:HI", "NAME"].
+  std::optional<EntryError> Free(const toml::node& node, const std::string& key) {
+    if (node.is_string()) return Text(node, key, "free", false);
+    const toml::array* list = node.as_array();
+    if (!list) return WrongType(node, key, "a string or an array of strings");
+    for (const toml::node& item : *list)
+      if (auto error = Text(item, key, "free", false)) return error;
     return std::nullopt;
   }
 
   // Seeds beyond 2^63 - 1, which TOML's integers do not reach, may be written as text.
   std::optional<EntryError> Seed(const toml::node& node) {
     if (const auto text = node.value_exact<std::string>()) {
-      Add("--seed", *text, "seed", node);
+      Add("seed", *text, "seed", node);
       return std::nullopt;
     }
-    return Whole(node, "seed", "--seed");
+    return Whole(node, "seed", "seed");
   }
 
   std::optional<EntryError> Parameters(const toml::node& node) {
@@ -150,7 +194,7 @@ class EntryReader {
       if (!p) return EntryError{LineOf(*value), key, "unknown parameter"};
       const auto text = ValueText(*p, *value);
       if (!text) return WrongType(*value, key, ExpectedOf(*p));
-      Add("--set", name + "=" + *text, key, *value);
+      Add("set", name + "=" + *text, key, *value);
     }
     return std::nullopt;
   }
@@ -163,7 +207,7 @@ class EntryReader {
       if (keys.empty())
         return EntryError{LineOf(dimension), "sweep", "a [[sweep]] needs a parameter"};
       for (std::size_t i = 0; i < keys.size(); ++i)
-        if (auto error = Sweep(keys[i].first, *keys[i].second, i == 0 ? "--sweep" : "--link"))
+        if (auto error = Sweep(keys[i].first, *keys[i].second, i == 0 ? "sweep" : "link"))
           return error;
     }
     return std::nullopt;
@@ -171,10 +215,10 @@ class EntryReader {
 
   // NAME = "FROM:TO:STEP" or "V1,V2,...", or NAME = [V1, V2, ...].
   std::optional<EntryError> Sweep(const std::string& name, const toml::node& node,
-                                  std::string option) {
+                                  std::string field) {
     const std::string key = "sweep." + name;
     if (const auto text = node.value_exact<std::string>()) {
-      sweeps_.push_back({std::move(option), name + "=" + *text, key, LineOf(node)});
+      sweeps_.push_back({std::move(field), name + "=" + *text, key, LineOf(node)});
       return std::nullopt;
     }
     const toml::array* values = node.as_array();
@@ -191,7 +235,7 @@ class EntryReader {
             p->kind == ValueKind::Decimal ? "an array of numbers" : "an array of integers");
       list.append(list.empty() ? "" : ",").append(*text);
     }
-    sweeps_.push_back({std::move(option), name + "=" + list, key, LineOf(node)});
+    sweeps_.push_back({std::move(field), name + "=" + list, key, LineOf(node)});
     return std::nullopt;
   }
 
@@ -203,19 +247,16 @@ class EntryReader {
       if (name == "logs" || name == "quiet") {
         const auto on = value->value_exact<bool>();
         if (!on) return WrongType(*value, key, "true or false");
-        if (*on) Add("--" + name, "", key, *value);
-      } else if (name == "csv" || name == "points_csv" || name == "plot" || name == "state") {
-        const auto path = value->value_exact<std::string>();
-        if (!path) return WrongType(*value, key, "a file name in a string");
-        std::string option = "--" + name;
-        std::ranges::replace(option, '_', '-');
-        Add(std::move(option), InFolder(*path), key, *value);
+        if (*on) Add(name, "", key, *value);
+      } else if (name == "csv" || name == "points_csv" || name == "plot" || name == "state" ||
+                 name == "posterior_csv") {
+        if (auto error = Text(*value, key, name, true)) return error;
       } else if (name == "plot_slice") {
         if (auto error = PlotSlice(*value, key)) return error;
       } else {
         return EntryError{LineOf(*value), key,
                           "unknown key (outputs are csv, points_csv, plot, plot_slice, state, "
-                          "logs and quiet)"};
+                          "posterior_csv, logs and quiet)"};
       }
     }
     return std::nullopt;
@@ -230,7 +271,7 @@ class EntryReader {
       if (!p) return EntryError{LineOf(*value), key + "." + name, "unknown parameter"};
       const auto text = ValueText(*p, *value);
       if (!text) return WrongType(*value, key + "." + name, ExpectedOf(*p));
-      Add("--plot-slice", name + "=" + *text, key + "." + name, *value);
+      Add("plot_slice", name + "=" + *text, key + "." + name, *value);
     }
     return std::nullopt;
   }
@@ -272,6 +313,58 @@ std::string ValuesText(const Sweep& sweep) {
   return text + "]";
 }
 
+// Every parameter but those swept or free, which the sweeps and the fit give their values.
+std::string ParametersText(const Request& o) {
+  std::string text;
+  for (const ParameterInfo& p : ParameterTable) {
+    bool given =
+        std::ranges::any_of(o.free, [&](const FreeParameter& f) { return f.parameter == &p; });
+    for (const Sweep& s : SweptColumns(o.sweeps)) given = given || s.parameter == &p;
+    if (!given)
+      text += std::string(p.name) + " = " + FormatParameterValue(p, p.get(o.parameters)) + "\n";
+  }
+  return text;
+}
+
+std::string FitText(const Request& o, const std::string& folder) {
+  std::string text;
+  if (o.data) text += "data = " + Quoted(RelativeTo(*o.data, folder)) + "\n";
+  if (o.observed) text += "observed = " + Quoted(*o.observed) + "\n";
+  if (o.participants) text += "participants = " + std::to_string(*o.participants) + "\n";
+  text += "free = [";
+  for (std::size_t i = 0; i < o.free.size(); ++i) {
+    const FreeParameter& f = o.free[i];
+    text.append(i ? ", " : "")
+        .append(Quoted(std::string(f.parameter->name) + "=" +
+                       FormatParameterValue(*f.parameter, f.low) + ":" +
+                       FormatParameterValue(*f.parameter, f.high)));
+  }
+  text += "]\n";
+  if (o.particles) text += "particles = " + std::to_string(*o.particles) + "\n";
+  if (o.maxSimulations) text += "max_simulations = " + std::to_string(*o.maxSimulations) + "\n";
+  return text;
+}
+
+std::string OutputsText(const Request& o, const std::string& folder) {
+  std::string outputs;
+  for (const auto& [name, path] :
+       {std::pair{"csv", &o.csv}, std::pair{"points_csv", &o.pointsCsv}, std::pair{"plot", &o.plot},
+        std::pair{"state", &o.state}, std::pair{"posterior_csv", &o.posteriorCsv}})
+    if (*path) outputs += std::string(name) + " = " + Quoted(RelativeTo(**path, folder)) + "\n";
+  if (!o.plotSlice.empty()) {
+    outputs += "plot_slice = { ";
+    for (std::size_t i = 0; i < o.plotSlice.size(); ++i)
+      outputs.append(i ? ", " : "")
+          .append(o.plotSlice[i].parameter->name)
+          .append(" = ")
+          .append(FormatParameterValue(*o.plotSlice[i].parameter, o.plotSlice[i].value));
+    outputs += " }\n";
+  }
+  if (o.logs) outputs += "logs = true\n";
+  if (o.quiet) outputs += "quiet = true\n";
+  return outputs;
+}
+
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
@@ -305,16 +398,50 @@ Result<Experiment> ReadExperimentFile(const std::string& path) {
   return ParseExperiment(*text, path);
 }
 
-Result<> ApplyExperiment(const Experiment& experiment, CommandLine& line) {
-  for (const ExperimentEntry& entry : experiment.entries)
-    if (Result<> read = ReadOption(Program::Sim, entry.option, entry.value, line); !read)
-      return UsageError(Located(experiment.path, entry.line, entry.key, read.error().message));
+bool Experiment::Fit() const {
+  return std::ranges::any_of(entries,
+                             [](const ExperimentEntry& e) { return e.key.starts_with("fit."); });
+}
+
+Result<> ApplyExperiment(const Experiment& experiment, Request& request, Spelling spelling) {
+  for (const ExperimentEntry& entry : experiment.entries) {
+    if (entry.field == "logs" || entry.field == "quiet") {
+      (entry.field == "logs" ? request.logs : request.quiet) = true;
+      continue;
+    }
+    if (Result<> read = ReadField(request, entry.field, entry.value, spelling); !read)
+      return FieldError(read.error().field,
+                        Located(experiment.path, entry.line, entry.key, read.error().message));
+  }
   return {};
 }
 
-std::string ExperimentText(const CommandLine& o, std::optional<std::uint64_t> seed,
+Result<Request> ExperimentBeneath(const Experiment& experiment, const Request& given,
+                                  Spelling spelling) {
+  Request file;
+  if (Result<> applied = ApplyExperiment(experiment, file, spelling); !applied)
+    return std::unexpected(applied.error());
+  if (!given.sweeps.empty()) file.sweeps.clear();
+  if (!given.plotSlice.empty()) file.plotSlice.clear();
+  if (!given.free.empty()) file.free.clear();
+  if (given.data || given.observed) {
+    file.data.reset();
+    file.observed.reset();
+    file.participants.reset();
+  }
+  const std::vector<Sweep> swept = SweptColumns(given.sweeps);
+  std::erase_if(file.set, [&](const ParameterInfo* p) {
+    return std::ranges::count(given.set, p) > 0 ||
+           std::ranges::any_of(swept, [&](const Sweep& s) { return s.parameter == p; });
+  });
+  return file;
+}
+
+std::string ExperimentText(const Request& o, std::optional<std::uint64_t> seed,
                            const std::string& folder) {
-  std::string text = "# quillane-sim --experiment FILE runs this experiment again.\n";
+  std::string text = o.free.empty()
+                         ? "# quillane-sim --experiment FILE runs this experiment again.\n"
+                         : "# quillane-sim fit --experiment FILE runs this experiment again.\n";
   if (o.runs) text += "runs = " + std::to_string(*o.runs) + "\n";
   // TOML's integers end at 2^63 - 1; larger seeds are written as text.
   if (seed)
@@ -323,34 +450,15 @@ std::string ExperimentText(const CommandLine& o, std::optional<std::uint64_t> se
                                                             : "\"" + std::to_string(*seed) + "\"") +
             "\n";
   if (o.threads) text += "threads = " + std::to_string(*o.threads) + "\n";
-  text += "\n[parameters]\n";
-  for (const ParameterInfo& p : ParameterTable) {
-    bool swept = false;
-    for (const Sweep& s : SweptColumns(o.sweeps)) swept = swept || s.parameter == &p;
-    if (!swept)
-      text += std::string(p.name) + " = " + FormatParameterValue(p, p.get(o.parameters)) + "\n";
-  }
+  text += "\n[parameters]\n" + ParametersText(o);
   for (const Sweep& dimension : o.sweeps) {
     text += "\n[[sweep]]\n";
     for (const Sweep& s : SweptColumns({dimension}))
       text += std::string(s.parameter->name) + " = " + ValuesText(s) + "\n";
   }
-  std::string outputs;
-  for (const auto& [name, path] : {std::pair{"csv", &o.csv}, std::pair{"points_csv", &o.pointsCsv},
-                                   std::pair{"plot", &o.plot}, std::pair{"state", &o.state}})
-    if (*path) outputs += std::string(name) + " = " + Quoted(RelativeTo(**path, folder)) + "\n";
-  if (!o.plotSlice.empty()) {
-    outputs += "plot_slice = { ";
-    for (std::size_t i = 0; i < o.plotSlice.size(); ++i)
-      outputs.append(i ? ", " : "")
-          .append(o.plotSlice[i].parameter->name)
-          .append(" = ")
-          .append(FormatParameterValue(*o.plotSlice[i].parameter, o.plotSlice[i].value));
-    outputs += " }\n";
-  }
-  if (o.logs) outputs += "logs = true\n";
-  if (o.quiet) outputs += "quiet = true\n";
-  if (!outputs.empty()) text += "\n[outputs]\n" + outputs;
+  if (!o.free.empty()) text += "\n[fit]\n" + FitText(o, folder);
+  if (const std::string outputs = OutputsText(o, folder); !outputs.empty())
+    text += "\n[outputs]\n" + outputs;
   return text;
 }
 
