@@ -42,7 +42,8 @@ BatchJob::BatchJob(const Request& request, const Batch& batch, BatchDesign desig
       design_(std::move(design)),
       setup_(std::move(setup)),
       items_(batch.shard ? ShardItems(design_.WorkItems(), *batch.shard)
-                         : ItemRange{0, design_.WorkItems()}) {}
+                         : ItemRange{0, design_.WorkItems()}),
+      files_(setup_.cancel) {}
 
 Result<std::unique_ptr<BatchJob>> BatchJob::Open(const Request& request, const Batch& batch,
                                                  JobSetup setup) {
@@ -109,6 +110,20 @@ Result<> BatchJob::Run(const JobProgress& progress, const std::atomic<bool>& sto
   summary_ = setup_.toStdout && request_.logs ? ""
              : batch_.shard                   ? ShardText(*batch_.shard, items_, design_.WorkItems())
                                               : report.Text();
+  return {};
+}
+
+Result<> BatchJob::Take(std::vector<BatchStatistics> points) {
+  BatchReport report(design_, pointsCsv_);
+  std::optional<StateWriter> state;
+  if (state_) state.emplace(*state_, design_, Shard{});
+  if (!report.Begin() || (state && !state->Begin())) return files_.FailedWrite();
+  for (std::uint64_t p = 0; p < points.size(); ++p)
+    if (!report.Take(p, points[p]) || (state && !state->Add(p, points[p])))
+      return files_.FailedWrite();
+  if (state && !state->End()) return files_.FailedWrite();
+  points_ = std::move(points);
+  summary_ = report.Text();
   return {};
 }
 

@@ -38,24 +38,38 @@ std::string FirstLine(const std::string& text) {
 }  // namespace
 
 FitJob::FitJob(const Request& request, FitRequest fit, JobSetup setup)
-    : request_(request), fit_(std::move(fit)), setup_(std::move(setup)) {}
+    : request_(request), fit_(std::move(fit)), setup_(std::move(setup)), files_(setup_.cancel) {}
+
+namespace {
+
+// Refused as a batch job's outputs are, with the data package beside the posterior CSV.
+Result<> CheckFitOutputs(const Request& request, const JobSetup& setup) {
+  std::vector<std::string> packages;
+  for (const DataPackageFile& package : DataPackagesOf({{"posterior", request.posteriorCsv, ""}}))
+    packages.push_back(package.path);
+  return CheckJobOutputs({{"posterior_csv", request.posteriorCsv},
+                          {"plot", request.plot},
+                          {"save_experiment", request.saveExperiment}},
+                         setup, false, packages);
+}
+
+}  // namespace
 
 Result<std::unique_ptr<FitJob>> FitJob::Open(const Request& request, std::uint64_t seed,
                                              JobSetup setup) {
-  const std::vector<DataPackageFile> packages =
-      DataPackagesOf({{"posterior", request.posteriorCsv, ""}});
-  std::vector<std::string> packagePaths;
-  for (const DataPackageFile& package : packages) packagePaths.push_back(package.path);
-  if (Result<> distinct = CheckJobOutputs({{"posterior_csv", request.posteriorCsv},
-                                           {"plot", request.plot},
-                                           {"save_experiment", request.saveExperiment}},
-                                          setup, false, packagePaths);
-      !distinct)
+  if (Result<> distinct = CheckFitOutputs(request, setup); !distinct)
     return std::unexpected(distinct.error());
   Result<ObservedData> data = FitDataOf(request, setup.spelling);
   if (!data) return std::unexpected(std::move(data.error()));
   FitRequest fit = FitRequestOf(request, std::move(*data), seed);
   if (Result<> valid = CheckFit(fit); !valid) return std::unexpected(valid.error());
+  return Open(request, std::move(fit), std::move(setup));
+}
+
+Result<std::unique_ptr<FitJob>> FitJob::Open(const Request& request, FitRequest fit,
+                                             JobSetup setup) {
+  if (Result<> distinct = CheckFitOutputs(request, setup); !distinct)
+    return std::unexpected(distinct.error());
   auto job = std::make_unique<FitJob>(request, std::move(fit), std::move(setup));
   if (Result<> opened = job->OpenFiles(); !opened) return std::unexpected(opened.error());
   return job;
@@ -78,10 +92,14 @@ Result<> FitJob::Run(const JobProgress& progress, const std::atomic<bool>& stop)
   ProgressOf observer(progress);
   Result<FitResult> result = RunFit(fit_, observer, stop);
   if (!result) return std::unexpected(std::move(result.error()));
-  result_ = std::move(*result);
+  Take(std::move(*result));
+  return {};
+}
+
+void FitJob::Take(FitResult result) {
+  result_ = std::move(result);
   posterior_ = PosteriorCsvText(fit_, *result_);
   summary_ = FitSummaryText(fit_, *result_);
-  return {};
 }
 
 Result<> FitJob::Finish() {

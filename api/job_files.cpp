@@ -16,7 +16,9 @@ Result<> CheckJobOutputs(const std::vector<JobOutput>& outputs, const JobSetup& 
 
 OutputFile* JobFiles::Open(const std::optional<std::string>& target) {
   if (!target) return nullptr;
-  return files_.emplace_back(std::make_unique<OutputFile>(*target)).get();
+  return files_
+      .emplace_back(std::make_unique<OutputFile>(*target, OutputFile::Temporary::Unnamed, cancel_))
+      .get();
 }
 
 OutputFile* JobFiles::OpenStdout() {

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "quillane/fit.h"
+#include "quillane/job.h"
+#include "quillane/request.h"
 
 class QCheckBox;
 class QCustomPlot;
@@ -74,6 +76,7 @@ class FitPage : public QWidget {
   void Cancel();
 
  private:
+  bool ExportOutput(std::optional<std::string> Request::* output, const QString& file);
   class Observer;
   QWidget* DataBox();
   QWidget* FreeBox();

@@ -73,7 +73,7 @@ Request Requested(const FieldTexts& fields, Request start = {}) {
 }
 
 BatchOutcome Batch(const FieldTexts& fields, bool runsTable, py::object progress) {
-  return RunBatchCall({Requested(fields), runsTable, std::move(progress), ""});
+  return RunBatchCall({Requested(fields), runsTable, std::move(progress), "", ""});
 }
 
 // The experiment file's request with the overrides read on top, run as a batch or a fit.
@@ -85,13 +85,15 @@ py::object RunExperiment(const std::string& path, const FieldTexts& overrides, b
   if (!file) Raise(file.error());
   Request request = Requested(overrides, std::move(*file));
   if (!request.seed) request.seed = SeedFromClock();
-  if (experiment->Fit()) return py::cast(RunFitCall({std::move(request), std::move(progress)}));
+  if (experiment->Fit())
+    return py::cast(
+        RunFitCall({std::move(request), std::move(progress), experiment->text, path}));
   return py::cast(
-      RunBatchCall({std::move(request), runsTable, std::move(progress), experiment->text}));
+      RunBatchCall({std::move(request), runsTable, std::move(progress), experiment->text, path}));
 }
 
 FitOutcome Fit(const FieldTexts& fields, py::object progress) {
-  return RunFitCall({Requested(fields), std::move(progress)});
+  return RunFitCall({Requested(fields), std::move(progress), "", ""});
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ struct JobSetup {
   std::string experiment;   // the experiment file's text; "" when none was read
   std::vector<NamedInput> inputs;  // the files read, which no output may lead to
   bool keepRuns = false;           // keep the per-run CSV's text (BatchJob::Runs)
+  // A window's: opening a FIFO and writing to a pipe wait on a reader only until it is set.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // Progress: runs done (a batch), or simulations done (a fit).
@@ -51,6 +53,7 @@ using JobProgress = std::function<void(std::uint64_t)>;
 // after the summary reached standard output.
 class JobFiles {
  public:
+  explicit JobFiles(const std::atomic<bool>* cancel = nullptr) : cancel_(cancel) {}
   // Creates `target` when one is given; null when none is. Check Status() after the last Open.
   OutputFile* Open(const std::optional<std::string>& target);
   // Standard output, for the summary or the logs.
@@ -68,6 +71,7 @@ class JobFiles {
   void Discard();
 
  private:
+  const std::atomic<bool>* cancel_;
   std::vector<std::unique_ptr<OutputFile>> files_;
   std::unique_ptr<OutputFile> stdout_;
 };
@@ -85,6 +89,9 @@ class BatchJob {
   ItemRange Items() const { return items_; }
   // Runs the batch, writing the outputs as the runs come; interrupted once `stop` is set.
   Result<> Run(const JobProgress& progress, const std::atomic<bool>& stop);
+  // Instead of Run, for a batch run before (a window's, shown): the statistics of its points
+  // give the points CSV, the state and the summary; there are no runs' rows then.
+  Result<> Take(std::vector<BatchStatistics> points);
   // Prints the summary (on standard output), draws the charts and puts every output in place.
   Result<> Finish();
   // The summary of the whole batch (a shard's line for a shard; nothing with the logs on
@@ -122,9 +129,14 @@ class FitJob {
   // does, first.
   static Result<std::unique_ptr<FitJob>> Open(const Request& request, std::uint64_t seed,
                                               JobSetup setup);
+  // The same for a fit read and checked before (a window's); `request` gives the outputs.
+  static Result<std::unique_ptr<FitJob>> Open(const Request& request, FitRequest fit,
+                                              JobSetup setup);
   const FitRequest& Fit() const { return fit_; }
   // Runs the fit; interrupted once `stop` is set.
   Result<> Run(const JobProgress& progress, const std::atomic<bool>& stop);
+  // Instead of Run, for a fit run before (a window's, shown).
+  void Take(FitResult result);
   // Prints the summary (on standard output, unless the posterior CSV goes there), writes the
   // posterior CSV, its data package and the charts, and puts every output in place.
   Result<> Finish();
