@@ -106,7 +106,7 @@ int RunMergeCommand(const MergeOptions& options) {
   if (!merged) return ExitFailed(merged.error().message);
   if (!merged->Whole()) return WritePartState(*merged, *stateFile, files);
   const BatchDesign& design = merged->design;
-  if (auto slice = SliceOf(design.sweeps, {}, {}, options.plotSlice); !slice)
+  if (auto slice = SliceOf(design.sweeps, {}, {}, options.plotSlice, "--plot-slice"); !slice)
     return ExitWith(slice.error());
   const Provenance provenance = ProvenanceOf(design, merged->program, options.invocation);
   for (std::size_t i = 0; i < packages.size(); ++i) {

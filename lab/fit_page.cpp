@@ -58,12 +58,6 @@ std::string Std(const QString& text) {
   return text.toStdString();
 }
 
-// The parameters a fit can free: all but the presented counts, which the data fix.
-bool CanBeFree(const ParameterInfo& p) {
-  return p.name != "a_desirable" && p.name != "a_undesirable" && p.name != "b_desirable" &&
-         p.name != "b_undesirable";
-}
-
 QLineEdit* Field(QWidget* parent, const QString& text, const QString& placeholder = {}) {
   auto* field = new QLineEdit(text, parent);
   field->setPlaceholderText(placeholder);
@@ -409,7 +403,7 @@ bool FitPage::ExportPosterior(const QString& file) {
 
 bool FitPage::ExportCharts(const QString& file) {
   if (!result_) return false;
-  if (Result<> usable = CheckChartFile(Std(file)); !usable) {
+  if (Result<> usable = CheckChartFile(Std(file), "the picture"); !usable) {
     ShowError(usable.error().message);
     return false;
   }

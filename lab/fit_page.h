@@ -52,6 +52,8 @@ class FitPage : public QWidget {
   QLineEdit* Participants() const { return participants_; }
   QLineEdit* Settings() const { return settings_; }
   const FreeRow& Row(std::string_view parameter) const;
+  // Whether the page offers the parameter as a free one.
+  bool Offers(std::string_view parameter) const { return rows_.contains(parameter); }
   QLineEdit* Particles() const { return particles_; }
   QLineEdit* MaxSimulations() const { return maxSimulations_; }
   QLineEdit* Seed() const { return seed_; }

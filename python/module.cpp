@@ -59,7 +59,7 @@ void Plot(const BatchOutcome& outcome, const std::string& path) {
     Raise(UsageError("a shard has only part of the points' runs: give --points-csv and --plot to "
                      "merge")
               .error());
-  if (Result<> usable = CheckChartFile(path); !usable) Raise(usable.error());
+  if (Result<> usable = CheckChartFile(path, "path"); !usable) Raise(usable.error());
   OutputFile file(path);
   if (const Result<> opened = file.Status(); !opened) Raise(opened.error());
   if (Result<> drawn = WriteCharts(file, path, outcome.design, outcome.points); !drawn)

@@ -33,6 +33,7 @@ using fit::FitEnd;
 using fit::FitObserver;
 using fit::FitRequest;
 using fit::FitResult;
+using fit::CanBeFree;
 using fit::FreeParameter;
 using fit::GenerationRecord;
 using fit::ObservedData;
