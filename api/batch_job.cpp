@@ -35,8 +35,7 @@ class JobObserver final : public RunRowsWriter {
 
 }  // namespace
 
-BatchJob::BatchJob(const Request& request, const Batch& batch, BatchDesign design,
-                   JobSetup setup)
+BatchJob::BatchJob(const Request& request, const Batch& batch, BatchDesign design, JobSetup setup)
     : request_(request),
       batch_(batch),
       design_(std::move(design)),
@@ -69,8 +68,7 @@ Result<> BatchJob::OpenFiles() {
                                           setup_, setup_.toStdout && r.logs, packagePaths);
       !distinct)
     return distinct;
-  Provenance provenance =
-      ProvenanceOf(design_, setup_.program, setup_.command, setup_.experiment);
+  Provenance provenance = ProvenanceOf(design_, setup_.program, setup_.command, setup_.experiment);
   if (batch_.shard)
     provenance.shard = ShardPart{batch_.shard->index, batch_.shard->count, items_.Size()};
   csv_ = files_.Open(r.csv);
@@ -95,7 +93,8 @@ Result<> BatchJob::Run(const JobProgress& progress, const std::atomic<bool>& sto
   std::optional<StateWriter> state;
   if (state_) state.emplace(*state_, design_, batch_.shard.value_or(Shard{}));
   // A shard without runs still has the CSV's header, which the runs write otherwise.
-  if ((rows && items_.Size() == 0 && !rows->Write(RunCsv(design_.sweeps, design_.points).Header())) ||
+  if ((rows && items_.Size() == 0 &&
+       !rows->Write(RunCsv(design_.sweeps, design_.points).Header())) ||
       !report.Begin() || (state && !state->Begin()))
     return files_.FailedWrite();
   JobObserver observer(design_, items_, rows, request_.logs ? stdout_ : nullptr, progress,
@@ -108,8 +107,8 @@ Result<> BatchJob::Run(const JobProgress& progress, const std::atomic<bool>& sto
   if (state && !state->End()) return files_.FailedWrite();
   points_ = std::move(result->points);
   summary_ = setup_.toStdout && request_.logs ? ""
-             : batch_.shard                   ? ShardText(*batch_.shard, items_, design_.WorkItems())
-                                              : report.Text();
+             : batch_.shard ? ShardText(*batch_.shard, items_, design_.WorkItems())
+                            : report.Text();
   return {};
 }
 

@@ -1,6 +1,5 @@
-#include "quillane/job.h"
-
 #include "job_outputs.h"
+#include "quillane/job.h"
 
 namespace quillane {
 

@@ -56,8 +56,7 @@ Result<SliceValue> ParseSliceValue(std::string_view text, std::string_view shown
     return SliceError(shown, " takes NAME=VALUE, not '" + ShownText(text) + "'");
   const ParameterInfo* p = FindParameter(text.substr(0, equals));
   if (!p)
-    return SliceError(shown,
-                      ": unknown parameter '" + ShownText(text.substr(0, equals)) + "'");
+    return SliceError(shown, ": unknown parameter '" + ShownText(text.substr(0, equals)) + "'");
   const Result<double> value = ParseParameterValue(*p, text.substr(equals + 1));
   if (!value) return SliceError(shown, ": " + value.error().message);
   return SliceValue{p, *value};

@@ -12,7 +12,8 @@ JobSetup CommandSetup(const CommandLine& options) {
                  .experiment = options.experiment,
                  .inputs = {},
                  .keepRuns = false};
-  if (options.experimentFile) setup.inputs.push_back({"the experiment file", *options.experimentFile});
+  if (options.experimentFile)
+    setup.inputs.push_back({"the experiment file", *options.experimentFile});
   return setup;
 }
 

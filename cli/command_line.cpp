@@ -70,8 +70,7 @@ Result<> ReadOne(Program program, const std::vector<std::string_view>& args, std
   }
   if (program == Program::Lab && !arg.starts_with("-")) {
     if (c.experimentFile)
-      return UsageError("quillane-lab opens one experiment file, not '" + ShownText(arg) +
-                        "' too");
+      return UsageError("quillane-lab opens one experiment file, not '" + ShownText(arg) + "' too");
     c.experimentFile = std::string(arg);
     return {};
   }

@@ -361,8 +361,8 @@ Result<> CheckRequest(const FitRequest& request) {
                                     "compares, so it cannot be free");
     if (!f.Whole() && !(f.high - f.low >= MinPriorWidth))
       return FieldError("free", "the prior range of " + name + " is narrower than " +
-                        FormatParameterValue(*f.parameter, MinPriorWidth) +
-                        ", too narrow to fit; set " + name + " to a value instead");
+                                    FormatParameterValue(*f.parameter, MinPriorWidth) +
+                                    ", too narrow to fit; set " + name + " to a value instead");
   }
   if (request.particles < MinParticles || request.particles > MaxParticles)
     return FieldError("particles", "a fit takes " + std::to_string(MinParticles) + " to " +
@@ -373,8 +373,8 @@ Result<> CheckRequest(const FitRequest& request) {
   if (request.threads < 0 || request.threads > MaxThreads)
     return FieldError("threads", "a fit takes 1 to " + std::to_string(MaxThreads) + " threads");
   if (request.data.participants == 0 || request.data.participants > MaxParticipants)
-    return FieldError("participants", "a fit needs data of 1 to " + std::to_string(MaxParticipants) +
-                      " participants");
+    return FieldError("participants", "a fit needs data of 1 to " +
+                                          std::to_string(MaxParticipants) + " participants");
   if (Result<> valid = ValidateParameters(request.design); !valid) return valid;
   if (!FastPathTakes(Largest(request)))
     return UsageError("a fit runs designs of at most " + std::to_string(kernel::MaxKernelFeatures) +

@@ -377,7 +377,7 @@ void FitPage::ShowError(const std::string& message) {
 
 // The posterior CSV (with its data package) or the charts of the fit shown, as its job writes
 // them.
-bool FitPage::ExportOutput(std::optional<std::string> Request::* output, const QString& file) {
+bool FitPage::ExportOutput(std::optional<std::string> Request::*output, const QString& file) {
   if (!result_) return false;
   Request outputs;
   outputs.*output = Std(file);

@@ -78,7 +78,7 @@ class FitPage : public QWidget {
   void Cancel();
 
  private:
-  bool ExportOutput(std::optional<std::string> Request::* output, const QString& file);
+  bool ExportOutput(std::optional<std::string> Request::*output, const QString& file);
   class Observer;
   QWidget* DataBox();
   QWidget* FreeBox();

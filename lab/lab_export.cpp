@@ -8,7 +8,7 @@ namespace quillane {
 namespace {
 
 // The request of the batch shown with no output but `name`, the one the export writes.
-Request OneOutput(const Request& shown, std::optional<std::string> Request::* output,
+Request OneOutput(const Request& shown, std::optional<std::string> Request::*output,
                   const std::string& name) {
   Request request = shown;
   for (auto field : {&Request::csv, &Request::pointsCsv, &Request::plot, &Request::state,

@@ -17,8 +17,9 @@ namespace quillane {
 
 // The left side of the lab: every model parameter (from the parameter table, at its default,
 // its range in its tooltip), the runs, seed and threads of the batch, and as many swept
-// parameters as a batch takes, each with the parameters linked to it. What it holds is read as quillane-sim would read the same command line, so an
-// entry it refuses gets the command line's message.
+// parameters as a batch takes, each with the parameters linked to it. What it holds is read as
+// quillane-sim would read the same command line, so an entry it refuses gets the command line's
+// message.
 class LabForm : public QWidget {
   Q_OBJECT
 

@@ -438,9 +438,8 @@ bool LabWindow::Report(const QString& file, const Result<>& written) {
 // Every export opens and writes its file on a thread of its own, with a progress dialog that can
 // cancel it: a FIFO that nobody reads holds up only that thread, until the user gives up on it.
 bool LabWindow::Export(const QString& name, std::uint64_t steps, const ExportWork& write) {
-  const WorkEnd end =
-      RunWithProgress(this, QStringLiteral("Export"), QStringLiteral("Writing %1 ...").arg(name),
-                      steps, write);
+  const WorkEnd end = RunWithProgress(this, QStringLiteral("Export"),
+                                      QStringLiteral("Writing %1 ...").arg(name), steps, write);
   return !end.cancelled && Report(name, end.result);
 }
 

@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     experiment = std::move(*read);
     return {};
   };
-  if (const auto done = quillane::StartWindowProgram(quillane::Program::Lab, argc, argv, options,
-                                                     readExperiment))
+  if (const auto done =
+          quillane::StartWindowProgram(quillane::Program::Lab, argc, argv, options, readExperiment))
     return *done;
   quillane::DropRuntimeDirectoryNote();
   std::optional<quillane::PlatformFailureGuard> platformGuard(std::in_place);

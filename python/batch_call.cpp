@@ -73,7 +73,7 @@ BatchOutcome RunBatchCall(const BatchCall& call) {
   if (Result<> finished = job.Finish(); !finished) Raise(finished.error());
 
   BatchOutcome outcome{job.Design(), batch->seed, batch->shard.has_value(), {}, job.Summary(),
-                       {}, {}};
+                       {},           {}};
   if (!outcome.shard) {
     outcome.points = std::move(job.Points());
     outcome.pointsCsv = PointsCsvText(outcome.design, outcome.points);

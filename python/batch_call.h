@@ -19,10 +19,10 @@
 namespace quillane::python {
 
 struct BatchCall {
-  Request request;            // the batch and its files
-  bool runsTable = false;     // gather the rows of the per-run CSV
-  pybind11::object progress;  // None, or called with (runs done, runs in all)
-  std::string experiment;     // the experiment file's text, when it came from one
+  Request request;             // the batch and its files
+  bool runsTable = false;      // gather the rows of the per-run CSV
+  pybind11::object progress;   // None, or called with (runs done, runs in all)
+  std::string experiment;      // the experiment file's text, when it came from one
   std::string experimentPath;  // and its name, which no output may lead to
 };
 

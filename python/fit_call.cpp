@@ -11,7 +11,6 @@
 namespace quillane::python {
 namespace py = pybind11;
 
-
 FitOutcome RunFitCall(const FitCall& call) {
   const Request& asked = call.request;
   if (Result<> checked = CheckFitRequest(asked, Spelling::Keyword); !checked)

@@ -86,8 +86,7 @@ py::object RunExperiment(const std::string& path, const FieldTexts& overrides, b
   Request request = Requested(overrides, std::move(*file));
   if (!request.seed) request.seed = SeedFromClock();
   if (experiment->Fit())
-    return py::cast(
-        RunFitCall({std::move(request), std::move(progress), experiment->text, path}));
+    return py::cast(RunFitCall({std::move(request), std::move(progress), experiment->text, path}));
   return py::cast(
       RunBatchCall({std::move(request), runsTable, std::move(progress), experiment->text, path}));
 }

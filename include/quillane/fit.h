@@ -29,11 +29,11 @@
 
 namespace quillane {
 
+using fit::CanBeFree;
 using fit::FitEnd;
 using fit::FitObserver;
 using fit::FitRequest;
 using fit::FitResult;
-using fit::CanBeFree;
 using fit::FreeParameter;
 using fit::GenerationRecord;
 using fit::ObservedData;

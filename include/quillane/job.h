@@ -36,10 +36,10 @@ namespace quillane {
 // How a front end runs a job.
 struct JobSetup {
   Spelling spelling = Spelling::Option;  // how messages name the outputs
-  bool toStdout = false;    // the summary (or the logs) printed on standard output, as a command
-  std::string program;      // name and version, for the outputs' provenance
-  std::string command;      // the command line as a shell reads it back; "" when none
-  std::string experiment;   // the experiment file's text; "" when none was read
+  bool toStdout = false;   // the summary (or the logs) printed on standard output, as a command
+  std::string program;     // name and version, for the outputs' provenance
+  std::string command;     // the command line as a shell reads it back; "" when none
+  std::string experiment;  // the experiment file's text; "" when none was read
   std::vector<NamedInput> inputs;  // the files read, which no output may lead to
   bool keepRuns = false;           // keep the per-run CSV's text (BatchJob::Runs)
   // A window's: opening a FIFO and writing to a pipe wait on a reader only until it is set.

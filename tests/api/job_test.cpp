@@ -56,9 +56,8 @@ TEST(BatchJob, WritesEveryOutputOfTheRequest) {
   const std::atomic<bool> stop = false;
   ASSERT_TRUE((*job)->Run({}, stop));
   ASSERT_TRUE((*job)->Finish());
-  const std::vector<std::string> expected = {"again.toml file",  "datapackage.json file",
-                                             "points.csv file", "runs.csv file",
-                                             "state.json file"};
+  const std::vector<std::string> expected = {"again.toml file", "datapackage.json file",
+                                             "points.csv file", "runs.csv file", "state.json file"};
   EXPECT_EQ(Listing(scratch.Dir()), expected);
   EXPECT_EQ(Contents(scratch.Path("runs.csv")).substr(0, 11), "point,loss,");
   EXPECT_NE(Contents(scratch.Path("datapackage.json")).find("\"points.csv\""), std::string::npos);
@@ -142,8 +141,9 @@ TEST(BatchJob, AnOutputThatFailsLeavesEveryOtherAsItWas) {
 // experiment, which reads back as the same fit.
 TEST(FitJob, WritesThePosteriorItsPackageAndTheExperiment) {
   Scratch scratch;
-  const Request request = RequestOf({{"observed", "a_desirable=17,a_undesirable=7,"
-                                                  "b_desirable=10,b_undesirable=5"},
+  const Request request = RequestOf({{"observed",
+                                      "a_desirable=17,a_undesirable=7,"
+                                      "b_desirable=10,b_undesirable=5"},
                                      {"participants", "20"},
                                      {"free", "loss"},
                                      {"particles", "20"},
@@ -170,13 +170,11 @@ TEST(FitJob, RefusesAnOutputThatReplacesItsData) {
   Scratch scratch;
   const std::string data = scratch.Path("data.csv");
   testing::WriteFile(data, "a_desirable,a_undesirable,b_desirable,b_undesirable\n1,2,3,4\n");
-  const Request request =
-      RequestOf({{"data", data}, {"free", "loss"}, {"posterior_csv", data}});
+  const Request request = RequestOf({{"data", data}, {"free", "loss"}, {"posterior_csv", data}});
   const auto job = FitJob::Open(request, 1, KeywordSetup({{"the fit's data", data}}));
   ASSERT_FALSE(job);
-  EXPECT_EQ(job.error().message,
-            "posterior_csv " + data + " is the fit's data " + data +
-                ": an output never replaces an input");
+  EXPECT_EQ(job.error().message, "posterior_csv " + data + " is the fit's data " + data +
+                                     ": an output never replaces an input");
   EXPECT_EQ(Contents(data), "a_desirable,a_undesirable,b_desirable,b_undesirable\n1,2,3,4\n");
 }
 

@@ -59,9 +59,9 @@ TEST_F(FitPageTest, OffersOnlyTheParametersAFitCanFree) {
     const char* parameter;
     bool offered;
   };
-  for (const Case& c : {Case{"loss", true}, Case{"exponent", true}, Case{"valence_noise", true},
-                        Case{"fade", false}, Case{"shuffle_passes", false},
-                        Case{"a_desirable", false}})
+  for (const Case& c :
+       {Case{"loss", true}, Case{"exponent", true}, Case{"valence_noise", true},
+        Case{"fade", false}, Case{"shuffle_passes", false}, Case{"a_desirable", false}})
     EXPECT_EQ(Page().Offers(c.parameter), c.offered) << c.parameter;
   // Each one offered is one the fit takes as free (a prior too wide for its fast path aside).
   for (const ParameterInfo& p : ParameterTable) {
