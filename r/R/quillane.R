@@ -52,12 +52,13 @@ fit <- function(data = NULL, free = character(), observed = NULL, participants =
                 posterior_csv = NULL, progress = interactive(), ...) {
   if (is.null(seed)) seed <- .Call(C_quillane_seed_from_clock)
   f <- whole_fields(fields(), list(seed = seed))
+  frame <- NULL
   if (is.data.frame(data)) {
     # The data as the file the fit reads: a CSV of one row per participant.
-    file <- tempfile(fileext = ".csv")
-    on.exit(unlink(file), add = TRUE)
-    utils::write.csv(data, file, row.names = FALSE, quote = FALSE)
-    data <- file
+    frame <- tempfile(fileext = ".csv")
+    on.exit(unlink(frame), add = TRUE)
+    utils::write.csv(data, frame, row.names = FALSE, quote = FALSE)
+    data <- frame
   }
   f <- file_fields(f, list(data = data))
   if (!is.null(observed)) f <- add_field(f, "observed", observed_text(observed))
@@ -67,7 +68,12 @@ fit <- function(data = NULL, free = character(), observed = NULL, participants =
   for (text in free_texts(free)) f <- add_field(f, "free", text)
   f <- parameter_fields(f, list(...))
   bar <- progress_bar(progress, environment(), "Simulations")
-  fit_result(value_of(.Call(C_quillane_fit, f$field, f$text, bar)))
+  result <- fit_result(value_of(.Call(C_quillane_fit, f$field, f$text, bar)))
+  if (!is.null(frame)) {
+    result$summary_text <- sub(paste("fit of", frame), "fit of the data frame",
+                               result$summary_text, fixed = TRUE)
+  }
+  result
 }
 
 fit_result <- function(outcome) {
@@ -110,7 +116,8 @@ override_fields <- function(overrides) {
   f
 }
 
-run_experiment <- function(path, runs_table = FALSE, progress = interactive(), ...) {
+# The overrides come before runs_table, so that runs = N is not taken for it.
+run_experiment <- function(path, ..., runs_table = FALSE, progress = interactive()) {
   f <- override_fields(list(...))
   bar <- progress_bar(progress, environment(), "Runs")
   outcome <- value_of(.Call(C_quillane_run_experiment, path_text(path, "path"), f$field, f$text,

@@ -11,9 +11,13 @@ FieldTexts FieldTextsOf(const Rcpp::CharacterVector& fields, const Rcpp::Charact
 
 Result<Request> RequestOf(const FieldTexts& fields, Request start) {
   Request request = std::move(start);
-  for (const auto& [field, text] : fields)
-    if (Result<> read = ReadField(request, field, text, Spelling::Keyword); !read)
-      return PassOn(read);
+  for (const auto& [field, text] : fields) {
+    Result<> read = ReadField(request, field, text, Spelling::Keyword);
+    if (read) continue;
+    // A parameter is an argument of its own in R (loss = 0.5): the error names it.
+    if (read.error().field == "set") read.error().field = text.substr(0, text.find('='));
+    return PassOn(read);
+  }
   return request;
 }
 
