@@ -33,13 +33,43 @@ test_that("a batch and an experiment file write their files together", {
 test_that("a batch stopped from R writes nothing and ends as R's interrupt", {
   dir <- local_dir()
   stop_at_first <- function(done, total) invokeRestart("abort")
-  request <- c(runs = "2000000", seed = "1", csv = file.path(dir, "runs.csv"),
+  # More runs than could ever end: only the stop ends it.
+  request <- c(runs = "1000000000000", seed = "1", csv = file.path(dir, "runs.csv"),
                state = file.path(dir, "a.state"))
-  started <- Sys.time()
   ended <- tryCatch(.Call(quillane:::C_quillane_batch, names(request), unname(request), FALSE,
                           stop_at_first),
                     interrupt = function(condition) "interrupted")
   expect_identical(ended, "interrupted")
-  expect_lt(as.numeric(Sys.time() - started, units = "secs"), 5)
   expect_identical(list.files(dir, all.files = TRUE, no.. = TRUE), character())
+})
+
+test_that("Ctrl-C stops a batch and a fit, and they write nothing", {
+  skip_on_os("windows")
+  dir <- local_dir()
+  script <- file.path(dir, "stopped.R")
+  cases <- c(
+    sprintf("batch(1e12, seed = 1, threads = 2, csv = '%s', state = '%s', progress = FALSE)",
+            file.path(dir, "runs.csv"), file.path(dir, "a.state")),
+    sprintf(paste("fit('%s', free = 'loss', particles = 1000, max_simulations = 1e12,",
+                  "seed = 1, threads = 2, posterior_csv = '%s', progress = FALSE)"),
+            example_data(), file.path(dir, "posterior.csv")))
+  out <- file.path(dir, "out")
+  for (call in cases) {
+    unlink(out)
+    writeLines(c("suppressPackageStartupMessages(library(quillane))", "cat('started\n')",
+                 sprintf("tryCatch(%s, interrupt = function(e) cat('interrupted\n'))", call),
+                 "cat('went on\n')"), script)
+    # R started in the background, sent SIGINT once it runs the call.
+    shell <- sprintf(paste("'%s' --vanilla '%s' >'%s' 2>&1 & pid=$!;",
+                           "n=0; until grep -q started '%s' 2>/dev/null || [ $n -ge 600 ]; do",
+                           "sleep 0.1; n=$((n + 1)); done;",
+                           "sleep 1; kill -INT $pid; wait $pid"),
+                     file.path(R.home("bin"), "Rscript"), script, out, out)
+    expect_identical(system2("sh", c("-c", shQuote(shell))), 0L)
+    # R writes a newline of its own when the interrupt comes.
+    expect_identical(setdiff(readLines(out), ""),
+                     c("started", "interrupted", "went on"),
+                     label = call)
+    expect_setequal(list.files(dir), c("stopped.R", "out"))
+  }
 })
