@@ -65,14 +65,13 @@ SEXP OutcomeList(Outcome outcome, std::uint64_t seed, const std::string& summary
   const bool shard = outcome.shard;
   const std::string pointsCsv = shard ? "" : PointsCsvText(outcome.design, outcome.points);
   Rcpp::XPtr<Outcome> kept(new Outcome(std::move(outcome)), true);
-  return Rcpp::List::create(
-      Rcpp::Named("seed") = SeedValue(seed), Rcpp::Named("shard") = shard,
-      Rcpp::Named("summary") = summary,
-      Rcpp::Named("points") = shard ? R_NilValue : SEXP(CsvFrame(pointsCsv)),
-      Rcpp::Named("points_csv") = shard ? R_NilValue : Rcpp::wrap(pointsCsv),
-      Rcpp::Named("runs") = runsCsv ? SEXP(CsvFrame(*runsCsv)) : R_NilValue,
-      Rcpp::Named("runs_csv") = runsCsv ? Rcpp::wrap(*runsCsv) : R_NilValue,
-      Rcpp::Named("outcome") = kept);
+  return Rcpp::List::create(Rcpp::Named("seed") = SeedValue(seed), Rcpp::Named("shard") = shard,
+                            Rcpp::Named("summary") = summary,
+                            Rcpp::Named("points") = shard ? R_NilValue : SEXP(CsvFrame(pointsCsv)),
+                            Rcpp::Named("points_csv") = shard ? R_NilValue : Rcpp::wrap(pointsCsv),
+                            Rcpp::Named("runs") = runsCsv ? SEXP(CsvFrame(*runsCsv)) : R_NilValue,
+                            Rcpp::Named("runs_csv") = runsCsv ? Rcpp::wrap(*runsCsv) : R_NilValue,
+                            Rcpp::Named("outcome") = kept);
 }
 
 std::unexpected<Error> Discarded(BatchFiles& files, Error error) {

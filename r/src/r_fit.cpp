@@ -43,12 +43,12 @@ Rcpp::List Generations(const FitResult& result) {
     effective[i] = g.effectiveSize;
     simulations[i] = static_cast<double>(g.simulations);
   }
-  return Frame(Rcpp::List::create(Rcpp::Named("generation") = index,
-                                  Rcpp::Named("tolerance") = tolerance,
-                                  Rcpp::Named("acceptance_rate") = acceptance,
-                                  Rcpp::Named("effective_size") = effective,
-                                  Rcpp::Named("simulations") = simulations),
-               rows);
+  return Frame(
+      Rcpp::List::create(Rcpp::Named("generation") = index, Rcpp::Named("tolerance") = tolerance,
+                         Rcpp::Named("acceptance_rate") = acceptance,
+                         Rcpp::Named("effective_size") = effective,
+                         Rcpp::Named("simulations") = simulations),
+      rows);
 }
 
 Rcpp::List Predictive(const FitResult& result) {
@@ -93,13 +93,12 @@ Result<SEXP> RunFitCall(const FitCall& call) {
             Then(posterior->Write(posteriorCsv), [&] { return posterior->Commit(); });
         !written)
       return PassOn(written);
-  return Rcpp::List::create(
-      Rcpp::Named("seed") = SeedValue(request->seed),
-      Rcpp::Named("summary") = FitSummaryText(*request, *result),
-      Rcpp::Named("posterior") = CsvFrame(posteriorCsv),
-      Rcpp::Named("posterior_csv") = posteriorCsv,
-      Rcpp::Named("generations") = Generations(*result),
-      Rcpp::Named("predictive") = Predictive(*result));
+  return Rcpp::List::create(Rcpp::Named("seed") = SeedValue(request->seed),
+                            Rcpp::Named("summary") = FitSummaryText(*request, *result),
+                            Rcpp::Named("posterior") = CsvFrame(posteriorCsv),
+                            Rcpp::Named("posterior_csv") = posteriorCsv,
+                            Rcpp::Named("generations") = Generations(*result),
+                            Rcpp::Named("predictive") = Predictive(*result));
 }
 
 }  // namespace quillane::r

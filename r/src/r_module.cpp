@@ -17,18 +17,6 @@
 namespace quillane::r {
 namespace {
 
-const char* KindName(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::Whole:
-      return "whole";
-    case ValueKind::OddWhole:
-      return "odd whole";
-    case ValueKind::Decimal:
-      break;
-  }
-  return "decimal";
-}
-
 SEXP Parameters() {
   const auto rows = static_cast<R_xlen_t>(ParameterTable.size());
   Rcpp::CharacterVector name(rows), kind(rows), range(rows), meaning(rows);
@@ -36,7 +24,7 @@ SEXP Parameters() {
   for (R_xlen_t i = 0; i < rows; ++i) {
     const ParameterInfo& p = ParameterTable[i];
     name[i] = std::string(p.name);
-    kind[i] = KindName(p.kind);
+    kind[i] = std::string(KindName(p.kind));
     standard[i] = DefaultValue(p);
     min[i] = p.min;
     max[i] = p.max;
@@ -147,8 +135,7 @@ SEXP quillane_fit(SEXP fields, SEXP texts, SEXP progress) {
   END_RCPP
 }
 
-SEXP quillane_run_experiment(SEXP path, SEXP fields, SEXP texts, SEXP runsTable,
-                             SEXP progress) {
+SEXP quillane_run_experiment(SEXP path, SEXP fields, SEXP texts, SEXP runsTable, SEXP progress) {
   BEGIN_RCPP
   return Reply(RunExperiment(Rcpp::as<std::string>(path), FieldTextsOf(fields, texts),
                              Rcpp::as<bool>(runsTable), progress));
@@ -180,14 +167,19 @@ SEXP quillane_limits() {
   END_RCPP
 }
 
-#define QUILLANE_ENTRY(name, args) {#name, reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&name)), args}
-static const R_CallMethodDef entries[] = {
-    QUILLANE_ENTRY(quillane_parameters, 0),     QUILLANE_ENTRY(quillane_accounts, 0),
-    QUILLANE_ENTRY(quillane_run, 2),            QUILLANE_ENTRY(quillane_batch, 4),
-    QUILLANE_ENTRY(quillane_fit, 3),            QUILLANE_ENTRY(quillane_run_experiment, 5),
-    QUILLANE_ENTRY(quillane_merge, 2),          QUILLANE_ENTRY(quillane_plot, 2),
-    QUILLANE_ENTRY(quillane_seed_from_clock, 0), QUILLANE_ENTRY(quillane_limits, 0),
-    {nullptr, nullptr, 0}};
+#define QUILLANE_ENTRY(name, args) \
+  { #name, reinterpret_cast < DL_FUNC>(reinterpret_cast <void (*)()>(&name)), args }
+static const R_CallMethodDef entries[] = {QUILLANE_ENTRY(quillane_parameters, 0),
+                                          QUILLANE_ENTRY(quillane_accounts, 0),
+                                          QUILLANE_ENTRY(quillane_run, 2),
+                                          QUILLANE_ENTRY(quillane_batch, 4),
+                                          QUILLANE_ENTRY(quillane_fit, 3),
+                                          QUILLANE_ENTRY(quillane_run_experiment, 5),
+                                          QUILLANE_ENTRY(quillane_merge, 2),
+                                          QUILLANE_ENTRY(quillane_plot, 2),
+                                          QUILLANE_ENTRY(quillane_seed_from_clock, 0),
+                                          QUILLANE_ENTRY(quillane_limits, 0),
+                                          {nullptr, nullptr, 0}};
 #undef QUILLANE_ENTRY
 
 void R_init_quillane(DllInfo* info) {

@@ -5,7 +5,9 @@
 namespace quillane::r {
 namespace {
 
-void CheckInterrupt(void*) { R_CheckUserInterrupt(); }
+void CheckInterrupt(void*) {
+  R_CheckUserInterrupt();
+}
 
 struct ProgressCall {
   SEXP function;
@@ -33,7 +35,9 @@ void RPoll::Tell(std::uint64_t done) {
   if (!Call(done)) stop_ = true;
 }
 
-bool RPoll::Finish() { return Call(total_); }
+bool RPoll::Finish() {
+  return Call(total_);
+}
 
 bool RPoll::Call(std::uint64_t done) {
   if (stopped_) return false;

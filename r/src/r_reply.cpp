@@ -41,10 +41,10 @@ SEXP Reply(Result<SEXP> result) {
   if (result) return Rcpp::List::create(Rcpp::Named("value") = *result);
   const Error& error = result.error();
   if (error.kind == ErrorKind::Interrupted) throw Rcpp::internal::InterruptedException();
-  return Rcpp::List::create(
-      Rcpp::Named("error") = Rcpp::List::create(Rcpp::Named("kind") = KindName(error.kind),
-                                                Rcpp::Named("message") = error.message,
-                                                Rcpp::Named("field") = error.field));
+  return Rcpp::List::create(Rcpp::Named("error") =
+                                Rcpp::List::create(Rcpp::Named("kind") = KindName(error.kind),
+                                                   Rcpp::Named("message") = error.message,
+                                                   Rcpp::Named("field") = error.field));
 }
 
 SEXP SeedValue(std::uint64_t seed) {

@@ -32,8 +32,8 @@ bool Inexact(const std::vector<std::string_view>& cells) {
   for (std::string_view cell : cells) {
     std::uint64_t whole = 0;
     const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), whole);
-    if (end == cell.data() + cell.size() && (error == std::errc::result_out_of_range ||
-                                             (error == std::errc() && whole >> 53 != 0)))
+    if (end == cell.data() + cell.size() &&
+        (error == std::errc::result_out_of_range || (error == std::errc() && whole >> 53 != 0)))
       return true;
   }
   return false;
