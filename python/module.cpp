@@ -9,6 +9,7 @@
 #include "python/fit_call.h"
 #include "quillane/charts.h"
 #include "quillane/experiment.h"
+#include "quillane/parameters.h"
 #include "quillane/run.h"
 
 namespace py = pybind11;
@@ -16,23 +17,11 @@ namespace py = pybind11;
 namespace quillane::python {
 namespace {
 
-const char* KindName(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::Whole:
-      return "whole";
-    case ValueKind::OddWhole:
-      return "odd whole";
-    case ValueKind::Decimal:
-      break;
-  }
-  return "decimal";
-}
-
 py::list Parameters() {
   py::list table;
   for (const ParameterInfo& p : ParameterTable)
-    table.append(py::make_tuple(std::string(p.name), KindName(p.kind), DefaultValue(p), p.min,
-                                p.max, RangeText(p), std::string(p.help)));
+    table.append(py::make_tuple(std::string(p.name), std::string(KindName(p.kind)), DefaultValue(p),
+                                p.min, p.max, RangeText(p), std::string(p.help)));
   return table;
 }
 
