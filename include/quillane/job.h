@@ -142,6 +142,8 @@ class FitJob {
   Result<> Finish();
   const std::string& Summary() const { return summary_; }
   const std::string& PosteriorCsv() const { return posterior_; }
+  // The fit's result, once it ran (or was taken).
+  const FitResult& Fitted() const { return *result_; }
 
   FitJob(const Request& request, FitRequest fit, JobSetup setup);
 
