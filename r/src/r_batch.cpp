@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "python/batch_files.h"
 #include "quillane/charts.h"
+#include "quillane/job.h"
 #include "quillane/output.h"
 #include "quillane/report.h"
 #include "quillane/shard.h"
@@ -17,38 +17,11 @@
 namespace quillane::r {
 namespace {
 
-using python::BatchFiles;
-
 // What plot_charts needs of a batch once it is done.
 struct Outcome {
   BatchDesign design;
   bool shard = false;
   std::vector<BatchStatistics> points;
-};
-
-// The rows of the per-run table when asked for, the state file when one is written, the poll.
-class RObserver final : public RunRowsWriter {
- public:
-  RObserver(const BatchDesign& design, ItemRange items, ByteSink* csv, StateWriter* state,
-            const OutputFile* stateFile, RPoll& poll)
-      : RunRowsWriter(design, items, csv, nullptr),
-        state_(state),
-        stateFile_(stateFile),
-        poll_(poll) {}
-  void Progress(std::uint64_t done) override { poll_.Tell(done); }
-  bool Point(std::uint64_t point, const BatchStatistics& stats) override {
-    return !state_ || state_->Add(point, stats);
-  }
-  std::string RefusedBy() const override {
-    if (!stateFile_) return RunRowsWriter::RefusedBy();
-    const Result<> status = stateFile_->Status();
-    return status ? RunRowsWriter::RefusedBy() : status.error().message;
-  }
-
- private:
-  StateWriter* state_;
-  const OutputFile* stateFile_;
-  RPoll& poll_;
 };
 
 Result<Batch> CheckedBatch(const Request& request) {
@@ -74,58 +47,32 @@ SEXP OutcomeList(Outcome outcome, std::uint64_t seed, const std::string& summary
                             Rcpp::Named("outcome") = kept);
 }
 
-std::unexpected<Error> Discarded(BatchFiles& files, Error error) {
-  files.Discard();
-  return std::unexpected(std::move(error));
-}
-
 }  // namespace
 
 Result<SEXP> RunBatchCall(const BatchCall& call) {
   const Request& request = call.request;
   Result<Batch> batch = CheckedBatch(request);
   if (!batch) return PassOn(batch);
-  Result<BatchDesign> design = DesignOf(*batch);
-  if (!design) return PassOn(design);
-  const ItemRange items = batch->shard ? ShardItems(design->WorkItems(), *batch->shard)
-                                       : ItemRange{0, design->WorkItems()};
-
-  BatchFiles files(request, *design, EngineProgram(), call.experiment);
-  if (Result<> opened = files.Opened(); !opened) return PassOn(opened);
-  OutputFile* stateFile = files.State();
-  std::optional<StateWriter> state;
-  if (stateFile) {
-    state.emplace(*stateFile, *design, batch->shard.value_or(Shard{}));
-    if (Result<> begun = state->Begin(); !begun) return Discarded(files, begun.error());
-  }
-  const bool rowsWanted = call.runsTable || request.csv;
-  TextSink rows;
-  // A shard without runs still has the CSV's header, which the runs write otherwise.
-  if (rowsWanted && items.Size() == 0) rows.text = RunCsv(design->sweeps, design->points).Header();
-
+  JobSetup setup;
+  setup.spelling = Spelling::Keyword;
+  setup.program = EngineProgram();
+  setup.experiment = call.experiment;
+  setup.keepRuns = call.runsTable;
+  Result<std::unique_ptr<BatchJob>> opened = BatchJob::Open(request, *batch, std::move(setup));
+  if (!opened) return PassOn(opened);
+  BatchJob& job = **opened;
   std::atomic<bool> stop = false;
-  RPoll poll(call.progress, items.Size(), stop);
-  RObserver observer(*design, items, rowsWanted ? &rows : nullptr, state ? &*state : nullptr,
-                     stateFile, poll);
-  Result<BatchResult> result = RunBatch(*batch, observer, stop);
-  if (poll.Stopped()) return Discarded(files, InterruptedError().error());
-  if (!result) return Discarded(files, result.error());
-  if (state)
-    if (Result<> ended = state->End(); !ended) return Discarded(files, ended.error());
-  if (!poll.Finish()) return Discarded(files, InterruptedError().error());
-
-  Outcome outcome{*design, batch->shard.has_value(), {}};
-  std::string summary;
-  if (outcome.shard) {
-    summary = ShardText(*batch->shard, items, design->WorkItems());
-  } else {
-    outcome.points = std::move(result->points);
-    summary = ReportText(outcome.design, outcome.points);
-  }
-  if (Result<> written = files.Finish(rows.text, outcome.points); !written) return PassOn(written);
+  RPoll poll(call.progress, job.Items().Size(), stop);
+  const Result<> ran = job.Run([&](std::uint64_t done) { poll.Tell(done); }, stop);
+  if (poll.Stopped()) return InterruptedError();
+  if (!ran) return PassOn(ran);
+  if (!poll.Finish()) return InterruptedError();
+  if (Result<> finished = job.Finish(); !finished) return PassOn(finished);
+  Outcome outcome{job.Design(), batch->shard.has_value(), {}};
+  if (!outcome.shard) outcome.points = std::move(job.Points());
   std::optional<std::string> runsCsv;
-  if (call.runsTable) runsCsv = std::move(rows.text);
-  return OutcomeList(std::move(outcome), batch->seed, summary, runsCsv);
+  if (call.runsTable) runsCsv = std::move(job.Runs());
+  return OutcomeList(std::move(outcome), batch->seed, job.Summary(), runsCsv);
 }
 
 Result<SEXP> MergeCall(const Rcpp::CharacterVector& states, SEXP state) {
@@ -174,7 +121,7 @@ Result<SEXP> PlotCall(SEXP kept, const std::string& path) {
   if (outcome->shard)
     return UsageError(
         "a shard has only part of the points' runs: merge the shards to draw their charts");
-  if (Result<> usable = CheckChartFile(path); !usable) return PassOn(usable);
+  if (Result<> usable = CheckChartFile(path, "file"); !usable) return PassOn(usable);
   OutputFile file(path);
   if (Result<> opened = file.Status(); !opened) return PassOn(opened);
   if (Result<> drawn = WriteCharts(file, path, outcome->design, outcome->points); !drawn)

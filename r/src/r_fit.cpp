@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "quillane/fit.h"
+#include "quillane/job.h"
 #include "quillane/output.h"
 #include "r/src/r_poll.h"
 #include "r/src/r_reply.h"
@@ -12,23 +13,12 @@
 namespace quillane::r {
 namespace {
 
-class RFitObserver final : public FitObserver {
- public:
-  explicit RFitObserver(RPoll& poll) : poll_(poll) {}
-  void Progress(std::uint64_t simulations) override { poll_.Tell(simulations); }
-
- private:
-  RPoll& poll_;
-};
-
-Result<FitRequest> FitOf(const Request& request) {
-  if (Result<> checked = CheckFitRequest(request, Spelling::Keyword); !checked)
-    return PassOn(checked);
-  Result<ObservedData> data = FitDataOf(request, Spelling::Keyword);
-  if (!data) return PassOn(data);
-  FitRequest fit = FitRequestOf(request, std::move(*data), request.seed.value_or(0));
-  if (Result<> valid = CheckFit(fit); !valid) return PassOn(valid);
-  return fit;
+JobSetup RSetup(const Request& request) {
+  JobSetup setup;
+  setup.spelling = Spelling::Keyword;
+  setup.program = EngineProgram();
+  if (request.data) setup.inputs.push_back({"the fit's data", *request.data});
+  return setup;
 }
 
 Rcpp::List Generations(const FitResult& result) {
@@ -73,32 +63,25 @@ Rcpp::List Predictive(const FitResult& result) {
 }  // namespace
 
 Result<SEXP> RunFitCall(const FitCall& call) {
-  const Result<FitRequest> request = FitOf(call.request);
-  if (!request) return PassOn(request);
-  // The posterior's file, when asked for, created before the fit and put in place after it.
-  std::optional<OutputFile> posterior;
-  if (call.request.posteriorCsv) posterior.emplace(*call.request.posteriorCsv);
-  if (posterior)
-    if (Result<> opened = posterior->Status(); !opened) return PassOn(opened);
+  if (Result<> checked = CheckFitRequest(call.request, Spelling::Keyword); !checked)
+    return PassOn(checked);
+  Result<std::unique_ptr<FitJob>> opened =
+      FitJob::Open(call.request, call.request.seed.value_or(0), RSetup(call.request));
+  if (!opened) return PassOn(opened);
+  FitJob& job = **opened;
   std::atomic<bool> stop = false;
-  RPoll poll(call.progress, request->maxSimulations, stop);
-  RFitObserver observer(poll);
-  const Result<FitResult> result = RunFit(*request, observer, stop);
+  RPoll poll(call.progress, job.Fit().maxSimulations, stop);
+  const Result<> ran = job.Run([&](std::uint64_t simulations) { poll.Tell(simulations); }, stop);
   if (poll.Stopped()) return InterruptedError();
-  if (!result) return PassOn(result);
+  if (!ran) return PassOn(ran);
   if (!poll.Finish()) return InterruptedError();
-  const std::string posteriorCsv = PosteriorCsvText(*request, *result);
-  if (posterior)
-    if (Result<> written =
-            Then(posterior->Write(posteriorCsv), [&] { return posterior->Commit(); });
-        !written)
-      return PassOn(written);
-  return Rcpp::List::create(Rcpp::Named("seed") = SeedValue(request->seed),
-                            Rcpp::Named("summary") = FitSummaryText(*request, *result),
-                            Rcpp::Named("posterior") = CsvFrame(posteriorCsv),
-                            Rcpp::Named("posterior_csv") = posteriorCsv,
-                            Rcpp::Named("generations") = Generations(*result),
-                            Rcpp::Named("predictive") = Predictive(*result));
+  if (Result<> finished = job.Finish(); !finished) return PassOn(finished);
+  return Rcpp::List::create(Rcpp::Named("seed") = SeedValue(job.Fit().seed),
+                            Rcpp::Named("summary") = job.Summary(),
+                            Rcpp::Named("posterior") = CsvFrame(job.PosteriorCsv()),
+                            Rcpp::Named("posterior_csv") = job.PosteriorCsv(),
+                            Rcpp::Named("generations") = Generations(job.Fitted()),
+                            Rcpp::Named("predictive") = Predictive(job.Fitted()));
 }
 
 }  // namespace quillane::r
