@@ -130,6 +130,12 @@ Result<FitOptions> ReadFit(const std::string& path) {
   return ParseFitOptions(args);
 }
 
+// A file name with "dir/.." taken out, for names of the same file relative to other folders.
+std::optional<std::string> Normal(const std::optional<std::string>& path) {
+  if (!path) return path;
+  return std::filesystem::path(*path).lexically_normal().string();
+}
+
 // A fit's experiment file opens on the Fit page and saves back to a file of the same fit: its
 // data (a file beside it, or means), design, free parameters with their ranges, settings and
 // outputs; saving the saved file's page again gives the same bytes.
@@ -160,7 +166,7 @@ TEST(LabExperiment, AFitOpensOnTheFitPageAndSavesBackTheSameFit) {
     const Result<FitOptions> in = ReadFit(scratch.Path("in.toml"));
     const Result<FitOptions> out = ReadFit(scratch.Path("saved/out.toml"));
     ASSERT_TRUE(in && out) << (in ? out.error().message : in.error().message);
-    EXPECT_EQ(out->data, in->data);
+    EXPECT_EQ(Normal(out->data), Normal(in->data));
     EXPECT_EQ(out->observed, in->observed);
     EXPECT_EQ(out->participants, in->participants);
     EXPECT_EQ(out->parameters, in->parameters);
@@ -176,8 +182,8 @@ TEST(LabExperiment, AFitOpensOnTheFitPageAndSavesBackTheSameFit) {
               in->maxSimulations.value_or(fit::DefaultMaxSimulations));
     EXPECT_EQ(out->seed, in->seed);
     EXPECT_EQ(out->threads, in->threads);
-    EXPECT_EQ(out->posteriorCsv, in->posteriorCsv);
-    EXPECT_EQ(out->plot, in->plot);
+    EXPECT_EQ(Normal(out->posteriorCsv), Normal(in->posteriorCsv));
+    EXPECT_EQ(Normal(out->plot), Normal(in->plot));
     // The saved file, opened and saved again, is the same file.
     LabWindow again;
     ASSERT_TRUE(again.ShowExperiment(*ReadLabExperiment(scratch.Path("saved/out.toml"))));
