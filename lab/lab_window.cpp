@@ -107,10 +107,18 @@ LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
 Result<> LabWindow::ShowExperiment(const CommandLine& experiment) {
   const Result<LabPage> page = quillane::ShowExperiment(*form_, *fitPage_, experiment);
   if (!page) return PassOn(page);
-  if (*page == LabPage::Fit)
+  if (*page == LabPage::Fit) {
     pages_->setCurrentWidget(fitPage_);
-  else
-    pages_->setCurrentIndex(0);
+    return {};
+  }
+  pages_->setCurrentIndex(0);
+  // The sweep rows sit below the parameters: the form scrolls to those the file filled, once
+  // it is laid out.
+  if (const std::size_t rows = experiment.sweeps.size(); rows > 0)
+    QTimer::singleShot(0, this, [this, rows] {
+      formScroll_->ensureWidgetVisible(form_->SweepFields(rows - 1).linked);
+      formScroll_->ensureWidgetVisible(form_->SweepFields(0).parameter);
+    });
   return {};
 }
 
@@ -134,7 +142,7 @@ QWidget* LabWindow::LeftSide() {
   auto* side = new QWidget(this);
   auto* layout = new QVBoxLayout(side);
   form_ = new LabForm(side);
-  auto* scroll = new QScrollArea(side);
+  auto* scroll = formScroll_ = new QScrollArea(side);
   scroll->setWidget(form_);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QScrollArea;
 class QTabWidget;
 class QTableWidget;
 
@@ -124,6 +125,7 @@ class LabWindow : public QMainWindow {
   LabForm* form_ = nullptr;
   FitPage* fitPage_ = nullptr;
   QTabWidget* pages_ = nullptr;
+  QScrollArea* formScroll_ = nullptr;
   QPushButton* run_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QProgressBar* progressBar_ = nullptr;

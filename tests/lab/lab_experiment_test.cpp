@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTest>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -97,6 +98,21 @@ TEST(LabExperiment, AnyBatchOpensIntoTheFormAndSavesTheSamePoints) {
     ASSERT_TRUE(SaveExperiment(form, 1, scratch.Path("out.toml")));
     EXPECT_EQ(Read(scratch.Path("out.toml"))->points, in->points) << text;
   }
+}
+
+// The form scrolls to the sweep rows a file filled, which lie below the parameters.
+TEST(LabExperiment, AFileWithSweepsShowsItsSweepRows) {
+  LabWindow lab;
+  lab.resize(1240, 660);
+  lab.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lab));
+  const Result<CommandLine> read =
+      ReadLabExperiment(std::string(QUILLANE_SOURCE_DIR) + "/docs/minority-ratio-by-loss.toml");
+  ASSERT_TRUE(read) << read.error().message;
+  QWidget* row = lab.Form()->SweepFields(0).parameter;
+  ASSERT_TRUE(row->visibleRegion().isEmpty()) << "the rows are in view anyway: nothing to test";
+  ASSERT_TRUE(lab.ShowExperiment(*read));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !row->visibleRegion().isEmpty(); }, 5000));
 }
 
 TEST(LabExperiment, WhatTheFormCannotShowIsRefusedAndTheFormKept) {
