@@ -1,6 +1,9 @@
 #include "accounts/account_runner.h"
 
+#include "accounts/associative_account.h"
+#include "accounts/distinctive_account.h"
 #include "accounts/exemplar_account.h"
+#include "accounts/regression_account.h"
 #include "kernel/kernel_design.h"
 
 namespace quillane {
@@ -9,6 +12,10 @@ bool FastPathTakes(const ModelParameters& design) {
   switch (design.account) {
     case AccountId::Exemplar:
       return kernel::FitsKernel(design);
+    case AccountId::Distinctive:
+    case AccountId::Associative:
+    case AccountId::Regression:
+      return true;  // their one path, plain C++, is fast enough for a fit
   }
   return false;
 }
@@ -17,6 +24,12 @@ std::unique_ptr<AccountRunner> MakeRunner(AccountId account, const RunnerNeeds& 
   switch (account) {
     case AccountId::Exemplar:
       return std::make_unique<ExemplarRunner>(needs);
+    case AccountId::Distinctive:
+      return std::make_unique<DistinctiveRunner>(needs);
+    case AccountId::Associative:
+      return std::make_unique<AssociativeRunner>(needs);
+    case AccountId::Regression:
+      return std::make_unique<RegressionRunner>();
   }
   return nullptr;
 }
