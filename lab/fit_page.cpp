@@ -59,9 +59,10 @@ std::string Std(const QString& text) {
 }
 
 // The parameters a fit can free: all but the presented counts, which the data fix.
+// The lab fits the exemplar memory: its parameters beyond the counts the data fix.
 bool CanBeFree(const ParameterInfo& p) {
-  return p.name != "a_desirable" && p.name != "a_undesirable" && p.name != "b_desirable" &&
-         p.name != "b_undesirable";
+  return Uses(AccountId::Exemplar, p) && p.name != "a_desirable" && p.name != "a_undesirable" &&
+         p.name != "b_desirable" && p.name != "b_undesirable";
 }
 
 QLineEdit* Field(QWidget* parent, const QString& text, const QString& placeholder = {}) {

@@ -51,6 +51,9 @@ std::optional<std::array<std::string, 3>> RangeOf(const Sweep& sweep) {
 
 Result<> FillForm(LabForm& form, const CommandLine& o) {
   if (o.sweeps.size() > 2) return UsageError("the lab sweeps at most two parameters");
+  if (o.parameters.account != AccountId::Exemplar)
+    return UsageError("the lab runs the exemplar account, not the " +
+                      std::string(InfoOf(o.parameters.account).name) + " account the file names");
   std::vector<std::array<std::string, 3>> ranges;
   for (const Sweep& s : o.sweeps) {
     const std::string name(s.parameter->name);
@@ -64,7 +67,8 @@ Result<> FillForm(LabForm& form, const CommandLine& o) {
     ranges.push_back(*range);
   }
   for (const ParameterInfo& p : ParameterTable)
-    form.ParameterField(p.name)->setText(Text(FormatParameterValue(p, p.get(o.parameters))));
+    if (InLab(p))
+      form.ParameterField(p.name)->setText(Text(FormatParameterValue(p, p.get(o.parameters))));
   form.RunsField()->setText(QString::number(o.runs.value_or(LabForm::DefaultRuns)));
   form.SeedField()->setText(o.seed ? QString::number(*o.seed) : QString());
   if (o.threads) form.ThreadsField()->setText(QString::number(*o.threads));
