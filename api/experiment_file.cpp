@@ -110,9 +110,10 @@ class EntryReader {
       else if (key == "fit")
         error = Fit(*node);
       else
-        error = EntryError{LineOf(*node), key,
-                           "unknown key (an experiment has runs, seed, threads, account, [parameters], "
-                           "[[sweep]], [fit] and [outputs])"};
+        error =
+            EntryError{LineOf(*node), key,
+                       "unknown key (an experiment has runs, seed, threads, account, [parameters], "
+                       "[[sweep]], [fit] and [outputs])"};
       if (error) return error;
     }
     // The sweeps after the rest, since --link follows its --sweep.

@@ -159,9 +159,10 @@ Result<> Account(const Field& f, std::string_view text, Request& r) {
   const AccountInfo* account = FindAccount(text);
   if (!account) {
     std::string names;
-    for (const AccountInfo& known : Accounts) names += (names.empty() ? "" : ", ") + std::string(known.name);
-    return UsageError(f.Shown() + ": unknown account '" + ShownText(text) + "' (the accounts: " +
-                      names + ")");
+    for (const AccountInfo& known : Accounts)
+      names += (names.empty() ? "" : ", ") + std::string(known.name);
+    return UsageError(f.Shown() + ": unknown account '" + ShownText(text) +
+                      "' (the accounts: " + names + ")");
   }
   r.parameters.account = account->id;
   return {};

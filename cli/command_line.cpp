@@ -43,7 +43,6 @@ std::string ListOf(const std::vector<std::string_view>& names) {
   return list;
 }
 
-
 Result<> ReadOne(Program program, const std::vector<std::string_view>& args, std::size_t& i,
                  CommandLine& c) {
   const std::string_view arg = args[i];

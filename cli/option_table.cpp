@@ -43,7 +43,9 @@ Result<> ReadText(std::string_view name, std::string_view value, CommandLine& c)
 std::string AccountHelp() {
   std::string text = "the account of the effect that runs the design:";
   for (std::size_t i = 0; i < Accounts.size(); ++i)
-    text += std::string(i == 0 ? " " : i + 1 == Accounts.size() ? " or " : ", ") +
+    text += std::string(i == 0                     ? " "
+                        : i + 1 == Accounts.size() ? " or "
+                                                   : ", ") +
             std::string(Accounts[i].name) + (i == 0 ? " (the default)" : "");
   text = Wrapped(text + " (see the accounts below)", 62);
   text.pop_back();

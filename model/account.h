@@ -27,14 +27,11 @@ struct AccountInfo {
 // Every account, in the order of AccountId. A file that names no account means the first.
 inline constexpr std::array<AccountInfo, 4> Accounts = {{
     {AccountId::Exemplar, "exemplar",
-     "a trace of every behaviour, features lost at random, judged by the echo of the traces",
-     true},
+     "a trace of every behaviour, features lost at random, judged by the echo of the traces", true},
     {AccountId::Distinctive, "distinctive",
-     "the exemplar memory, the features of the rarest kind of behaviour lost less often",
-     true},
+     "the exemplar memory, the features of the rarest kind of behaviour lost less often", true},
     {AccountId::Associative, "associative",
-     "associations of group and valence learned by the delta rule over passes of exposure",
-     false},
+     "associations of group and valence learned by the delta rule over passes of exposure", false},
     {AccountId::Regression, "regression",
      "behaviours registered at random, each group's odds shrunk towards even, guesses at recall",
      false},
