@@ -1,7 +1,6 @@
 #include "accounts/account_runner.h"
 
 #include "accounts/associative_account.h"
-#include "accounts/distinctive_account.h"
 #include "accounts/exemplar_account.h"
 #include "accounts/regression_account.h"
 #include "kernel/kernel_design.h"
@@ -12,7 +11,7 @@ bool FastPathTakes(const ModelParameters& design) {
   switch (design.account) {
     case AccountId::Exemplar:
       return kernel::FitsKernel(design);
-    case AccountId::Distinctive:
+    case AccountId::Distinctive:  // the exemplar's reference path
     case AccountId::Associative:
     case AccountId::Regression:
       return true;  // their one path, plain C++, is fast enough for a fit
@@ -23,9 +22,8 @@ bool FastPathTakes(const ModelParameters& design) {
 std::unique_ptr<AccountRunner> MakeRunner(AccountId account, const RunnerNeeds& needs) {
   switch (account) {
     case AccountId::Exemplar:
-      return std::make_unique<ExemplarRunner>(needs);
     case AccountId::Distinctive:
-      return std::make_unique<DistinctiveRunner>(needs);
+      return std::make_unique<ExemplarRunner>(needs);
     case AccountId::Associative:
       return std::make_unique<AssociativeRunner>(needs);
     case AccountId::Regression:

@@ -152,11 +152,13 @@ const std::vector<NamedDesign>& SpeedDesigns() {
 
 // Blocks of 1024 simulated participants of the standard design through each account's runner on
 // one thread, as a batch or a fit runs them: the exemplar's on its lockstep kernel, the others on
-// their one plain path.
+// their one plain path (the distinctive account's at distinctiveness 0.5: at 0 it is the
+// exemplar's, kernel and all).
 void BM_Account(benchmark::State& state) {
   const AccountInfo& account = Accounts[static_cast<std::size_t>(state.range(0))];
   ModelParameters design;
   design.account = account.id;
+  if (account.id == AccountId::Distinctive) design.distinctiveness = 0.5;
   const std::array designs{design};
   const auto runner = MakeRunner(account.id, {designs});
   std::vector<Outcome> block(1024);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "accounts/account_runner.h"
-#include "accounts/distinctive_account.h"
 #include "model/parameter_table.h"
+#include "model/trace_loss.h"
 #include "run/seeded_run.h"
 #include "run/text_log.h"
 
