@@ -9,6 +9,7 @@
 #include "python/fit_call.h"
 #include "quillane/charts.h"
 #include "quillane/experiment.h"
+#include "quillane/parameters.h"
 #include "quillane/run.h"
 
 namespace py = pybind11;
@@ -16,23 +17,11 @@ namespace py = pybind11;
 namespace quillane::python {
 namespace {
 
-const char* KindName(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::Whole:
-      return "whole";
-    case ValueKind::OddWhole:
-      return "odd whole";
-    case ValueKind::Decimal:
-      break;
-  }
-  return "decimal";
-}
-
 py::list Parameters() {
   py::list table;
   for (const ParameterInfo& p : ParameterTable)
-    table.append(py::make_tuple(std::string(p.name), KindName(p.kind), DefaultValue(p), p.min,
-                                p.max, RangeText(p), std::string(p.help)));
+    table.append(py::make_tuple(std::string(p.name), std::string(KindName(p.kind)), DefaultValue(p),
+                                p.min, p.max, RangeText(p), std::string(p.help)));
   return table;
 }
 
@@ -59,7 +48,7 @@ void Plot(const BatchOutcome& outcome, const std::string& path) {
     Raise(UsageError("a shard has only part of the points' runs: give --points-csv and --plot to "
                      "merge")
               .error());
-  if (Result<> usable = CheckChartFile(path); !usable) Raise(usable.error());
+  if (Result<> usable = CheckChartFile(path, "path"); !usable) Raise(usable.error());
   OutputFile file(path);
   if (const Result<> opened = file.Status(); !opened) Raise(opened.error());
   if (Result<> drawn = WriteCharts(file, path, outcome.design, outcome.points); !drawn)
@@ -73,7 +62,7 @@ Request Requested(const FieldTexts& fields, Request start = {}) {
 }
 
 BatchOutcome Batch(const FieldTexts& fields, bool runsTable, py::object progress) {
-  return RunBatchCall({Requested(fields), runsTable, std::move(progress), ""});
+  return RunBatchCall({Requested(fields), runsTable, std::move(progress), "", ""});
 }
 
 // The experiment file's request with the overrides read on top, run as a batch or a fit.
@@ -85,13 +74,14 @@ py::object RunExperiment(const std::string& path, const FieldTexts& overrides, b
   if (!file) Raise(file.error());
   Request request = Requested(overrides, std::move(*file));
   if (!request.seed) request.seed = SeedFromClock();
-  if (experiment->Fit()) return py::cast(RunFitCall({std::move(request), std::move(progress)}));
+  if (experiment->Fit())
+    return py::cast(RunFitCall({std::move(request), std::move(progress), experiment->text, path}));
   return py::cast(
-      RunBatchCall({std::move(request), runsTable, std::move(progress), experiment->text}));
+      RunBatchCall({std::move(request), runsTable, std::move(progress), experiment->text, path}));
 }
 
 FitOutcome Fit(const FieldTexts& fields, py::object progress) {
-  return RunFitCall({Requested(fields), std::move(progress)});
+  return RunFitCall({Requested(fields), std::move(progress), "", ""});
 }
 
 }  // namespace
