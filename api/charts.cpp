@@ -12,12 +12,14 @@
 
 namespace quillane {
 
-Result<> CheckChartFile(std::string_view name) {
+Result<> CheckChartFile(std::string_view name, std::string_view shown) {
   if (!QUILLANE_HAS_CHARTS)
-    return UsageError("--plot needs a quillane-sim built with Qt 6, which this one is not");
+    return FieldError("plot", std::string(shown) +
+                                  " needs a quillane-sim built with Qt 6, which this one is not");
   if (!ChartFormatOf(name))
-    return UsageError("--plot takes a file name ending in .png, .svg or .pdf, not '" +
-                      ShownPath(name) + "'");
+    return FieldError("plot", std::string(shown) +
+                                  " takes a file name ending in .png, .svg or .pdf, not '" +
+                                  ShownPath(name) + "'");
   return {};
 }
 

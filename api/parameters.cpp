@@ -13,6 +13,18 @@ Result<> SetParameter(ModelParameters& design, std::string_view name, std::strin
   return {};
 }
 
+std::string_view KindName(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::Whole:
+      return "whole";
+    case ValueKind::OddWhole:
+      return "odd whole";
+    case ValueKind::Decimal:
+      break;
+  }
+  return "decimal";
+}
+
 Result<> CheckDesign(const ModelParameters& design) {
   return ValidateParameters(design);
 }

@@ -70,7 +70,7 @@ Result<> CheckSweptAndSet(const Request& r) {
 Result<> CheckSlice(const Request& r, const Checker& name) {
   if (!r.plotSlice.empty() && !r.plot)
     return About("plot_slice", name("plot_slice") + " needs " + name("plot"));
-  if (auto slice = SliceOf(r.sweeps, {}, {}, r.plotSlice); !slice)
+  if (auto slice = SliceOf(r.sweeps, {}, {}, r.plotSlice, name("plot_slice")); !slice)
     return Marked(std::unexpected(slice.error()), "plot_slice");
   return {};
 }

@@ -141,14 +141,14 @@ Result<> Truth(const Field& f, std::string_view text, Request& r) {
   });
 }
 
-Result<> Plot(const Field&, std::string_view text, Request& r) {
-  if (Result<> usable = CheckChartFile(text); !usable) return usable;
+Result<> Plot(const Field& f, std::string_view text, Request& r) {
+  if (Result<> usable = CheckChartFile(text, f.Shown()); !usable) return usable;
   r.plot = std::string(text);
   return {};
 }
 
-Result<> PlotSlice(const Field&, std::string_view text, Request& r) {
-  Result<SliceValue> slice = ParseSliceValue(text);
+Result<> PlotSlice(const Field& f, std::string_view text, Request& r) {
+  Result<SliceValue> slice = ParseSliceValue(text, f.Shown());
   if (!slice) return std::unexpected(std::move(slice.error()));
   r.plotSlice.push_back(*slice);
   return {};

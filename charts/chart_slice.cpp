@@ -9,14 +9,20 @@
 namespace quillane {
 namespace {
 
+// A usage error about the slice, its field named as the front end spells it.
+std::unexpected<Error> SliceError(std::string_view shown, const std::string& problem) {
+  return FieldError("plot_slice", std::string(shown) + problem);
+}
+
 // The index of the value `at` gives its dimension, or nothing when `at` is not in it.
-Result<std::optional<std::size_t>> HeldIndex(const Sweep& dimension, const SliceValue& at) {
+Result<std::optional<std::size_t>> HeldIndex(const Sweep& dimension, const SliceValue& at,
+                                             std::string_view shown) {
   for (const Sweep& column : SweptColumns({dimension})) {
     if (column.parameter != at.parameter) continue;
     const auto found = std::ranges::find(column.values, at.value);
     if (found == column.values.end())
-      return UsageError("--plot-slice: " + std::string(at.parameter->name) + " is not swept to " +
-                        FormatParameterValue(*at.parameter, at.value));
+      return SliceError(shown, ": " + std::string(at.parameter->name) + " is not swept to " +
+                                   FormatParameterValue(*at.parameter, at.value));
     return std::optional<std::size_t>(static_cast<std::size_t>(found - column.values.begin()));
   }
   return std::optional<std::size_t>();
@@ -44,40 +50,38 @@ std::string DimensionValue(const Sweep& dimension, std::size_t i) {
   return text + ")";
 }
 
-Result<SliceValue> ParseSliceValue(std::string_view text) {
+Result<SliceValue> ParseSliceValue(std::string_view text, std::string_view shown) {
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)
-    return UsageError("--plot-slice takes NAME=VALUE, not '" + ShownText(text) + "'");
+    return SliceError(shown, " takes NAME=VALUE, not '" + ShownText(text) + "'");
   const ParameterInfo* p = FindParameter(text.substr(0, equals));
   if (!p)
-    return UsageError("--plot-slice: unknown parameter '" + ShownText(text.substr(0, equals)) +
-                      "'");
+    return SliceError(shown, ": unknown parameter '" + ShownText(text.substr(0, equals)) + "'");
   const Result<double> value = ParseParameterValue(*p, text.substr(equals + 1));
-  if (!value) return UsageError("--plot-slice: " + value.error().message);
+  if (!value) return SliceError(shown, ": " + value.error().message);
   return SliceValue{p, *value};
 }
 
 Result<ChartSlice> SliceOf(const std::vector<Sweep>& sweeps,
                            const std::vector<ModelParameters>& points,
                            const std::vector<BatchStatistics>& stats,
-                           const std::vector<SliceValue>& at) {
+                           const std::vector<SliceValue>& at, std::string_view shown) {
   // Per dimension: the index it is held at, or nothing when it is drawn.
   std::vector<std::optional<std::size_t>> held(sweeps.size());
   std::vector<bool> named(sweeps.size(), false);
   for (const SliceValue& value : at) {
     bool found = false;
     for (std::size_t d = 0; d < sweeps.size() && !found; ++d) {
-      const Result<std::optional<std::size_t>> index = HeldIndex(sweeps[d], value);
+      const Result<std::optional<std::size_t>> index = HeldIndex(sweeps[d], value, shown);
       if (!index) return std::unexpected(index.error());
       if (!*index) continue;
       if (named[d])
-        return UsageError("--plot-slice: " + std::string(sweeps[d].parameter->name) +
-                          " is held twice");
+        return SliceError(shown, ": " + std::string(sweeps[d].parameter->name) + " is held twice");
       named[d] = found = true;
       held[d] = *index;
     }
     if (!found)
-      return UsageError("--plot-slice: " + std::string(value.parameter->name) + " is not swept");
+      return SliceError(shown, ": " + std::string(value.parameter->name) + " is not swept");
   }
   ChartSlice slice;
   for (std::size_t d = 0, drawn = 0; d < sweeps.size(); ++d) {

@@ -24,8 +24,9 @@ struct SliceValue {
 std::string DimensionName(const Sweep& dimension);
 std::string DimensionValue(const Sweep& dimension, std::size_t i);
 
-// NAME=VALUE, as --plot-slice reads it; the value as --set reads it.
-Result<SliceValue> ParseSliceValue(std::string_view text);
+// NAME=VALUE, the value as a parameter's is read. An error is about the field "plot_slice", which
+// it names as `shown` (the front end's spelling of it).
+Result<SliceValue> ParseSliceValue(std::string_view text, std::string_view shown = "plot_slice");
 
 // The points of one slice, in point order, with the statistics of those run so far.
 struct ChartSlice {
@@ -37,10 +38,11 @@ struct ChartSlice {
 // The slice of the sweeps where each dimension named in `at` takes that value and every other
 // dimension beyond the first two not named takes its first value. `stats` holds the points run so
 // far, in point order. A usage error when `at` names a parameter not swept, a value not among its
-// values, or a dimension twice.
+// values, or a dimension twice: about the field "plot_slice", named as `shown`.
 Result<ChartSlice> SliceOf(const std::vector<Sweep>& sweeps,
                            const std::vector<ModelParameters>& points,
                            const std::vector<BatchStatistics>& stats,
-                           const std::vector<SliceValue>& at = {});
+                           const std::vector<SliceValue>& at = {},
+                           std::string_view shown = "plot_slice");
 
 }  // namespace quillane

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "cli/command_files.h"
 #include "cli/sim_options.h"
 
 namespace quillane {

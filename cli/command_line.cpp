@@ -50,6 +50,12 @@ Result<> ReadOne(Program program, const std::vector<std::string_view>& args, std
     c.states.emplace_back(arg);
     return {};
   }
+  if (program == Program::Lab && !arg.starts_with("-")) {
+    if (c.experimentFile)
+      return UsageError("quillane-lab opens one experiment file, not '" + ShownText(arg) + "' too");
+    c.experimentFile = std::string(arg);
+    return {};
+  }
   if (program == Program::Fit && (!arg.starts_with("-") || arg == "-")) {
     if (c.data) return UsageError("fit takes one data file, not '" + ShownText(arg) + "' too");
     c.data = std::string(arg);

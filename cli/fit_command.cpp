@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "cli/command_files.h"
+#include "cli/command_job.h"
 #include "cli/progress_bar.h"
-#include "cli/shared_outputs.h"
-#include "quillane/charts.h"
-#include "quillane/experiment.h"
 #include "quillane/fit.h"
+#include "quillane/job.h"
 #include "quillane/output.h"
 
 namespace quillane {
@@ -43,49 +41,24 @@ class ProgressObserver final : public FitObserver {
 }  // namespace
 
 int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
-  std::vector<NamedInput> inputs;
-  if (options.data) inputs.push_back({"the fit's data", *options.data});
-  if (const int shared = RefuseSharedOutputs({{"--posterior-csv", options.posteriorCsv},
-                                              {"--plot", options.plot},
-                                              {"--save-experiment", options.saveExperiment}},
-                                             false, {}, inputs);
-      shared != ExitOk)
-    return shared;
-  const Result<ObservedData> data = FitDataOf(options, Spelling::Option);
-  if (!data) return ExitWith(data.error());
-  const FitRequest request = FitRequestOf(options, *data, seed);
-  if (Result<> valid = CheckFit(request); !valid) return ExitWith(valid.error());
+  JobSetup setup = CommandSetup(options);
+  if (options.data) setup.inputs.push_back({"the fit's data", *options.data});
   const std::atomic<bool>& stop = CatchInterrupts();
-  CommandFiles files;
-  OutputFile* posterior = files.Open(options.posteriorCsv);
-  if (OutputFile* file = files.Open(options.saveExperiment); file && file->Status())
-    if (Result<> written =
-            file->Write(ExperimentText(options, seed, FolderOf(*options.saveExperiment)));
-        !written)
-      return ExitFailed(written.error().message);
-  OutputFile* plot = files.Open(options.plot);
-  if (options.posteriorCsv != "-") files.OpenStdout();
-  if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
-
+  const Result<std::unique_ptr<FitJob>> job = FitJob::Open(options, seed, std::move(setup));
+  if (!job) return ExitWith(job.error());
+  const FitRequest& request = (*job)->Fit();
   ProgressObserver progress(options.quiet, request.maxSimulations, request.data.participants);
-  const Result<FitResult> result = RunFit(request, progress, stop);
+  const Result<> ran =
+      (*job)->Run([&](std::uint64_t simulations) { progress.Progress(simulations); }, stop);
   progress.Clear();
-  if (!result) {
-    if (result.error().kind == ErrorKind::Interrupted) return ExitInterrupted();
-    return ExitWith(result.error());
-  }
-  if (posterior && !posterior->Write(PosteriorCsvText(request, *result)))
-    return ExitFailed(files.FailedWrite());
-  const std::string summary = options.posteriorCsv == "-" ? "" : FitSummaryText(request, *result);
-  if (!plot) return files.Finish(summary);
-  return files.Finish(summary,
-                      [&] { return WriteFitCharts(*plot, *options.plot, request, *result); });
+  if (!ran) return ExitWith(ran.error());
+  return ExitOf((*job)->Finish());
 }
 
 int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
   const RecoveryRequest request = RecoveryRequestOf(options, seed);
   const std::atomic<bool>& stop = CatchInterrupts();
-  CommandFiles files;
+  JobFiles files;
   files.OpenStdout();
   if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
   ProgressObserver progress(options.quiet, request.maxSimulations, request.participants,
@@ -96,7 +69,7 @@ int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
     if (result.error().kind == ErrorKind::Interrupted) return ExitInterrupted();
     return ExitWith(result.error());
   }
-  return files.Finish(RecoveryText(request, *result));
+  return ExitOf(files.Finish(RecoveryText(request, *result)));
 }
 
 }  // namespace quillane

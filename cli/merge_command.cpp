@@ -8,10 +8,11 @@
 
 #include "base/input_text.h"
 #include "base/shown_text.h"
-#include "cli/command_files.h"
+#include "cli/command_job.h"
 #include "cli/shared_outputs.h"
 #include "quillane/charts.h"
 #include "quillane/data_package_files.h"
+#include "quillane/job.h"
 #include "quillane/output.h"
 #include "quillane/report.h"
 #include "quillane/shard.h"
@@ -42,18 +43,18 @@ Result<> ReadStateList(const std::string& list, std::vector<std::string>& paths)
 
 // The state of shards in a row that are not the whole batch yet: the statistics of the points
 // their items reach, and nothing on stdout.
-int WritePartState(const MergedBatch& merged, OutputFile& file, CommandFiles& files) {
+int WritePartState(const MergedBatch& merged, OutputFile& file, JobFiles& files) {
   const BatchDesign& design = merged.design;
   const ShardsHeld& held = merged.held;
   StateWriter state(file, design, held.first, merged.program, held.shards);
-  if (!state.Begin()) return ExitFailed(files.FailedWrite());
+  if (!state.Begin()) return ExitWith(files.FailedWrite().error());
   const ItemRange items = ShardItems(design.WorkItems(), held.first, held.shards);
   if (items.Size() > 0) {
     for (std::uint64_t p = FirstPoint(items, design.runs); p < EndPoint(items, design.runs); ++p)
-      if (!state.Add(p, merged.points[p])) return ExitFailed(files.FailedWrite());
+      if (!state.Add(p, merged.points[p])) return ExitWith(files.FailedWrite().error());
   }
-  if (!state.End()) return ExitFailed(files.FailedWrite());
-  return files.Finish("");
+  if (!state.End()) return ExitWith(files.FailedWrite().error());
+  return ExitOf(files.Finish(""));
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ int RunMergeCommand(const MergeOptions& options) {
       shared != ExitOk)
     return shared;
   CatchInterrupts();
-  CommandFiles files;
+  JobFiles files;
   OutputFile* points = files.Open(options.pointsCsv);
   OutputFile* plot = files.Open(options.plot);
   OutputFile* stateFile = files.Open(options.state);
@@ -105,29 +106,29 @@ int RunMergeCommand(const MergeOptions& options) {
   if (!merged) return ExitFailed(merged.error().message);
   if (!merged->Whole()) return WritePartState(*merged, *stateFile, files);
   const BatchDesign& design = merged->design;
-  if (auto slice = SliceOf(design.sweeps, {}, {}, options.plotSlice); !slice)
+  if (auto slice = SliceOf(design.sweeps, {}, {}, options.plotSlice, "--plot-slice"); !slice)
     return ExitWith(slice.error());
   const Provenance provenance = ProvenanceOf(design, merged->program, options.invocation);
   for (std::size_t i = 0; i < packages.size(); ++i) {
     packages[i].resources.front().header = PointsCsvHeader(design.sweeps);
     if (!packageFiles[i]->Write(DataPackageText(provenance, packages[i].resources)))
-      return ExitFailed(files.FailedWrite());
+      return ExitWith(files.FailedWrite().error());
   }
   BatchReport report(design, points);
   std::optional<StateWriter> state;
   if (stateFile) state.emplace(*stateFile, design, Shard{}, merged->program);
-  if (!report.Begin() || (state && !state->Begin())) return ExitFailed(files.FailedWrite());
+  if (!report.Begin() || (state && !state->Begin())) return ExitWith(files.FailedWrite().error());
   for (std::uint64_t p = 0; p < design.points.size(); ++p) {
     const BatchStatistics& stats = merged->points[p];
     if (!report.Take(p, stats) || (state && !state->Add(p, stats)))
-      return ExitFailed(files.FailedWrite());
+      return ExitWith(files.FailedWrite().error());
   }
-  if (state && !state->End()) return ExitFailed(files.FailedWrite());
-  if (!plot) return files.Finish(report.Text());
-  return files.Finish(report.Text(), [&] {
+  if (state && !state->End()) return ExitWith(files.FailedWrite().error());
+  if (!plot) return ExitOf(files.Finish(report.Text()));
+  return ExitOf(files.Finish(report.Text(), [&] {
     return WriteChartsPicture(*plot, *options.plot, design, merged->points, SweepMeasures,
                               options.plotSlice);
-  });
+  }));
 }
 
 }  // namespace quillane

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "cli/command_files.h"
+#include "cli/exit_status.h"
 #include "quillane/output.h"
 
 namespace quillane {

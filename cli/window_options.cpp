@@ -15,7 +15,7 @@ std::string WindowUsage() {
 }
 
 std::string LabUsage() {
-  return "Usage: quillane-lab [-platform NAME] [-display NAME]\n"
+  return "Usage: quillane-lab [FILE.toml] [-platform NAME] [-display NAME]\n"
          "Opens the Quillane Lab: a window that runs batches of the simulation of illusory\n"
          "correlation, and sweeps of one or two of its parameters, on worker threads while\n"
          "their charts fill in: the distribution of z of group A and cued recall for a batch,\n"
@@ -24,8 +24,8 @@ std::string LabUsage() {
          "for the same seed and parameters; the charts are those of quillane-sim --plot.\n"
          "\"Watch run ...\" opens the animated window of quillane so that its next \"Start\"\n"
          "replays a run of the batch; \"Lecture view ...\" shows that run step by step in\n"
-         "the lecture view. The window needs a display: xvfb-run quillane-lab opens it on a\n"
-         "virtual X display.\n"
+         "the lecture view. FILE.toml, an experiment file, opens in the form. The window needs\n"
+         "a display: xvfb-run quillane-lab opens it on a virtual X display.\n"
          "\n" +
          OptionsText(Program::Lab);
 }

@@ -347,33 +347,34 @@ Result<FitResult> Engine::Run(FitObserver& observer) {
 }  // namespace
 
 Result<> CheckRequest(const FitRequest& request) {
-  if (request.free.empty()) return UsageError("a fit needs at least one --free parameter");
+  if (request.free.empty()) return FieldError("free", "a fit needs at least one free parameter");
   for (std::size_t i = 0; i < request.free.size(); ++i)
     for (std::size_t j = 0; j < i; ++j)
       if (request.free[i].parameter == request.free[j].parameter)
-        return UsageError(std::string(request.free[i].parameter->name) + " is free twice");
+        return FieldError("free", std::string(request.free[i].parameter->name) + " is free twice");
   for (const FreeParameter& f : request.free) {
     const std::string name(f.parameter->name);
     // Its posterior would be its prior, reported as if the data had spoken.
     if (f.parameter->moves == moves::None)
-      return UsageError(name +
-                        " cannot be fitted: it moves none of the statistics a fit compares, so "
-                        "it cannot be free");
+      return FieldError("free", name +
+                                    " cannot be fitted: it moves none of the statistics a fit "
+                                    "compares, so it cannot be free");
     if (!f.Whole() && !(f.high - f.low >= MinPriorWidth))
-      return UsageError("the prior range of " + name + " is narrower than " +
-                        FormatParameterValue(*f.parameter, MinPriorWidth) +
-                        ", too narrow to fit; set " + name + " to a value instead");
+      return FieldError("free", "the prior range of " + name + " is narrower than " +
+                                    FormatParameterValue(*f.parameter, MinPriorWidth) +
+                                    ", too narrow to fit; set " + name + " to a value instead");
   }
   if (request.particles < MinParticles || request.particles > MaxParticles)
-    return UsageError("--particles takes a whole number from " + std::to_string(MinParticles) +
-                      " to " + std::to_string(MaxParticles));
+    return FieldError("particles", "a fit takes " + std::to_string(MinParticles) + " to " +
+                                       std::to_string(MaxParticles) + " particles");
   if (request.maxSimulations < 2 * static_cast<std::uint64_t>(request.particles))
-    return UsageError("--max-simulations must be at least twice --particles");
+    return FieldError("max_simulations",
+                      "a fit's simulations must be at least twice its particles");
   if (request.threads < 0 || request.threads > MaxThreads)
-    return UsageError("a fit takes 1 to " + std::to_string(MaxThreads) + " threads");
+    return FieldError("threads", "a fit takes 1 to " + std::to_string(MaxThreads) + " threads");
   if (request.data.participants == 0 || request.data.participants > MaxParticipants)
-    return UsageError("a fit needs data of 1 to " + std::to_string(MaxParticipants) +
-                      " participants");
+    return FieldError("participants", "a fit needs data of 1 to " +
+                                          std::to_string(MaxParticipants) + " participants");
   if (Result<> valid = ValidateParameters(request.design); !valid) return valid;
   if (!FastPathTakes(Largest(request)))
     return UsageError("a fit runs designs of at most " + std::to_string(kernel::MaxKernelFeatures) +

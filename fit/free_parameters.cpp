@@ -6,16 +6,31 @@
 #include "base/shown_text.h"
 
 namespace quillane::fit {
+namespace {
+
+constexpr std::string_view DesignCounts[] = {"a_desirable", "a_undesirable", "b_desirable",
+                                             "b_undesirable"};
+
+bool IsDesignCount(std::string_view name) {
+  for (std::string_view count : DesignCounts)
+    if (name == count) return true;
+  return false;
+}
+
+}  // namespace
+
+bool CanBeFree(const ParameterInfo& p) {
+  return !IsDesignCount(p.name) && p.moves != moves::None;
+}
 
 Result<FreeParameter> ParseFreeParameter(std::string_view text, std::string_view option) {
   const std::size_t equals = text.find('=');
   const std::string_view name = text.substr(0, equals);
   const ParameterInfo* p = FindParameter(name);
   if (!p) return UsageError(std::string(option) + ": unknown parameter '" + ShownText(name) + "'");
-  for (std::string_view count : {"a_desirable", "a_undesirable", "b_desirable", "b_undesirable"})
-    if (name == count)
-      return UsageError(std::string(option) + ": " + std::string(name) +
-                        " is part of the experiment's design, which the data fix");
+  if (IsDesignCount(name))
+    return UsageError(std::string(option) + ": " + std::string(name) +
+                      " is part of the experiment's design, which the data fix");
   FreeParameter free{p, p->min, p->max};
   if (p->kind == ValueKind::OddWhole) {
     free.low = std::fmod(free.low, 2) == 0 ? free.low + 1 : free.low;

@@ -28,6 +28,10 @@ struct FreeParameter {
   double Values() const { return (high - low) / Step() + 1; }
 };
 
+// Whether a fit can free the parameter: not one of the presented counts, which the data fix, and
+// one that moves a statistic the fit compares (the table says which).
+bool CanBeFree(const ParameterInfo& p);
+
 // NAME or NAME=LO:HI, as --free reads it; without a range, the parameter's whole range. The
 // presented counts are the data's design and cannot be free.
 Result<FreeParameter> ParseFreeParameter(std::string_view text, std::string_view option = "--free");

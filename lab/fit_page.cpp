@@ -58,13 +58,6 @@ std::string Std(const QString& text) {
   return text.toStdString();
 }
 
-// The parameters a fit can free: all but the presented counts, which the data fix.
-// The lab fits the exemplar memory: its parameters beyond the counts the data fix.
-bool CanBeFree(const ParameterInfo& p) {
-  return Uses(AccountId::Exemplar, p) && p.name != "a_desirable" && p.name != "a_undesirable" &&
-         p.name != "b_desirable" && p.name != "b_undesirable";
-}
-
 QLineEdit* Field(QWidget* parent, const QString& text, const QString& placeholder = {}) {
   auto* field = new QLineEdit(text, parent);
   field->setPlaceholderText(placeholder);
@@ -154,7 +147,7 @@ QWidget* FitPage::FreeBox() {
   auto* grid = new QGridLayout(box);
   int row = 0;
   for (const ParameterInfo& p : ParameterTable) {
-    if (!CanBeFree(p)) continue;
+    if (!CanBeFree(p) || !Uses(AccountId::Exemplar, p)) continue;  // the lab fits the exemplar
     const Result<FreeParameter> whole = ReadFreeParameter(p.name);
     FreeRow fields;
     fields.free = new QCheckBox(Text(p.name), box);
@@ -382,32 +375,39 @@ void FitPage::ShowError(const std::string& message) {
   status_->setText(Text(message));
 }
 
-bool FitPage::ExportPosterior(const QString& file) {
+// The posterior CSV (with its data package) or the charts of the fit shown, as its job writes
+// them.
+bool FitPage::ExportOutput(std::optional<std::string> Request::*output, const QString& file) {
   if (!result_) return false;
-  if (const Result<> written = WriteWholeFile(Std(file), PosteriorCsvText(request_, *result_));
-      !written) {
-    ShowError(written.error().message);
+  Request outputs;
+  outputs.*output = Std(file);
+  JobSetup setup;
+  setup.spelling = Spelling::Keyword;
+  setup.program = EngineProgram();
+  const Result<std::unique_ptr<FitJob>> job = FitJob::Open(outputs, request_, std::move(setup));
+  if (!job) {
+    ShowError(job.error().message);
+    return false;
+  }
+  (*job)->Take(*result_);
+  if (const Result<> done = (*job)->Finish(); !done) {
+    ShowError(done.error().message);
     return false;
   }
   return true;
 }
 
+bool FitPage::ExportPosterior(const QString& file) {
+  return ExportOutput(&Request::posteriorCsv, file);
+}
+
 bool FitPage::ExportCharts(const QString& file) {
   if (!result_) return false;
-  const std::string name = Std(file);
-  if (Result<> usable = CheckChartFile(name); !usable) {
+  if (Result<> usable = CheckChartFile(Std(file), "the picture"); !usable) {
     ShowError(usable.error().message);
     return false;
   }
-  OutputFile out(name);
-  const Result<> written = Then(out.Status(), [&] {
-    return Then(WriteFitCharts(out, name, request_, *result_), [&] { return out.Commit(); });
-  });
-  if (!written) {
-    ShowError(written.error().message);
-    return false;
-  }
-  return true;
+  return ExportOutput(&Request::plot, file);
 }
 
 }  // namespace quillane

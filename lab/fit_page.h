@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "quillane/fit.h"
+#include "quillane/job.h"
+#include "quillane/request.h"
 
 class QCheckBox;
 class QCustomPlot;
@@ -50,6 +52,8 @@ class FitPage : public QWidget {
   QLineEdit* Participants() const { return participants_; }
   QLineEdit* Settings() const { return settings_; }
   const FreeRow& Row(std::string_view parameter) const;
+  // Whether the page offers the parameter as a free one.
+  bool Offers(std::string_view parameter) const { return rows_.contains(parameter); }
   QLineEdit* Particles() const { return particles_; }
   QLineEdit* MaxSimulations() const { return maxSimulations_; }
   QLineEdit* Seed() const { return seed_; }
@@ -74,6 +78,7 @@ class FitPage : public QWidget {
   void Cancel();
 
  private:
+  bool ExportOutput(std::optional<std::string> Request::*output, const QString& file);
   class Observer;
   QWidget* DataBox();
   QWidget* FreeBox();

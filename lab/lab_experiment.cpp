@@ -47,52 +47,80 @@ std::optional<std::array<std::string, 3>> RangeOf(const Sweep& sweep) {
   return range;
 }
 
+// The sweep's values as the row's fields take them: a range FROM, TO, STEP, or the list of
+// values in the first with the others empty.
+std::array<std::string, 3> FieldsOf(const Sweep& sweep) {
+  if (const auto range = RangeOf(sweep); range && sweep.values.size() > 1) return *range;
+  std::string list;
+  for (const double v : sweep.values) {
+    if (!list.empty()) list += ',';
+    list += FormatParameterValue(*sweep.parameter, v);
+  }
+  return {list, "", ""};
+}
+
+// NAME=VALUES of each parameter linked to the sweep, as --link takes them.
+std::string LinkedText(const Sweep& sweep) {
+  std::string text;
+  for (const Sweep& link : sweep.linked) {
+    const std::array<std::string, 3> f = FieldsOf(link);
+    if (!text.empty()) text += ' ';
+    text.append(link.parameter->name).append("=").append(f[0]);
+    if (!f[1].empty()) text.append(":").append(f[1]).append(":").append(f[2]);
+  }
+  return text;
+}
+
 }  // namespace
 
 Result<> FillForm(LabForm& form, const CommandLine& o) {
-  if (o.sweeps.size() > 2) return UsageError("the lab sweeps at most two parameters");
+  if (o.sweeps.size() > LabForm::SweepRows)
+    return UsageError("the lab sweeps at most " + std::to_string(LabForm::SweepRows) +
+                      " parameters");
   if (o.parameters.account != AccountId::Exemplar)
     return UsageError("the lab runs the exemplar account, not the " +
                       std::string(InfoOf(o.parameters.account).name) + " account the file names");
-  std::vector<std::array<std::string, 3>> ranges;
-  for (const Sweep& s : o.sweeps) {
-    const std::string name(s.parameter->name);
-    if (!s.linked.empty())
-      return UsageError("the lab cannot link parameters to a sweep, as the file links " +
-                        std::string(s.linked.front().parameter->name) + " to " + name);
-    const auto range = RangeOf(s);
-    if (!range)
-      return UsageError("the lab sweeps ranges FROM:TO:STEP; the values of " + name +
-                        " are not one");
-    ranges.push_back(*range);
-  }
   for (const ParameterInfo& p : ParameterTable)
     if (InLab(p))
       form.ParameterField(p.name)->setText(Text(FormatParameterValue(p, p.get(o.parameters))));
   form.RunsField()->setText(QString::number(o.runs.value_or(LabForm::DefaultRuns)));
   form.SeedField()->setText(o.seed ? QString::number(*o.seed) : QString());
   if (o.threads) form.ThreadsField()->setText(QString::number(*o.threads));
-  for (std::size_t i = 0; i < 2; ++i) {
+  for (std::size_t i = 0; i < LabForm::SweepRows; ++i) {
     const LabForm::SweepRow& row = form.SweepFields(i);
-    const bool used = i < ranges.size();
+    const bool used = i < o.sweeps.size();
+    const std::array<std::string, 3> fields =
+        used ? FieldsOf(o.sweeps[i]) : std::array<std::string, 3>{};
     if (used)
       row.parameter->setCurrentText(Text(std::string(o.sweeps[i].parameter->name)));
     else
       row.parameter->setCurrentIndex(0);
-    row.from->setText(used ? Text(ranges[i][0]) : QString());
-    row.to->setText(used ? Text(ranges[i][1]) : QString());
-    row.step->setText(used ? Text(ranges[i][2]) : QString());
+    row.from->setText(Text(fields[0]));
+    row.to->setText(Text(fields[1]));
+    row.step->setText(Text(fields[2]));
+    row.linked->setText(used ? Text(LinkedText(o.sweeps[i])) : QString());
   }
   form.Check();
   return {};
 }
 
-Result<> OpenExperiment(LabForm& form, const std::string& path) {
+Result<CommandLine> ReadLabExperiment(const std::string& path) {
   const Result<Experiment> experiment = ReadExperimentFile(path);
   if (!experiment) return std::unexpected(experiment.error());
+  if (experiment->Fit())
+    return UsageError(path + ": a fit; the lab opens the experiment files of batches");
   CommandLine options;
-  if (Result<> applied = ApplyExperiment(*experiment, options); !applied) return applied;
-  return FillForm(form, options);
+  if (Result<> applied = ApplyExperiment(*experiment, options); !applied)
+    return std::unexpected(applied.error());
+  if (Result<> checked = CheckBatchRequest(options, Spelling::Option); !checked)
+    return std::unexpected(checked.error());
+  return options;
+}
+
+Result<> OpenExperiment(LabForm& form, const std::string& path) {
+  const Result<CommandLine> options = ReadLabExperiment(path);
+  if (!options) return std::unexpected(options.error());
+  return FillForm(form, *options);
 }
 
 Result<> SaveExperiment(const LabForm& form, std::optional<std::uint64_t> lastSeed,

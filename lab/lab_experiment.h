@@ -17,12 +17,15 @@ namespace quillane {
 
 class LabForm;
 
-// Fills the form from the options: every parameter, runs, seed, threads and up to two sweeps
-// (ranges, as the form takes them). A usage error, and the form unchanged, when the form cannot
-// show them: links, more than two sweeps, or values that are no range.
+// Fills the form from the options: every parameter, runs, seed, threads and the sweeps with
+// their links (ranges where the values are one, lists otherwise).
 Result<> FillForm(LabForm& form, const CommandLine& options);
 
-// Opens the experiment file into the form; the error is the file's, with its line.
+// The batch of an experiment file as the form takes it; the error is the file's, with its line,
+// or says that the file asks for a fit.
+Result<CommandLine> ReadLabExperiment(const std::string& path);
+
+// Opens the experiment file into the form; the error is ReadLabExperiment's.
 Result<> OpenExperiment(LabForm& form, const std::string& path);
 
 // Writes the form as an experiment file, whole or not at all. Without a seed in the form,

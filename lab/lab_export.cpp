@@ -1,63 +1,65 @@
 #include "lab/lab_export.h"
 
-#include "quillane/report.h"
+#include <memory>
+
+#include "quillane/job.h"
 
 namespace quillane {
 namespace {
 
-Result<> Commit(OutputFile& file) {
-  OutputSet set;
-  set.Add(file);
-  return set.Commit();
+// The request of the batch shown with no output but `name`, the one the export writes.
+Request OneOutput(const Request& shown, std::optional<std::string> Request::*output,
+                  const std::string& name) {
+  Request request = shown;
+  for (auto field : {&Request::csv, &Request::pointsCsv, &Request::plot, &Request::state,
+                     &Request::saveExperiment, &Request::posteriorCsv})
+    request.*field = std::nullopt;
+  request.logs = false;
+  request.*output = name;
+  return request;
 }
 
-// Writes the rows and counts them; refuses the next run once `stop` is set, so that a stop takes
-// effect at once and not only between chunks of runs.
-class CountedRows final : public RunRowsWriter {
- public:
-  CountedRows(const BatchDesign& design, ByteSink& csv, const std::atomic<bool>& stop,
-              std::atomic<std::uint64_t>& written)
-      : RunRowsWriter(design, {0, design.WorkItems()}, &csv, nullptr),
-        stop_(stop),
-        written_(written) {}
-  bool Run(const RunRecord& run, std::string_view log) override {
-    if (stop_ || !RunRowsWriter::Run(run, log)) return false;
-    written_.fetch_add(1, std::memory_order_relaxed);
-    return true;
-  }
-
- private:
-  const std::atomic<bool>& stop_;
-  std::atomic<std::uint64_t>& written_;
-};
+JobSetup LabSetup(const std::atomic<bool>& stop) {
+  JobSetup setup;
+  setup.spelling = Spelling::Keyword;
+  setup.program = EngineProgram();
+  setup.cancel = &stop;
+  return setup;
+}
 
 }  // namespace
 
-Result<> WriteRunsCsv(OutputFile& file, const Batch& batch, const std::atomic<bool>& stop,
-                      std::atomic<std::uint64_t>& written) {
-  Batch rows = batch;
-  rows.keepLogs = false;
-  rows.keepPoints = false;
-  const Result<BatchDesign> design = DesignOf(rows);
-  if (!design) return PassOn(design);
-  CountedRows observer(*design, file, stop, written);
-  if (!RunBatch(rows, observer, stop)) {
-    const Result<> status = file.Status();
-    file.Discard();
-    if (!status) return status;
-    if (stop) return Failed("writing " + file.Target() + " was cancelled");
-    return Failed("cannot write " + file.Target());
+Result<> WriteRunsCsv(const Request& shown, std::uint64_t firstSeed, const std::string& name,
+                      const std::atomic<bool>& stop, std::atomic<std::uint64_t>& written) {
+  const Request request = OneOutput(shown, &Request::csv, name);
+  Batch batch = BatchOf(request, firstSeed);
+  batch.keepPoints = false;
+  Result<std::unique_ptr<BatchJob>> job = BatchJob::Open(request, batch, LabSetup(stop));
+  if (!job) return PassOn(job);
+  if (Result<> ran = (*job)->Run(
+          [&](std::uint64_t done) { written.store(done, std::memory_order_relaxed); }, stop);
+      !ran) {
+    if (stop) return Failed("writing " + name + " was cancelled");
+    return ran;
   }
-  return Commit(file);
+  return (*job)->Finish();
 }
 
-Result<> WritePointsCsv(OutputFile& file, const BatchDesign& design,
-                        const std::vector<BatchStatistics>& points) {
-  return WriteWhole(file, PointsCsvText(design, points));
+Result<> WritePointsCsv(const Request& shown, std::uint64_t firstSeed, const std::string& name,
+                        const std::vector<BatchStatistics>& points, const std::atomic<bool>& stop) {
+  const Request request = OneOutput(shown, &Request::pointsCsv, name);
+  Result<std::unique_ptr<BatchJob>> job =
+      BatchJob::Open(request, BatchOf(request, firstSeed), LabSetup(stop));
+  if (!job) return PassOn(job);
+  return Then((*job)->Take(points), [&] { return (*job)->Finish(); });
 }
 
 Result<> WriteWhole(OutputFile& file, std::string_view bytes) {
-  return Then(file.Write(bytes), [&] { return Commit(file); });
+  return Then(file.Write(bytes), [&] {
+    OutputSet set;
+    set.Add(file);
+    return set.Commit();
+  });
 }
 
 }  // namespace quillane

@@ -28,6 +28,14 @@ std::string Refusal(std::string_view option, const std::string& value) {
   return read ? std::string() : read.error().message;
 }
 
+// The texts NAME=VALUES of a row's linked parameters.
+std::vector<std::string> LinkedTexts(const QLineEdit* field) {
+  std::vector<std::string> texts;
+  for (const QString& text : field->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    texts.push_back(text.toStdString());
+  return texts;
+}
+
 void Mark(QLineEdit* field, const std::string& error) {
   field->setStyleSheet(error.empty() ? QString() : QStringLiteral("background: #ffd0d0;"));
   field->setProperty("error", Text(error));
@@ -88,8 +96,8 @@ QWidget* LabForm::SweepsBox() {
   auto* box = new QGroupBox(QStringLiteral("Sweep (optional)"), this);
   auto* grid = new QGridLayout(box);
   const QString heads[] = {QStringLiteral("parameter"), QStringLiteral("from"),
-                           QStringLiteral("to"), QStringLiteral("step")};
-  for (int c = 0; c < 4; ++c) grid->addWidget(new QLabel(heads[c], box), 0, c);
+                           QStringLiteral("to"), QStringLiteral("step"), QStringLiteral("linked")};
+  for (int c = 0; c < 5; ++c) grid->addWidget(new QLabel(heads[c], box), 0, c);
   for (std::size_t i = 0; i < sweeps_.size(); ++i) {
     SweepRow& row = sweeps_[i];
     row.parameter = new QComboBox(box);
@@ -99,6 +107,11 @@ QWidget* LabForm::SweepsBox() {
     row.from = new QLineEdit(box);
     row.to = new QLineEdit(box);
     row.step = new QLineEdit(box);
+    row.linked = new QLineEdit(box);
+    row.linked->setPlaceholderText(QStringLiteral("NAME=FROM:TO:STEP"));
+    row.linked->setToolTip(
+        QStringLiteral("parameters that take their i-th value with the swept one's i-th, as "
+                       "--link NAME=FROM:TO:STEP or NAME=V1,V2,...; separated by spaces"));
     const int r = static_cast<int>(i) + 1;
     grid->addWidget(row.parameter, r, 0);
     int c = 1;
@@ -107,6 +120,8 @@ QWidget* LabForm::SweepsBox() {
       grid->addWidget(field, r, c++);
       connect(field, &QLineEdit::textChanged, this, &LabForm::Check);
     }
+    grid->addWidget(row.linked, r, c);
+    connect(row.linked, &QLineEdit::textChanged, this, &LabForm::Check);
     connect(row.parameter, &QComboBox::currentIndexChanged, this, &LabForm::Check);
   }
   return box;
@@ -126,13 +141,19 @@ void LabForm::SetDefaults() {
 }
 
 std::string LabForm::SweepText(const SweepRow& row) const {
-  return row.parameter->currentText().toStdString() + "=" + Std(row.from) + ":" + Std(row.to) +
-         ":" + Std(row.step);
+  const std::string name = row.parameter->currentText().toStdString() + "=";
+  if (Std(row.to).empty() && Std(row.step).empty()) return name + Std(row.from);
+  return name + Std(row.from) + ":" + Std(row.to) + ":" + Std(row.step);
 }
 
 bool LabForm::Swept(const ParameterInfo& p) const {
-  return std::ranges::any_of(
-      sweeps_, [&](const SweepRow& row) { return row.parameter->currentText() == Text(p.name); });
+  return std::ranges::any_of(sweeps_, [&](const SweepRow& row) {
+    if (row.parameter->currentIndex() <= 0) return false;
+    if (row.parameter->currentText() == Text(p.name)) return true;
+    return std::ranges::any_of(LinkedTexts(row.linked), [&](const std::string& link) {
+      return link.substr(0, link.find('=')) == p.name;
+    });
+  });
 }
 
 std::vector<std::string> LabForm::Arguments() const {
@@ -142,8 +163,12 @@ std::vector<std::string> LabForm::Arguments() const {
     if (InLab(ParameterTable[i]) && !Swept(ParameterTable[i]))
       args.insert(args.end(),
                   {"--set", std::string(ParameterTable[i].name) + "=" + Std(parameters_[i])});
-  for (const SweepRow& row : sweeps_)
-    if (row.parameter->currentIndex() > 0) args.insert(args.end(), {"--sweep", SweepText(row)});
+  for (const SweepRow& row : sweeps_) {
+    if (row.parameter->currentIndex() <= 0) continue;
+    args.insert(args.end(), {"--sweep", SweepText(row)});
+    for (const std::string& link : LinkedTexts(row.linked))
+      args.insert(args.end(), {"--link", link});
+  }
   return args;
 }
 
@@ -178,6 +203,20 @@ void LabForm::Check() {
     const std::string error = used ? Refusal("--sweep", SweepText(row)) : "";
     for (QLineEdit* field : {row.from, row.to, row.step}) Mark(field, error);
     if (first.empty()) first = error;
+    // A link is read after its sweep: the row's sweep with its links, or the links alone.
+    std::string linkError;
+    if (used && error.empty()) {
+      const std::vector<std::string> links = LinkedTexts(row.linked);
+      std::vector<std::string> args = {"--runs", "1", "--sweep", SweepText(row)};
+      for (const std::string& link : links) args.insert(args.end(), {"--link", link});
+      const std::vector<std::string_view> views(args.begin(), args.end());
+      if (const Result<CommandLine> read = ReadOptions(Program::Sim, views); !read)
+        linkError = read.error().message;
+    } else if (!used && !Std(row.linked).empty()) {
+      linkError = Refusal("--link", LinkedTexts(row.linked).front());
+    }
+    Mark(row.linked, linkError);
+    if (first.empty()) first = linkError;
   }
   if (first.empty()) {
     const Result<SimOptions> options = Options();

@@ -22,9 +22,10 @@ constexpr bool InLab(const ParameterInfo& p) {
 }
 
 // The left side of the lab: every model parameter (from the parameter table, at its default,
-// its range in its tooltip), the runs, seed and threads of the batch, and up to two swept
-// parameters. What it holds is read as quillane-sim would read the same command line, so an
-// entry it refuses gets the command line's message.
+// its range in its tooltip), the runs, seed and threads of the batch, and as many swept
+// parameters as a batch takes, each with the parameters linked to it. What it holds is read as
+// quillane-sim would read the same command line, so an entry it refuses gets the command line's
+// message.
 class LabForm : public QWidget {
   Q_OBJECT
 
@@ -42,13 +43,17 @@ class LabForm : public QWidget {
   QLineEdit* RunsField() const { return runs_; }
   QLineEdit* SeedField() const { return seed_; }
   QLineEdit* ThreadsField() const { return threads_; }
-  // A sweep's row: the parameter ("" for none) and its from, to and step.
+  // A sweep's row: the parameter ("" for none) and its from, to and step (or its values in
+  // `from`, V1,V2,..., with `to` and `step` empty), and the parameters linked to it, NAME=VALUES
+  // as --link takes them, separated by spaces.
   struct SweepRow {
     QComboBox* parameter;
     QLineEdit* from;
     QLineEdit* to;
     QLineEdit* step;
+    QLineEdit* linked;
   };
+  static constexpr std::size_t SweepRows = MaxSweeps;
   const SweepRow& SweepFields(std::size_t i) const { return sweeps_.at(i); }
   QPushButton* DefaultsButton() const { return defaults_; }
   // The message under the form: the first fault, or "".
@@ -75,8 +80,7 @@ class LabForm : public QWidget {
   QLineEdit* runs_ = nullptr;
   QLineEdit* seed_ = nullptr;
   QLineEdit* threads_ = nullptr;
-  // The form sweeps two parameters, as many as its charts draw.
-  std::array<SweepRow, 2> sweeps_{};
+  std::array<SweepRow, SweepRows> sweeps_{};
   QPushButton* defaults_ = nullptr;
   QLabel* message_ = nullptr;
 };

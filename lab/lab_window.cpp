@@ -438,31 +438,23 @@ bool LabWindow::Report(const QString& file, const Result<>& written) {
 // Every export opens and writes its file on a thread of its own, with a progress dialog that can
 // cancel it: a FIFO that nobody reads holds up only that thread, until the user gives up on it.
 bool LabWindow::Export(const QString& name, std::uint64_t steps, const ExportWork& write) {
-  const WorkEnd end =
-      RunWithProgress(this, QStringLiteral("Export"), QStringLiteral("Writing %1 ...").arg(name),
-                      steps, [&](const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
-                        OutputFile file(name.toStdString(), OutputFile::Temporary::Unnamed, &stop);
-                        return Then(file.Status(), [&] { return write(file, stop, done); });
-                      });
+  const WorkEnd end = RunWithProgress(this, QStringLiteral("Export"),
+                                      QStringLiteral("Writing %1 ...").arg(name), steps, write);
   return !end.cancelled && Report(name, end.result);
 }
 
 // The batch is run again to write its rows, which takes as long as the batch did.
 bool LabWindow::ExportRunsCsv(const QString& name) {
-  const Batch batch = LastBatch();
-  return Export(
-      name, LastDesign().WorkItems(),
-      [&](OutputFile& file, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
-        return WriteRunsCsv(file, batch, stop, done);
-      });
+  return Export(name, LastDesign().WorkItems(),
+                [&](const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
+                  return WriteRunsCsv(options_, firstSeed_, name.toStdString(), stop, done);
+                });
 }
 
 bool LabWindow::ExportPointsCsv(const QString& name) {
-  const BatchDesign design = LastDesign();
-  return Export(name, 1,
-                [&](OutputFile& file, const std::atomic<bool>&, std::atomic<std::uint64_t>&) {
-                  return WritePointsCsv(file, design, progress_.points);
-                });
+  return Export(name, 1, [&](const std::atomic<bool>& stop, std::atomic<std::uint64_t>&) {
+    return WritePointsCsv(options_, firstSeed_, name.toStdString(), progress_.points, stop);
+  });
 }
 
 // The picture is drawn here, as drawing belongs to the window's thread; only the file is written
@@ -475,10 +467,10 @@ bool LabWindow::ExportCharts(const QString& name) {
   const Result<std::string> picture =
       ChartPicture({design.sweeps, design.points, progress_.points, caption}, *format);
   if (!picture) return Report(name, Failed(picture.error().message + " for " + name.toStdString()));
-  return Export(name, 1,
-                [&](OutputFile& file, const std::atomic<bool>&, std::atomic<std::uint64_t>&) {
-                  return WriteWhole(file, *picture);
-                });
+  return Export(name, 1, [&](const std::atomic<bool>& stop, std::atomic<std::uint64_t>&) {
+    OutputFile file(name.toStdString(), OutputFile::Temporary::Unnamed, &stop);
+    return Then(file.Status(), [&] { return WriteWhole(file, *picture); });
+  });
 }
 
 void LabWindow::closeEvent(QCloseEvent* event) {

@@ -108,8 +108,8 @@ class LabWindow : public QMainWindow {
   void UpdateStale();
   ModelParameters WatchedDesign() const;
   bool Report(const QString& file, const Result<>& written);
-  using ExportWork = std::function<Result<>(OutputFile& file, const std::atomic<bool>& stop,
-                                            std::atomic<std::uint64_t>& done)>;
+  using ExportWork =
+      std::function<Result<>(const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done)>;
   bool Export(const QString& name, std::uint64_t steps, const ExportWork& write);
   // The last batch as the engine runs it, and its design.
   Batch LastBatch() const;

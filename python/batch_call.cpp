@@ -6,8 +6,8 @@
 #include <chrono>
 #include <span>
 
-#include "python/batch_files.h"
 #include "python/python_poll.h"
+#include "quillane/job.h"
 #include "quillane/output.h"
 
 namespace quillane::python {
@@ -15,42 +15,24 @@ namespace py = pybind11;
 
 namespace {
 
-// The rows of --csv when asked for, the state file when one is written, and the poll.
-class PythonObserver final : public RunRowsWriter {
- public:
-  PythonObserver(const BatchDesign& design, ItemRange items, ByteSink* csv, StateWriter* state,
-                 const OutputFile* stateFile, PythonPoll& poll)
-      : RunRowsWriter(design, items, csv, nullptr),
-        state_(state),
-        stateFile_(stateFile),
-        poll_(poll) {}
-  void Progress(std::uint64_t done) override { poll_.Tell(done); }
-  bool Point(std::uint64_t point, const BatchStatistics& stats) override {
-    return !state_ || state_->Add(point, stats);
-  }
-  std::string RefusedBy() const override {
-    if (!stateFile_) return RunRowsWriter::RefusedBy();
-    const Result<> status = stateFile_->Status();
-    return status ? RunRowsWriter::RefusedBy() : status.error().message;
-  }
-
- private:
-  StateWriter* state_;
-  const OutputFile* stateFile_;
-  PythonPoll& poll_;
-};
-
-ItemRange ItemsOf(const Batch& batch, const BatchDesign& design) {
-  return batch.shard ? ShardItems(design.WorkItems(), *batch.shard)
-                     : ItemRange{0, design.WorkItems()};
-}
-
 // The state's last step, then the file put in place; else the first error.
 Result<> Written(OutputFile& file, Result<> written) {
   return Then(std::move(written), [&] { return file.Commit(); });
 }
 
 }  // namespace
+
+JobSetup PythonSetup(const std::string& experiment, const std::string& experimentPath) {
+  JobSetup setup{.spelling = Spelling::Keyword,
+                 .toStdout = false,
+                 .program = EngineProgram(),
+                 .command = "",
+                 .experiment = experiment,
+                 .inputs = {},
+                 .keepRuns = false};
+  if (!experimentPath.empty()) setup.inputs.push_back({"the experiment file", experimentPath});
+  return setup;
+}
 
 void Raise(const Error& error) {
   if (error.kind == ErrorKind::Usage) {
@@ -68,61 +50,35 @@ void Raise(const Error& error) {
 }
 
 BatchOutcome RunBatchCall(const BatchCall& call) {
-  const Request* request = &call.request;
-  Result<Batch> batch = BatchOf(*request);
+  const Request& request = call.request;
+  Result<Batch> batch = BatchOf(request);
   if (!batch) Raise(batch.error());
-  Result<BatchDesign> design = DesignOf(*batch);
-  if (!design) Raise(design.error());
-  const ItemRange items = ItemsOf(*batch, *design);
-  BatchOutcome outcome{*design, batch->seed, batch->shard.has_value(), {}, {}, {}, {}};
-
-  BatchFiles files(*request, *design, EngineProgram(), call.experiment);
-  if (Result<> opened = files.Opened(); !opened) Raise(opened.error());
-  OutputFile* stateFile = files.State();
-  std::optional<StateWriter> state;
-  if (stateFile) {
-    state.emplace(*stateFile, *design, batch->shard.value_or(Shard{}));
-    if (const Result<> begun = state->Begin(); !begun) Raise(begun.error());
-  }
-  const bool rowsWanted = call.runsTable || request->csv;
-  TextSink rows;
-  // A shard without runs still has the CSV's header, which the runs write otherwise.
-  if (rowsWanted && items.Size() == 0) rows.text = RunCsv(design->sweeps, design->points).Header();
-
+  JobSetup setup = PythonSetup(call.experiment, call.experimentPath);
+  setup.keepRuns = call.runsTable;
+  Result<std::unique_ptr<BatchJob>> opened = BatchJob::Open(request, *batch, std::move(setup));
+  if (!opened) Raise(opened.error());
+  BatchJob& job = **opened;
+  const ItemRange items = job.Items();
   std::atomic<bool> stop = false;
   PythonPoll poll(call.progress, items.Size(), stop);
-  PythonObserver observer(*design, items, rowsWanted ? &rows : nullptr, state ? &*state : nullptr,
-                          stateFile, poll);
-  std::optional<Result<BatchResult>> result;
+  std::optional<Result<>> ran;
   {
     py::gil_scoped_release released;
-    result.emplace(RunBatch(*batch, observer, stop));
+    ran.emplace(job.Run([&](std::uint64_t done) { poll.Tell(done); }, stop));
   }
-  if (poll.Raised()) {
-    files.Discard();
-    throw std::move(*poll.Raised());
-  }
-  if (!*result) {
-    files.Discard();
-    Raise(result->error());
-  }
-  if (state)
-    if (const Result<> ended = state->End(); !ended) Raise(ended.error());
+  if (poll.Raised()) throw std::move(*poll.Raised());
+  if (!*ran) Raise(ran->error());
   poll.Finish();
-  if (poll.Raised()) {
-    files.Discard();
-    throw std::move(*poll.Raised());
-  }
+  if (poll.Raised()) throw std::move(*poll.Raised());
+  if (Result<> finished = job.Finish(); !finished) Raise(finished.error());
 
-  if (outcome.shard) {
-    outcome.summary = ShardText(*batch->shard, items, design->WorkItems());
-  } else {
-    outcome.points = std::move((*result)->points);
-    outcome.summary = ReportText(outcome.design, outcome.points);
+  BatchOutcome outcome{job.Design(), batch->seed, batch->shard.has_value(), {}, job.Summary(),
+                       {},           {}};
+  if (!outcome.shard) {
+    outcome.points = std::move(job.Points());
     outcome.pointsCsv = PointsCsvText(outcome.design, outcome.points);
   }
-  if (Result<> written = files.Finish(rows.text, outcome.points); !written) Raise(written.error());
-  if (call.runsTable) outcome.runsCsv = std::move(rows.text);
+  if (call.runsTable) outcome.runsCsv = std::move(job.Runs());
   return outcome;
 }
 

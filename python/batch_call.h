@@ -12,16 +12,18 @@
 #include <vector>
 
 #include "python/batch_arguments.h"
+#include "quillane/job.h"
 #include "quillane/report.h"
 #include "quillane/shard.h"
 
 namespace quillane::python {
 
 struct BatchCall {
-  Request request;            // the batch and its files
-  bool runsTable = false;     // gather the rows of the per-run CSV
-  pybind11::object progress;  // None, or called with (runs done, runs in all)
-  std::string experiment;     // the experiment file's text, when it came from one
+  Request request;             // the batch and its files
+  bool runsTable = false;      // gather the rows of the per-run CSV
+  pybind11::object progress;   // None, or called with (runs done, runs in all)
+  std::string experiment;      // the experiment file's text, when it came from one
+  std::string experimentPath;  // and its name, which no output may lead to
 };
 
 // What a batch or a merge gives back.
@@ -40,6 +42,10 @@ struct BatchOutcome {
 BatchOutcome RunBatchCall(const BatchCall& call);
 BatchOutcome MergeCall(const std::vector<std::string>& states,
                        const std::optional<std::string>& state);
+
+// How Python runs a job: outputs named by their keywords, the engine's provenance, the
+// experiment file (when there is one) an input.
+JobSetup PythonSetup(const std::string& experiment, const std::string& experimentPath);
 
 // Throws the error as the Python exception of its kind.
 [[noreturn]] void Raise(const Error& error);

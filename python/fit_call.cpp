@@ -5,61 +5,35 @@
 #include "python/batch_call.h"
 #include "python/python_poll.h"
 #include "quillane/fit.h"
+#include "quillane/job.h"
 #include "quillane/output.h"
 
 namespace quillane::python {
 namespace py = pybind11;
 
-namespace {
-
-class PythonFitObserver final : public FitObserver {
- public:
-  explicit PythonFitObserver(PythonPoll& poll) : poll_(poll) {}
-  void Progress(std::uint64_t simulations) override { poll_.Tell(simulations); }
-
- private:
-  PythonPoll& poll_;
-};
-
-FitRequest FitOf(const Request& request) {
-  if (Result<> checked = CheckFitRequest(request, Spelling::Keyword); !checked)
-    Raise(checked.error());
-  Result<ObservedData> data = FitDataOf(request, Spelling::Keyword);
-  if (!data) Raise(data.error());
-  FitRequest fit = FitRequestOf(request, std::move(*data), request.seed.value_or(0));
-  if (Result<> valid = CheckFit(fit); !valid) Raise(valid.error());
-  return fit;
-}
-
-}  // namespace
-
 FitOutcome RunFitCall(const FitCall& call) {
-  const Request* asked = &call.request;
-  const FitRequest request = FitOf(*asked);
-  // The posterior's file, when asked for, created before the fit and put in place after it.
-  std::optional<OutputFile> posterior;
-  if (asked->posteriorCsv) posterior.emplace(*asked->posteriorCsv);
-  if (posterior)
-    if (const Result<> opened = posterior->Status(); !opened) Raise(opened.error());
+  const Request& asked = call.request;
+  if (Result<> checked = CheckFitRequest(asked, Spelling::Keyword); !checked)
+    Raise(checked.error());
+  JobSetup setup = PythonSetup(call.experiment, call.experimentPath);
+  if (asked.data) setup.inputs.push_back({"the fit's data", *asked.data});
+  Result<std::unique_ptr<FitJob>> opened =
+      FitJob::Open(asked, asked.seed.value_or(0), std::move(setup));
+  if (!opened) Raise(opened.error());
+  FitJob& job = **opened;
   std::atomic<bool> stop = false;
-  PythonPoll poll(call.progress, request.maxSimulations, stop);
-  PythonFitObserver observer(poll);
-  std::optional<Result<FitResult>> result;
+  PythonPoll poll(call.progress, job.Fit().maxSimulations, stop);
+  std::optional<Result<>> ran;
   {
     py::gil_scoped_release released;
-    result.emplace(RunFit(request, observer, stop));
+    ran.emplace(job.Run([&](std::uint64_t simulations) { poll.Tell(simulations); }, stop));
   }
   if (poll.Raised()) throw std::move(*poll.Raised());
-  if (!*result) Raise(result->error());
+  if (!*ran) Raise(ran->error());
   poll.Finish();
   if (poll.Raised()) throw std::move(*poll.Raised());
-  const std::string posteriorCsv = PosteriorCsvText(request, **result);
-  if (posterior)
-    if (const Result<> written =
-            Then(posterior->Write(posteriorCsv), [&] { return posterior->Commit(); });
-        !written)
-      Raise(written.error());
-  return {request.seed, FitSummaryText(request, **result), posteriorCsv};
+  if (Result<> finished = job.Finish(); !finished) Raise(finished.error());
+  return {job.Fit().seed, job.Summary(), job.PosteriorCsv()};
 }
 
 }  // namespace quillane::python

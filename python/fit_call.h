@@ -15,8 +15,10 @@
 namespace quillane::python {
 
 struct FitCall {
-  Request request;            // data or observed with participants, free, set, seed, ...
-  pybind11::object progress;  // None, or called with (simulations done, budget)
+  Request request;             // data or observed with participants, free, set, seed, ...
+  pybind11::object progress;   // None, or called with (simulations done, budget)
+  std::string experiment;      // the experiment file's text, when it came from one
+  std::string experimentPath;  // and its name, which no output may lead to
 };
 
 struct FitOutcome {

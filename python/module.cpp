@@ -9,24 +9,13 @@
 #include "python/fit_call.h"
 #include "quillane/charts.h"
 #include "quillane/experiment.h"
+#include "quillane/parameters.h"
 #include "quillane/run.h"
 
 namespace py = pybind11;
 
 namespace quillane::python {
 namespace {
-
-const char* KindName(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::Whole:
-      return "whole";
-    case ValueKind::OddWhole:
-      return "odd whole";
-    case ValueKind::Decimal:
-      break;
-  }
-  return "decimal";
-}
 
 py::list Parameters() {
   py::list table;
@@ -35,8 +24,8 @@ py::list Parameters() {
     for (const AccountInfo& account : Accounts)
       if (Uses(account.id, p))
         accounts += (accounts.empty() ? "" : ",") + std::string(account.name);
-    table.append(py::make_tuple(std::string(p.name), KindName(p.kind), DefaultValue(p), p.min,
-                                p.max, RangeText(p), std::string(p.help), accounts));
+    table.append(py::make_tuple(std::string(p.name), std::string(KindName(p.kind)), DefaultValue(p),
+                                p.min, p.max, RangeText(p), std::string(p.help), accounts));
   }
   return table;
 }
@@ -64,7 +53,7 @@ void Plot(const BatchOutcome& outcome, const std::string& path) {
     Raise(UsageError("a shard has only part of the points' runs: give --points-csv and --plot to "
                      "merge")
               .error());
-  if (Result<> usable = CheckChartFile(path); !usable) Raise(usable.error());
+  if (Result<> usable = CheckChartFile(path, "path"); !usable) Raise(usable.error());
   OutputFile file(path);
   if (const Result<> opened = file.Status(); !opened) Raise(opened.error());
   if (Result<> drawn = WriteCharts(file, path, outcome.design, outcome.points); !drawn)
@@ -78,7 +67,7 @@ Request Requested(const FieldTexts& fields, Request start = {}) {
 }
 
 BatchOutcome Batch(const FieldTexts& fields, bool runsTable, py::object progress) {
-  return RunBatchCall({Requested(fields), runsTable, std::move(progress), ""});
+  return RunBatchCall({Requested(fields), runsTable, std::move(progress), "", ""});
 }
 
 // The experiment file's request with the overrides read on top, run as a batch or a fit.
@@ -90,13 +79,14 @@ py::object RunExperiment(const std::string& path, const FieldTexts& overrides, b
   if (!file) Raise(file.error());
   Request request = Requested(overrides, std::move(*file));
   if (!request.seed) request.seed = SeedFromClock();
-  if (experiment->Fit()) return py::cast(RunFitCall({std::move(request), std::move(progress)}));
+  if (experiment->Fit())
+    return py::cast(RunFitCall({std::move(request), std::move(progress), experiment->text, path}));
   return py::cast(
-      RunBatchCall({std::move(request), runsTable, std::move(progress), experiment->text}));
+      RunBatchCall({std::move(request), runsTable, std::move(progress), experiment->text, path}));
 }
 
 FitOutcome Fit(const FieldTexts& fields, py::object progress) {
-  return RunFitCall({Requested(fields), std::move(progress)});
+  return RunFitCall({Requested(fields), std::move(progress), "", ""});
 }
 
 }  // namespace

@@ -30,8 +30,9 @@
 
 namespace quillane {
 
-// A usage error when charts cannot be drawn to a file of that name.
-Result<> CheckChartFile(std::string_view name);
+// A usage error when charts cannot be drawn to a file of that name: about the field "plot", which
+// it names as `shown` (the front end's spelling of it).
+Result<> CheckChartFile(std::string_view name, std::string_view shown = "plot");
 
 // Draws the charts of every point into `file` (opened on `name`) and puts it in place; a sweep
 // draws each of `maps`; a sweep of more than two dimensions draws the slice `slice` names

@@ -29,6 +29,7 @@
 
 namespace quillane {
 
+using fit::CanBeFree;
 using fit::FitEnd;
 using fit::FitObserver;
 using fit::FitRequest;

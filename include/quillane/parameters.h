@@ -22,6 +22,10 @@ namespace quillane {
 // names the parameter and what it takes; `design` is unchanged then.
 Result<> SetParameter(ModelParameters& design, std::string_view name, std::string_view text);
 
+// "whole", "odd whole" or "decimal": a parameter's kind as the bindings' tables of parameters
+// name it.
+std::string_view KindName(ValueKind kind);
+
 // Whether the model can run the design: the counts, the feature blocks and fade together.
 Result<> CheckDesign(const ModelParameters& design);
 

@@ -282,7 +282,7 @@ def batch(runs: int, seed: int | None = None, threads: int | None = None, sweep=
           runs_table: bool = False, progress: bool = False, shard: tuple[int, int] | None = None,
           state: str | os.PathLike | None = None, link=None,
           csv: str | os.PathLike | None = None, points_csv: str | os.PathLike | None = None,
-          **params) -> BatchResult:
+          save_experiment: str | os.PathLike | None = None, **params) -> BatchResult:
     """Runs ``runs`` seeded runs at every point, run i with seed ``seed + i`` (modulo 2**64),
     as ``quillane-sim --runs RUNS --seed SEED`` does.
 
@@ -298,6 +298,7 @@ def batch(runs: int, seed: int | None = None, threads: int | None = None, sweep=
     state: write the batch's exact statistics to this file, for ``merge``.
     csv, points_csv: also write the per-run table and the points to these files, with a
         ``datapackage.json`` describing them beside them, as ``--csv`` and ``--points-csv``.
+    save_experiment: also write the batch as an experiment file, as ``--save-experiment``.
     params: parameters of the model, as ``--set NAME=VALUE``, and ``account="NAME"`` as
         ``--account NAME``.
 
@@ -305,7 +306,7 @@ def batch(runs: int, seed: int | None = None, threads: int | None = None, sweep=
     the batch and raises KeyboardInterrupt; no file is written then.
     """
     fields = _batch_fields(runs, seed, threads, sweep, link, shard, params) + \
-        _file_fields(state=state, csv=csv, points_csv=points_csv)
+        _file_fields(state=state, csv=csv, points_csv=points_csv, save_experiment=save_experiment)
     bar = _Progress(progress)
     try:
         outcome = _quillane.batch(fields, bool(runs_table), bar.callback())
@@ -366,7 +367,8 @@ def _observed_text(observed) -> str:
 def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
         participants: int | None = None, seed: int | None = None, threads: int | None = None,
         particles: int | None = None, max_simulations: int | None = None,
-        progress: bool = False, **params) -> FitResult:
+        progress: bool = False, posterior_csv: str | os.PathLike | None = None,
+        save_experiment: str | os.PathLike | None = None, **params) -> FitResult:
     """Fits the free parameters to a researcher's data by approximate Bayesian computation, as
     ``quillane-sim fit`` does, to the same bytes for the same seed.
 
@@ -379,10 +381,13 @@ def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
     seed: None takes one from the clock (``result.seed`` tells which).
     threads, particles, max_simulations: as ``--threads``, ``--particles``,
         ``--max-simulations``; the results do not depend on the threads.
+    posterior_csv: also write the posterior's particles to this file, with a
+        ``datapackage.json`` describing it beside it, as ``--posterior-csv``.
+    save_experiment: also write the fit as an experiment file, as ``--save-experiment``.
     params: the experiment's design and the fixed parameters, as ``--set NAME=VALUE``, and
         ``account="NAME"`` as ``--account NAME``.
 
-    A data file the fit refuses raises RuntimeError naming its line and column; Ctrl-C stops
+    The files are put in place together when the fit is done, or none of them. A data file the fit refuses raises RuntimeError naming its line and column; Ctrl-C stops
     the fit and raises KeyboardInterrupt.
     """
     seed = _quillane.seed_from_clock() if seed is None else seed
@@ -396,6 +401,7 @@ def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
         if value is not None:
             fields.append((name, _whole(value, name)))
     fields += [("free", text) for text in _free_texts(free)] + _parameter_fields(params)
+    fields += _file_fields(posterior_csv=posterior_csv, save_experiment=save_experiment)
     bar = _Progress(progress, unit="data set")
     try:
         outcome = _quillane.fit(fields, bar.callback())
@@ -405,7 +411,8 @@ def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
 
 
 _EXPERIMENT_WHOLE = ("runs", "seed", "threads", "participants", "particles", "max_simulations")
-_EXPERIMENT_FILES = ("state", "csv", "points_csv", "plot", "posterior_csv", "data")
+_EXPERIMENT_FILES = ("state", "csv", "points_csv", "plot", "posterior_csv", "data",
+                     "save_experiment")
 
 
 def _override_fields(overrides: Mapping) -> list:

@@ -66,6 +66,7 @@ def batch(
     link: Mapping[str, Mapping[str, SweepValues]] | None = None,
     csv: Path | None = None,
     points_csv: Path | None = None,
+    save_experiment: Path | None = None,
     **params: ParameterValue,
 ) -> BatchResult:
     """``runs`` seeded runs at every point, as ``quillane-sim --runs RUNS --seed SEED``."""
@@ -87,6 +88,8 @@ def fit(
     particles: int | None = None,
     max_simulations: int | None = None,
     progress: bool = False,
+    posterior_csv: Path | None = None,
+    save_experiment: Path | None = None,
     **params: ParameterValue,
 ) -> FitResult:
     """The posterior of the free parameters given a data file or observed means, as

@@ -137,6 +137,26 @@ const std::vector<Bad> BadRequests = {
      "fit needs at least one --free parameter",
      "fit needs at least one free parameter"},
     {{{"speed", "1"}}, "speed", "unknown field 'speed'", "unknown field 'speed'"},
+    {{{"plot", "x.gif"}},
+     "plot",
+     "--plot takes a file name ending in .png, .svg or .pdf, not 'x.gif'",
+     "plot takes a file name ending in .png, .svg or .pdf, not 'x.gif'"},
+    {{{"plot_slice", "loss"}},
+     "plot_slice",
+     "--plot-slice takes NAME=VALUE, not 'loss'",
+     "plot_slice takes NAME=VALUE, not 'loss'"},
+    {{{"plot_slice", "loss=2"}},
+     "plot_slice",
+     "--plot-slice: loss must be a number from 0 to 1, not '2'",
+     "plot_slice: loss must be a number from 0 to 1, not '2'"},
+    {{{"sweep", "loss=0:1:0.5"}, {"plot", "a.svg"}, {"plot_slice", "fade=2"}},
+     "plot_slice",
+     "--plot-slice: fade is not swept",
+     "plot_slice: fade is not swept"},
+    {{{"sweep", "loss=0:1:0.5"}, {"plot", "a.svg"}, {"plot_slice", "loss=0.25"}},
+     "plot_slice",
+     "--plot-slice: loss is not swept to 0.25",
+     "plot_slice: loss is not swept to 0.25"},
     {{{"account", "Exemplar"}},
      "account",
      "--account: unknown account 'Exemplar' (the accounts: exemplar, distinctive, associative, "
@@ -173,6 +193,35 @@ TEST(Request, BadTextsAreRefusedNamingTheirFieldInEachSpelling) {
     EXPECT_EQ(keyword.error().field, bad.field) << bad.keyword;
     EXPECT_EQ(option.error().message, bad.option);
     EXPECT_EQ(keyword.error().message, bad.keyword);
+  }
+}
+
+// A fit built without the request layer is still checked, and its errors name the field, never
+// a front end's spelling of it.
+TEST(Request, TheFitsOwnChecksNameTheFieldNotAnOption) {
+  struct Case {
+    void (*change)(FitRequest&);
+    std::string field;
+  };
+  const Case cases[] = {
+      {[](FitRequest& r) { r.free.clear(); }, "free"},
+      {[](FitRequest& r) { r.particles = 5; }, "particles"},
+      {[](FitRequest& r) { r.maxSimulations = 10; }, "max_simulations"},
+      {[](FitRequest& r) { r.threads = 999; }, "threads"},
+      {[](FitRequest& r) { r.data.participants = 0; }, "participants"},
+      {[](FitRequest& r) { r.free.push_back(*ReadFreeParameter("fade")); }, "free"},
+  };
+  for (const Case& c : cases) {
+    FitRequest request;
+    request.free = {*ReadFreeParameter("loss")};
+    request.data.participants = 10;
+    ASSERT_TRUE(CheckFit(request));
+    c.change(request);
+    const Result<> checked = CheckFit(request);
+    ASSERT_FALSE(checked) << c.field;
+    EXPECT_EQ(checked.error().kind, ErrorKind::Usage) << c.field;
+    EXPECT_EQ(checked.error().field, c.field);
+    EXPECT_EQ(checked.error().message.find("--"), std::string::npos) << checked.error().message;
   }
 }
 

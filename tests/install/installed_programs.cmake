@@ -5,10 +5,12 @@
 # Then the installed quillane-sim prints for --seed 1 what the build's one prints, every
 # installed program prints its version and has a man page that opens with man -l, and
 # (WINDOW) the desktop entry is valid and its icon installed, and (PYTHON) the Python package
-# under PYTHON_DIR of the prefix, typed, imports from there and runs what quillane-sim runs.
+# under PYTHON_DIR of the prefix, typed, imports from there and runs what quillane-sim runs, and
+# (R) the R package under R_DIR loads from there and runs the same.
 # Usage: cmake -DMODE=... -DBUILD=... -DSCRATCH=... -DWINDOW=ON|OFF -DSIM=built quillane-sim
 #              -DRUNTIME_PACKAGES=packaging/runtime-packages -DPYTHON=ON|OFF
 #              -DPYTHON_EXECUTABLE=... -DPYTHON_DIR=lib/python3/dist-packages
+#              -DR=ON|OFF -DR_EXECUTABLE=... -DR_DIR=lib/R/site-library
 #              -P installed_programs.cmake
 cmake_minimum_required(VERSION 3.25)
 set(problems "")
@@ -50,6 +52,9 @@ else()
   endif()
   if(PYTHON)
     list(APPEND needed python3 python3-numpy)
+  endif()
+  if(R)
+    list(APPEND needed r-base-core r-cran-rcpp)
   endif()
   foreach(package IN LISTS needed)
     string(FIND "${depends}" "${package}" at)
@@ -117,6 +122,17 @@ if(PYTHON)
            -c "import quillane\nprint(quillane.__file__)\nprint(*quillane.run(1).log, sep='\\n')")
   if(NOT ran STREQUAL "${package}/__init__.py\n${built}")
     problem("the installed Python package printed\n${ran}")
+  endif()
+endif()
+
+if(R)
+  set(library "${prefix}/${R_DIR}")
+  must_run(ran ${CMAKE_COMMAND} -E env "R_LIBS=${library}" ${R_EXECUTABLE} --no-echo --vanilla -e
+           "cat(find.package('quillane'), quillane::run(1)$log, sep = '\n')")
+  if(NOT ran STREQUAL "${library}/quillane
+${built}")
+    problem("the installed R package printed
+${ran}")
   endif()
 endif()
 

@@ -52,6 +52,29 @@ class FitPageTest : public ::testing::Test {
   Scratch scratch;
 };
 
+// The page offers as free exactly the parameters a fit takes as free: a presented count (the data
+// fix it) and a parameter that moves none of the fit's statistics are not offered.
+TEST_F(FitPageTest, OffersOnlyTheParametersAFitCanFree) {
+  struct Case {
+    const char* parameter;
+    bool offered;
+  };
+  for (const Case& c :
+       {Case{"loss", true}, Case{"exponent", true}, Case{"valence_noise", true},
+        Case{"fade", false}, Case{"shuffle_passes", false}, Case{"a_desirable", false}})
+    EXPECT_EQ(Page().Offers(c.parameter), c.offered) << c.parameter;
+  // Each one offered is one the fit takes as free (a prior too wide for its fast path aside).
+  for (const ParameterInfo& p : ParameterTable) {
+    if (!Page().Offers(p.name)) continue;
+    FitRequest request;
+    request.data.participants = 10;
+    request.free = {*ReadFreeParameter(p.name)};
+    const Result<> checked = CheckFit(request);
+    EXPECT_TRUE(checked || checked.error().message.find("cannot be fitted") == std::string::npos)
+        << p.name;
+  }
+}
+
 // The page's fit is the command's: the same summary and the same posterior CSV, its charts drawn
 // after every generation and at the end.
 TEST_F(FitPageTest, AFitShowsWhatTheCommandPrints) {

@@ -15,6 +15,7 @@
 namespace quillane {
 namespace {
 
+using testing::Contents;
 using testing::Scratch;
 using testing::WriteFile;
 
@@ -64,16 +65,40 @@ TEST(LabExperiment, AFormWithoutASeedSavesTheSeedOfTheBatchShown) {
   EXPECT_FALSE(Read(scratch.Path("none.toml"))->seed);
 }
 
+// Linked sweeps, lists of values and every dimension a batch takes open into the form, which
+// runs and saves the same points: the README's example among them.
+TEST(LabExperiment, AnyBatchOpensIntoTheFormAndSavesTheSamePoints) {
+  const std::string cases[] = {
+      Contents(std::string(QUILLANE_SOURCE_DIR) + "/docs/minority-ratio-by-loss.toml"),
+      "runs = 5\n[[sweep]]\nexponent = [1, 3, 15]\nvalence_noise = [2, 4, 9]\n",
+      "runs = 5\n[[sweep]]\nloss = [0.1]\n[[sweep]]\nfade = \"1:2:1\"\n[[sweep]]\n"
+      "exponent = [1, 5]\n[[sweep]]\nb_desirable = \"2:4:2\"\nb_undesirable = [1, 3]\n",
+  };
+  for (const std::string& text : cases) {
+    Scratch scratch;
+    WriteFile(scratch.Path("in.toml"), text);
+    LabForm form;
+    const Result<> opened = OpenExperiment(form, scratch.Path("in.toml"));
+    ASSERT_TRUE(opened) << opened.error().message;
+    EXPECT_EQ(form.Message(), QString()) << text;
+    const Result<SimOptions> shown = form.Options();
+    const Result<SimOptions> in = Read(scratch.Path("in.toml"));
+    ASSERT_TRUE(shown && in) << text;
+    EXPECT_EQ(shown->points, in->points) << text;
+    ASSERT_TRUE(SaveExperiment(form, 1, scratch.Path("out.toml")));
+    EXPECT_EQ(Read(scratch.Path("out.toml"))->points, in->points) << text;
+  }
+}
+
 TEST(LabExperiment, WhatTheFormCannotShowIsRefusedAndTheFormKept) {
   struct Case {
     const char* text;
     const char* says;
   };
   const Case cases[] = {
-      {"[[sweep]]\nb_desirable = \"2:16:2\"\nb_undesirable = \"1:8:1\"\n", "cannot link"},
-      {"[[sweep]]\nexponent = [1, 3, 15]\n", "the values of exponent are not one"},
-      {"[[sweep]]\nloss = [0.1]\n[[sweep]]\nfade = [1]\n[[sweep]]\nexponent = [1]\n",
-       "at most two"},
+      {"[fit]\nobserved = \"a_desirable=17,a_undesirable=7,b_desirable=10,b_undesirable=5\"\n"
+       "participants = 20\nfree = [\"loss\"]\n",
+       "in.toml: a fit; the lab opens the experiment files of batches"},
       {"[parameters]\nlos = 1\n", "in.toml:2: parameters.los: unknown parameter"},
   };
   for (const Case& c : cases) {

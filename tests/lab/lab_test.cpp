@@ -365,12 +365,11 @@ TEST_F(Lab, AnExportToAFifoWithoutAReaderCanBeCancelled) {
 // A cancelled export of the rows leaves no file, and says so.
 TEST(LabExport, ACancelledRunsCsvLeavesNothing) {
   Scratch scratch;
-  const Batch batch{.runs = 100, .seed = 1};
-  OutputFile file(scratch.Path("runs.csv"));
-  ASSERT_TRUE(file.Status());
+  Request request;
+  request.runs = 100;
   const std::atomic<bool> stop = true;
   std::atomic<std::uint64_t> written = 0;
-  EXPECT_EQ(testing::ErrorOf(WriteRunsCsv(file, batch, stop, written)),
+  EXPECT_EQ(testing::ErrorOf(WriteRunsCsv(request, 1, scratch.Path("runs.csv"), stop, written)),
             "writing " + scratch.Path("runs.csv") + " was cancelled");
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(testing::Listing(scratch.Dir()), std::vector<std::string>{});

@@ -100,7 +100,9 @@ def test_plot_refuses_what_the_command_refuses(tmp_path):
     cli = sim("--runs", 5, "--quiet", "--plot", tmp_path / "charts.txt", check=False)
     with pytest.raises(ValueError) as refused:
         quillane.plot(quillane.batch(5, seed=1), tmp_path / "charts.txt")
-    assert cli.stderr == f"quillane-sim: {refused.value} (see --help)\n"
+    # The same words, the argument named as Python names it.
+    assert cli.stderr == f"quillane-sim: {refused.value} (see --help)\n".replace("path", "--plot", 1)
+    assert str(refused.value).startswith("path takes a file name ending in .png, .svg or .pdf")
     shard = quillane.batch(5, seed=1, shard=(0, 2), state=tmp_path / "s.json")
     with pytest.raises(ValueError, match="a shard has only part"):
         quillane.plot(shard, tmp_path / "charts.svg")

@@ -1,0 +1,4 @@
+library(testthat)
+library(quillane)
+
+test_check("quillane")
