@@ -1,6 +1,8 @@
 #include "accounts/account_runner.h"
 
+#include "accounts/associative_account.h"
 #include "accounts/exemplar_account.h"
+#include "accounts/regression_account.h"
 #include "kernel/kernel_design.h"
 
 namespace quillane {
@@ -9,6 +11,10 @@ bool FastPathTakes(const ModelParameters& design) {
   switch (design.account) {
     case AccountId::Exemplar:
       return kernel::FitsKernel(design);
+    case AccountId::Distinctive:  // the exemplar's reference path
+    case AccountId::Associative:
+    case AccountId::Regression:
+      return true;  // their one path, plain C++, is fast enough for a fit
   }
   return false;
 }
@@ -16,7 +22,12 @@ bool FastPathTakes(const ModelParameters& design) {
 std::unique_ptr<AccountRunner> MakeRunner(AccountId account, const RunnerNeeds& needs) {
   switch (account) {
     case AccountId::Exemplar:
+    case AccountId::Distinctive:
       return std::make_unique<ExemplarRunner>(needs);
+    case AccountId::Associative:
+      return std::make_unique<AssociativeRunner>(needs);
+    case AccountId::Regression:
+      return std::make_unique<RegressionRunner>();
   }
   return nullptr;
 }

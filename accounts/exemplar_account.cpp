@@ -1,5 +1,6 @@
 #include "accounts/exemplar_account.h"
 
+#include "kernel/kernel_design.h"
 #include "run/seeded_run.h"
 #include "run/text_log.h"
 
@@ -12,7 +13,7 @@ ExemplarRunner::ExemplarRunner(const RunnerNeeds& needs)
       model_(LargestDesign({needs.designs.begin(), needs.designs.end()})) {
   std::vector<ModelParameters> fast;
   for (const ModelParameters& design : needs.designs)
-    if (FastPath(design)) fast.push_back(design);
+    if (TakesKernel(design)) fast.push_back(design);
   if (fast.empty()) return;
   kernel_.emplace(fast.front());
   kernel_->Reserve(LargestDesign(fast));
@@ -22,9 +23,14 @@ bool ExemplarRunner::FastPath(const ModelParameters& design) const {
   return fastPath_ && FastPathTakes(design);
 }
 
+// The kernel has one chance of loss for every trace: it runs the designs that spare no kind.
+bool ExemplarRunner::TakesKernel(const ModelParameters& design) const {
+  return fastPath_ && design.distinctiveness == 0 && kernel::FitsKernel(design);
+}
+
 void ExemplarRunner::Run(const ModelParameters& design, std::uint64_t firstSeed,
                          std::span<Outcome> out, const OutcomeLogs* logs) {
-  if (!kernel_ || !FastPath(design)) return PlainRuns(design, firstSeed, out, logs);
+  if (!kernel_ || !TakesKernel(design)) return PlainRuns(design, firstSeed, out, logs);
   if (kernel_->Parameters() != design) kernel_->SetParameters(design);
   kernel_->Run(firstSeed, out);
 }

@@ -11,6 +11,12 @@ namespace quillane {
 // The exemplar account: the run of run/experiment.h is its reference path, the lockstep kernel
 // its fast path, taken for every design whose features fit the kernel unless logs are kept. Both
 // give the same outcomes to the bit.
+//
+// It runs the distinctive account too: the same memory, in which every feature of a trace of the
+// rarest kind (model/trace_loss.h) is lost with probability loss x (1 - distinctiveness). Its runs
+// take the same draws in the same order, so at distinctiveness 0 they are the exemplar's to the
+// bit. The kernel, which has one chance of loss for all traces, runs only those that spare no
+// kind; the reference path runs the others, and a fit may run them all.
 class ExemplarRunner final : public AccountRunner {
  public:
   explicit ExemplarRunner(const RunnerNeeds& needs);
@@ -19,6 +25,7 @@ class ExemplarRunner final : public AccountRunner {
   bool FastPath(const ModelParameters& design) const override;
 
  private:
+  bool TakesKernel(const ModelParameters& design) const;
   void PlainRuns(const ModelParameters& design, std::uint64_t firstSeed, std::span<Outcome> out,
                  const OutcomeLogs* logs);
 

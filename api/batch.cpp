@@ -19,10 +19,14 @@ class ObservedRuns final : public BatchConsumer {
  public:
   ObservedRuns(const BatchDesign& design, ItemRange items, BatchObserver& observer,
                std::vector<BatchStatistics>* kept)
-      : runsPerPoint_(design.runs), items_(items), observer_(observer), kept_(kept) {}
+      : runsPerPoint_(design.runs),
+        items_(items),
+        points_(design.points),
+        observer_(observer),
+        kept_(kept) {}
 
   bool Take(const RunRecord& run, std::string_view log) override {
-    point_.Add(run.results);
+    point_.Add(run.results, points_[run.point].account);
     if (!observer_.Run(run, log)) return false;
     const std::uint64_t item = run.point * runsPerPoint_ + run.run;
     const std::uint64_t done = item + 1 - items_.begin;
@@ -38,6 +42,7 @@ class ObservedRuns final : public BatchConsumer {
  private:
   std::uint64_t runsPerPoint_;
   ItemRange items_;
+  const std::vector<ModelParameters>& points_;
   BatchObserver& observer_;
   std::vector<BatchStatistics>* kept_;
   BatchStatistics point_;

@@ -99,6 +99,8 @@ class EntryReader {
         error = Whole(*node, key, key);
       else if (key == "seed")
         error = Seed(*node);
+      else if (key == "account")
+        error = Text(*node, key, key, false);
       else if (key == "parameters")
         error = Parameters(*node);
       else if (key == "sweep")
@@ -108,9 +110,10 @@ class EntryReader {
       else if (key == "fit")
         error = Fit(*node);
       else
-        error = EntryError{LineOf(*node), key,
-                           "unknown key (an experiment has runs, seed, threads, [parameters], "
-                           "[[sweep]], [fit] and [outputs])"};
+        error =
+            EntryError{LineOf(*node), key,
+                       "unknown key (an experiment has runs, seed, threads, account, [parameters], "
+                       "[[sweep]], [fit] and [outputs])"};
       if (error) return error;
     }
     // The sweeps after the rest, since --link follows its --sweep.
@@ -313,15 +316,16 @@ std::string ValuesText(const Sweep& sweep) {
   return text + "]";
 }
 
-// Every parameter but those swept or free, which the sweeps and the fit give their values.
+// Every parameter of the account but those swept or free, which the sweeps and the fit give their
+// values.
 std::string ParametersText(const Request& o) {
   std::string text;
-  for (const ParameterInfo& p : ParameterTable) {
+  for (const ParameterInfo* p : ParametersOf(o.parameters.account)) {
     bool given =
-        std::ranges::any_of(o.free, [&](const FreeParameter& f) { return f.parameter == &p; });
-    for (const Sweep& s : SweptColumns(o.sweeps)) given = given || s.parameter == &p;
+        std::ranges::any_of(o.free, [&](const FreeParameter& f) { return f.parameter == p; });
+    for (const Sweep& s : SweptColumns(o.sweeps)) given = given || s.parameter == p;
     if (!given)
-      text += std::string(p.name) + " = " + FormatParameterValue(p, p.get(o.parameters)) + "\n";
+      text += std::string(p->name) + " = " + FormatParameterValue(*p, p->get(o.parameters)) + "\n";
   }
   return text;
 }
@@ -450,6 +454,8 @@ std::string ExperimentText(const Request& o, std::optional<std::uint64_t> seed,
                                                             : "\"" + std::to_string(*seed) + "\"") +
             "\n";
   if (o.threads) text += "threads = " + std::to_string(*o.threads) + "\n";
+  if (o.parameters.account != DefaultAccount)
+    text += "account = " + Quoted(std::string(InfoOf(o.parameters.account).name)) + "\n";
   text += "\n[parameters]\n" + ParametersText(o);
   for (const Sweep& dimension : o.sweeps) {
     text += "\n[[sweep]]\n";

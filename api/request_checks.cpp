@@ -24,6 +24,25 @@ Result<> Marked(Result<> result, std::string_view field) {
   return result;
 }
 
+// Every parameter given a value, a sweep or a prior is one the account has.
+Result<> CheckAccountHas(const Request& r) {
+  const AccountId account = r.parameters.account;
+  const auto lacks = [&](const ParameterInfo* p, std::string_view field) -> Result<> {
+    if (Uses(account, *p)) return {};
+    return About(field, "the " + std::string(InfoOf(account).name) + " account has no parameter " +
+                            std::string(p->name));
+  };
+  for (const ParameterInfo* p : r.set)
+    if (Result<> has = lacks(p, "set"); !has) return has;
+  for (const Sweep& s : SweptColumns(r.sweeps))
+    if (Result<> has = lacks(s.parameter, "sweep"); !has) return has;
+  for (const FreeParameter& f : r.free)
+    if (Result<> has = lacks(f.parameter, "free"); !has) return has;
+  for (const ParameterInfo* p : r.truth)
+    if (Result<> has = lacks(p, "truth"); !has) return has;
+  return {};
+}
+
 // Only one output can have standard output.
 bool OneStandardOutput(const Request& r) {
   const int users = (r.logs ? 1 : 0) + (r.csv == "-" ? 1 : 0) + (r.pointsCsv == "-" ? 1 : 0) +
@@ -66,6 +85,7 @@ Result<> CheckFreeNotSet(const Request& r) {
 
 // What holds between the fields of fit and recover alike.
 Result<> CheckFitting(const Request& r, const Checker& name) {
+  if (Result<> has = CheckAccountHas(r); !has) return has;
   if (Result<> free = CheckFreeNotSet(r); !free) return free;
   const auto particles = static_cast<std::uint64_t>(r.particles.value_or(fit::DefaultParticles));
   if (r.maxSimulations.value_or(fit::DefaultMaxSimulations) < 2 * particles)
@@ -78,6 +98,7 @@ Result<> CheckFitting(const Request& r, const Checker& name) {
 
 Result<> CheckBatchRequest(const Request& r, Spelling spelling) {
   const Checker name{spelling};
+  if (Result<> has = CheckAccountHas(r); !has) return has;
   if (Result<> shard = CheckShard(r, name); !shard) return shard;
   if (!OneStandardOutput(r))
     return About("csv", "only one of " + name("logs") + ", " + name("csv") + " -, " +

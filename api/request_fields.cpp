@@ -155,6 +155,20 @@ Result<> PlotSlice(const Field& f, std::string_view text, Request& r) {
   return {};
 }
 
+// The account that runs the design; what its parameters may be is checked with the other fields.
+Result<> Account(const Field& f, std::string_view text, Request& r) {
+  const AccountInfo* account = FindAccount(text);
+  if (!account) {
+    std::string names;
+    for (const AccountInfo& known : Accounts)
+      names += (names.empty() ? "" : ", ") + std::string(known.name);
+    return UsageError(f.Shown() + ": unknown account '" + ShownText(text) +
+                      "' (the accounts: " + names + ")");
+  }
+  r.parameters.account = account->id;
+  return {};
+}
+
 Result<> Observed(const Field& f, std::string_view text, Request& r) {
   if (text.empty()) return UsageError(f.Shown() + " needs a value");
   r.observed = std::string(text);
@@ -188,6 +202,7 @@ constexpr FieldReader Readers[] = {
                            Request& r) { return Count(f, t, 1, UINT64_MAX, r.maxSimulations); }},
     {"repeats", [](const Field& f, std::string_view t,
                    Request& r) { return Count(f, t, 1, MaxRepeats, r.repeats); }},
+    {"account", Account},
     {"set", Set},
     {"sweep", SweepField},
     {"link", Link},

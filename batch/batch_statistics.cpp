@@ -26,8 +26,8 @@ double Phi(const RecallCounts& c) {
   return static_cast<double>(a * d - b * cc) / std::sqrt(static_cast<double>(margins));
 }
 
-void BatchStatistics::Add(const RunResults& run) {
-  const double z = run.z[0];
+void BatchStatistics::Add(const RunResults& run, AccountId account) {
+  const double z = FavourOfA(run, account);
   zA.Add(z);
   zAPositive += z > 0;
   zAZero += z == 0;

@@ -35,7 +35,9 @@ struct BatchStatistics {
   Moments<WholeSum> faded;
   ZHistogram zAHistogram;
 
-  void Add(const RunResults& run);
+  // The run of a participant of that account: zA and its shares and histogram count its favour of
+  // group A (FavourOfA), z_A itself for the exemplar memory.
+  void Add(const RunResults& run, AccountId account = DefaultAccount);
   void Merge(const BatchStatistics& other);
   std::uint64_t Runs() const { return zA.count; }
   bool operator==(const BatchStatistics&) const = default;

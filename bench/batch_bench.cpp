@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "accounts/account_runner.h"
 #include "batch/batch_engine.h"
 #include "kernel/lockstep_kernel.h"
 #include "run/experiment.h"
@@ -147,6 +149,29 @@ const std::vector<NamedDesign>& SpeedDesigns() {
   }();
   return designs;
 }
+
+// Blocks of 1024 simulated participants of the standard design through each account's runner on
+// one thread, as a batch or a fit runs them: the exemplar's on its lockstep kernel, the others on
+// their one plain path (the distinctive account's at distinctiveness 0.5: at 0 it is the
+// exemplar's, kernel and all).
+void BM_Account(benchmark::State& state) {
+  const AccountInfo& account = Accounts[static_cast<std::size_t>(state.range(0))];
+  ModelParameters design;
+  design.account = account.id;
+  if (account.id == AccountId::Distinctive) design.distinctiveness = 0.5;
+  const std::array designs{design};
+  const auto runner = MakeRunner(account.id, {designs});
+  std::vector<Outcome> block(1024);
+  std::uint64_t seed = 1;
+  for (auto _ : state) {
+    runner->Run(design, seed, block, nullptr);
+    seed += block.size();
+    benchmark::DoNotOptimize(block.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(block.size()));
+  state.SetLabel(std::string(account.name) + ": items/s = participants/s");
+}
+BENCHMARK(BM_Account)->DenseRange(0, static_cast<int>(Accounts.size()) - 1);
 
 // Takes the runs and keeps nothing, so the batch is measured without any output.
 class DiscardingConsumer final : public BatchConsumer {

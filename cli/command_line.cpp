@@ -43,24 +43,6 @@ std::string ListOf(const std::vector<std::string_view>& names) {
   return list;
 }
 
-// The words of `text` in lines of at most `width` characters.
-std::string Wrapped(std::string_view text, std::size_t width) {
-  std::string out, line;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find(' ', start), text.size());
-    const std::string_view word = text.substr(start, end - start);
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      out.append(line).push_back('\n');
-      line.clear();
-    }
-    if (!line.empty()) line.push_back(' ');
-    line.append(word);
-    start = end + 1;
-  }
-  return out.append(line).append("\n");
-}
-
 Result<> ReadOne(Program program, const std::vector<std::string_view>& args, std::size_t& i,
                  CommandLine& c) {
   const std::string_view arg = args[i];
@@ -147,6 +129,23 @@ std::string NeedRunsList() {
   for (const OptionSpec& o : OptionTable())
     if (o.needsRuns && (o.programs & InSim)) names.push_back(o.name);
   return ListOf(names);
+}
+
+std::string Wrapped(std::string_view text, std::size_t width) {
+  std::string out, line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    const std::string_view word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out.append(line).push_back('\n');
+      line.clear();
+    }
+    if (!line.empty()) line.push_back(' ');
+    line.append(word);
+    start = end + 1;
+  }
+  return out.append(line).append("\n");
 }
 
 std::string BatchOptionsSentence() {

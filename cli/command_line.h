@@ -72,6 +72,8 @@ std::string OptionsText(Program program);
 std::string NeedRunsList();
 // The options a batch takes beside --runs, as a sentence of --help.
 std::string BatchOptionsSentence();
+// The words of `text` in lines of at most `width` characters, each ended by a newline.
+std::string Wrapped(std::string_view text, std::size_t width);
 
 // The command line as a POSIX shell reads it back: words with characters the shell treats
 // specially are put in single quotes.

@@ -40,6 +40,19 @@ Result<> ReadText(std::string_view name, std::string_view value, CommandLine& c)
   return {};
 }
 
+// "the account of the effect that runs the design: exemplar (the default), ..."
+std::string AccountHelp() {
+  std::string text = "the account of the effect that runs the design:";
+  for (std::size_t i = 0; i < Accounts.size(); ++i)
+    text += std::string(i == 0                     ? " "
+                        : i + 1 == Accounts.size() ? " or "
+                                                   : ", ") +
+            std::string(Accounts[i].name) + (i == 0 ? " (the default)" : "");
+  text = Wrapped(text + " (see the accounts below)", 62);
+  text.pop_back();
+  return text;
+}
+
 std::vector<OptionSpec> MakeTable() {
   const std::string platformHelp =
       "the Qt platform to show the window on: xcb, wayland or\n"
@@ -71,6 +84,8 @@ std::vector<OptionSpec> MakeTable() {
        nullptr, &CommandLine::quiet},
       {"--set", "", "NAME=VALUE", "run the model with that parameter changed (see below)",
        InSim | InFit | InRecover, false, true, ReadRequestOption},
+      {"--account", "", "NAME", AccountHelp(), InSim | InFit | InRecover, false, false,
+       ReadRequestOption},
       {"--sweep", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
        "run the batch's N seeds at every value; up to " + std::to_string(MaxSweeps) +
            " sweeps make a\ngrid of at most " + std::to_string(MaxSweepPoints) +

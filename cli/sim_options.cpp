@@ -27,6 +27,34 @@ std::string ParameterLines() {
   return lines;
 }
 
+// `text` wrapped to 80 columns beneath a hanging label: the label, then the text's lines, each
+// after 15 columns.
+std::string Hanging(std::string_view label, std::string_view text) {
+  constexpr std::size_t Indent = 15;
+  const std::string lines = Wrapped(text, 80 - Indent);
+  std::string out;
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = lines.find('\n', start) + 1;
+    std::string head = out.empty() ? "  " + std::string(label) : "";
+    head.resize(Indent, ' ');
+    out += head + lines.substr(start, end - start);
+    start = end;
+  }
+  return out;
+}
+
+// Per account: its name, what it is, and its parameters beyond the counts every account runs.
+std::string AccountLines() {
+  std::string lines;
+  for (const AccountInfo& account : Accounts) {
+    std::string own;
+    for (const ParameterInfo* p : ParametersOf(account.id))
+      if (p->accounts != EveryAccount) own += (own.empty() ? "" : ", ") + std::string(p->name);
+    lines += Hanging(account.name, std::string(account.help) + "; parameters: " + own + ".");
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string SimUsage() {
@@ -57,6 +85,9 @@ std::string SimUsage() {
          std::to_string(MinStimuli) + " to " + std::to_string(MaxStimuli) +
          ", and fade is at most\nthe number of features.\n"
          "\n"
+         "Accounts (--account NAME; each runs the four counts and its own parameters):\n" +
+         AccountLines() +
+         "\n"
          "Experiment files (--experiment FILE) are TOML files such as:\n"
          "  runs = 10000\n"
          "  seed = 1\n"
@@ -80,7 +111,8 @@ std::string SimUsage() {
          "of the file's: --set NAME=VALUE that of NAME, --sweep (with its --link options)\n"
          "all of the file's sweeps and the values of what it sweeps, --plot-slice all of\n"
          "the file's slice, the others the file's value. An unknown key, a value of the\n"
-         "wrong type or out of range is refused as FILE:LINE: KEY: problem.\n"
+         "wrong type or out of range is refused as FILE:LINE: KEY: problem. account = \"NAME\"\n"
+         "is as --account NAME.\n"
          "\n"
          "Beside a CSV written to a file, datapackage.json describes the CSVs of its folder\n"
          "(a Frictionless Data Package): each one's columns and types, and the program,\n"

@@ -61,12 +61,14 @@ std::vector<double> ObservedStatistics(const ObservedData& data, const ModelPara
   return values;
 }
 
-void StatisticSums::Add(std::span<const RunResults> runs, std::uint64_t favoursParticipants) {
+void StatisticSums::Add(std::span<const RunResults> runs, AccountId account,
+                        std::uint64_t favoursParticipants) {
   for (const RunResults& run : runs) {
+    const double favour = FavourOfA(run, account);
     desirableToA_ += run.counts[GroupA][Desirable];
     undesirableToA_ += run.counts[GroupA][Undesirable];
     phi_ += Phi(run.counts);
-    if (runs_ < favoursParticipants) favours_ += run.z[0] > 0 ? 1.0 : run.z[0] == 0 ? 0.5 : 0.0;
+    if (runs_ < favoursParticipants) favours_ += favour > 0 ? 1.0 : favour == 0 ? 0.5 : 0.0;
     ++runs_;
   }
 }

@@ -28,10 +28,10 @@ std::vector<double> ObservedStatistics(const ObservedData& data, const ModelPara
 
 // The statistics of simulated participants, in the order of `kinds`, gathered from the runs a
 // block at a time, in order; the share favouring A is taken over the first `favoursParticipants`
-// runs (a run favours A when its z_A is positive, half when it is zero).
+// runs (a run favours A when its FavourOfA is positive, half when it is zero).
 class StatisticSums {
  public:
-  void Add(std::span<const RunResults> runs, std::uint64_t favoursParticipants);
+  void Add(std::span<const RunResults> runs, AccountId account, std::uint64_t favoursParticipants);
   void Statistics(const ModelParameters& design, std::span<const StatisticKind> kinds,
                   std::uint64_t favoursParticipants, std::span<double> out) const;
 

@@ -29,7 +29,8 @@ ObservedData SimulatedData(const ModelParameters& design, std::uint64_t particip
       for (std::size_t c = 0; c < 4; ++c)
         data.meanCounts[c] += run.counts[RecallCells[c][0]][RecallCells[c][1]];
       phi += Phi(run.counts);
-      favours += run.z[0] > 0 ? 1.0 : run.z[0] == 0 ? 0.5 : 0.0;
+      const double favour = FavourOfA(run, design.account);
+      favours += favour > 0 ? 1.0 : favour == 0 ? 0.5 : 0.0;
     }
   }
   const double n = static_cast<double>(participants);

@@ -42,7 +42,7 @@ bool Simulator::Run(std::uint64_t firstSeed, std::span<const StatisticKind> kind
     const std::span<Outcome> block =
         std::span(runs_).first(std::min<std::uint64_t>(runs_.size(), participants_ - done));
     runner_->Run(design_, firstSeed + done, block, nullptr);
-    sums.Add(block, favoursParticipants);
+    sums.Add(block, design_.account, favoursParticipants);
   }
   sums.Statistics(design_, kinds, favoursParticipants, out);
   return true;

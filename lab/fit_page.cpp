@@ -163,7 +163,7 @@ QWidget* FitPage::FreeBox() {
   auto* grid = new QGridLayout(box);
   int row = 0;
   for (const ParameterInfo& p : ParameterTable) {
-    if (!CanBeFree(p)) continue;
+    if (!CanBeFree(p) || !Uses(AccountId::Exemplar, p)) continue;  // the lab fits the exemplar
     const Result<FreeParameter> whole = ReadFreeParameter(p.name);
     FreeRow fields;
     fields.free = new QCheckBox(Text(p.name), box);

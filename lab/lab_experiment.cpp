@@ -78,8 +78,12 @@ Result<> FillForm(LabForm& form, const CommandLine& o) {
   if (o.sweeps.size() > LabForm::SweepRows)
     return UsageError("the lab sweeps at most " + std::to_string(LabForm::SweepRows) +
                       " parameters");
+  if (o.parameters.account != AccountId::Exemplar)
+    return UsageError("the lab runs the exemplar account, not the " +
+                      std::string(InfoOf(o.parameters.account).name) + " account the file names");
   for (const ParameterInfo& p : ParameterTable)
-    form.ParameterField(p.name)->setText(Text(FormatParameterValue(p, p.get(o.parameters))));
+    if (InLab(p))
+      form.ParameterField(p.name)->setText(Text(FormatParameterValue(p, p.get(o.parameters))));
   form.RunsField()->setText(QString::number(o.runs.value_or(LabForm::DefaultRuns)));
   form.SeedField()->setText(o.seed ? QString::number(*o.seed) : QString());
   if (o.threads) form.ThreadsField()->setText(QString::number(*o.threads));

@@ -61,6 +61,7 @@ QWidget* LabForm::ParametersBox() {
   auto* form = new QFormLayout(box);
   for (std::size_t i = 0; i < ParameterTable.size(); ++i) {
     const ParameterInfo& p = ParameterTable[i];
+    if (!InLab(p)) continue;
     auto* field = new QLineEdit(box);
     field->setObjectName(Text(p.name));
     field->setToolTip(Text(RangeText(p) + ": " + std::string(p.help)));
@@ -101,7 +102,8 @@ QWidget* LabForm::SweepsBox() {
     SweepRow& row = sweeps_[i];
     row.parameter = new QComboBox(box);
     row.parameter->addItem(QString());
-    for (const ParameterInfo& p : ParameterTable) row.parameter->addItem(Text(p.name));
+    for (const ParameterInfo& p : ParameterTable)
+      if (InLab(p)) row.parameter->addItem(Text(p.name));
     row.from = new QLineEdit(box);
     row.to = new QLineEdit(box);
     row.step = new QLineEdit(box);
@@ -134,7 +136,7 @@ QLineEdit* LabForm::ParameterField(std::string_view name) const {
 void LabForm::SetDefaults() {
   for (std::size_t i = 0; i < ParameterTable.size(); ++i) {
     const ParameterInfo& p = ParameterTable[i];
-    parameters_[i]->setText(Text(FormatParameterValue(p, DefaultValue(p))));
+    if (InLab(p)) parameters_[i]->setText(Text(FormatParameterValue(p, DefaultValue(p))));
   }
 }
 
@@ -158,7 +160,7 @@ std::vector<std::string> LabForm::Arguments() const {
   std::vector<std::string> args = {"--runs", Std(runs_), "--threads", Std(threads_)};
   if (!Std(seed_).empty()) args.insert(args.end(), {"--seed", Std(seed_)});
   for (std::size_t i = 0; i < ParameterTable.size(); ++i)
-    if (!Swept(ParameterTable[i]))
+    if (InLab(ParameterTable[i]) && !Swept(ParameterTable[i]))
       args.insert(args.end(),
                   {"--set", std::string(ParameterTable[i].name) + "=" + Std(parameters_[i])});
   for (const SweepRow& row : sweeps_) {
@@ -186,6 +188,7 @@ void LabForm::Check() {
   };
   for (std::size_t i = 0; i < ParameterTable.size(); ++i) {
     const ParameterInfo& p = ParameterTable[i];
+    if (!InLab(p)) continue;
     parameters_[i]->setEnabled(!Swept(p));
     check(parameters_[i], "--set", std::string(p.name) + "=" + Std(parameters_[i]));
   }

@@ -16,6 +16,12 @@ class QPushButton;
 
 namespace quillane {
 
+// Whether the lab's form has the parameter: the lab runs the exemplar memory, and has its
+// parameters.
+constexpr bool InLab(const ParameterInfo& p) {
+  return Uses(AccountId::Exemplar, p);
+}
+
 // The left side of the lab: every model parameter (from the parameter table, at its default,
 // its range in its tooltip), the runs, seed and threads of the batch, and as many swept
 // parameters as a batch takes, each with the parameters linked to it. What it holds is read as

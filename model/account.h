@@ -9,19 +9,32 @@ namespace quillane {
 // The accounts of the effect the engine can run. Each gives, from a design, its own parameters
 // and a seed, one simulated participant's Outcome (model/outcome.h); accounts/ runs them.
 enum class AccountId : std::uint8_t {
-  Exemplar,  // separate traces of every behaviour, blended when memory is probed
+  Exemplar,     // separate traces of every behaviour, blended when memory is probed
+  Distinctive,  // the exemplar memory, the rarest kind of behaviour encoded more strongly
+  Associative,  // associations learned presentation by presentation by the delta rule
+  Regression,   // behaviours registered at random, estimates shrunk towards even odds
 };
 
 struct AccountInfo {
   AccountId id;
   std::string_view name;  // as --account, experiment files and state files spell it
   std::string_view help;
+  // Whether group B's evaluation is always the negation of group A's (to rounding), as in a memory
+  // whose group patterns mirror each other; otherwise the groups are judged apart.
+  bool mirrored;
 };
 
 // Every account, in the order of AccountId. A file that names no account means the first.
-inline constexpr std::array<AccountInfo, 1> Accounts = {{
+inline constexpr std::array<AccountInfo, 4> Accounts = {{
     {AccountId::Exemplar, "exemplar",
-     "a trace of every behaviour, features lost at random, judged by the echo of the traces"},
+     "a trace of every behaviour, features lost at random, judged by the echo of the traces", true},
+    {AccountId::Distinctive, "distinctive",
+     "the exemplar memory, the features of the rarest kind of behaviour lost less often", true},
+    {AccountId::Associative, "associative",
+     "associations of group and valence learned by the delta rule over passes of exposure", false},
+    {AccountId::Regression, "regression",
+     "behaviours registered at random, each group's odds shrunk towards even, guesses at recall",
+     false},
 }};
 inline constexpr AccountId DefaultAccount = AccountId::Exemplar;
 

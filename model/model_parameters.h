@@ -24,6 +24,12 @@ struct ModelParameters {
   int exponent = 3;   // activation = similarity to this (odd) power
   int fade = 8;       // a trace that lost more features than this is faded
   int shuffle_passes = 10;
+  // The parameters of the accounts other than the exemplar's (accounts/).
+  double distinctiveness = 0;  // how much less often the rarest behaviours' features are lost
+  int exposure_passes = 1;     // passes of the behaviours an associative learner sees
+  double learning_rate = 0.1;  // the delta rule's step, as a share of the error
+  double registration = 0.5;   // probability that a behaviour is registered
+  double prior_weight = 2;     // behaviours' worth of even odds each estimate starts from
   // The account that runs the design; the members above are the parameters of the table
   // (parameter_table.h), which says which of them each account uses.
   AccountId account = DefaultAccount;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "model/account.h"
 #include "model/recall.h"
 
 namespace quillane {
@@ -14,5 +15,12 @@ struct Outcome {
   RecallCounts counts{};
   int faded = 0;
 };
+
+// How much more favourably the participant judged group A than group B, on the scale of a z: half
+// of z_A - z_B. Where the account's evaluations mirror each other it is z_A itself, as it is.
+constexpr double FavourOfA(const Outcome& outcome, AccountId account) {
+  if (InfoOf(account).mirrored) return outcome.z[0];
+  return (outcome.z[0] - outcome.z[1]) / 2;
+}
 
 }  // namespace quillane

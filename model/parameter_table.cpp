@@ -96,7 +96,7 @@ Result<> ValidateParameters(const ModelParameters& design) {
     return UsageError("a_desirable + a_undesirable + b_desirable + b_undesirable must total from " +
                       std::to_string(MinStimuli) + " to " + std::to_string(MaxStimuli) + ", not " +
                       std::to_string(total));
-  if (design.fade > design.FeatureCount())
+  if (Uses(design.account, *FindParameter("fade")) && design.fade > design.FeatureCount())
     return UsageError("fade must be a whole number from 0 to " +
                       std::to_string(design.FeatureCount()) + " (the number of features), not " +
                       std::to_string(design.fade));

@@ -50,7 +50,14 @@ constexpr ParameterInfo Entry(std::string_view name, ValueKind kind, double min,
   return {name, kind, min, max, help, &Get<Member>, &Set<Member>, accounts, moved};
 }
 
-inline constexpr AccountSet OfExemplar = AccountBit(AccountId::Exemplar);
+// The exemplar memory's parameters belong to the distinctive account too, its feature vectors and
+// presentation order to the associative one; the regression account reads only the counts.
+inline constexpr AccountSet OfMemory =
+    AccountBit(AccountId::Exemplar) | AccountBit(AccountId::Distinctive);
+inline constexpr AccountSet OfFeatures = OfMemory | AccountBit(AccountId::Associative);
+inline constexpr AccountSet OfDistinctive = AccountBit(AccountId::Distinctive);
+inline constexpr AccountSet OfAssociative = AccountBit(AccountId::Associative);
+inline constexpr AccountSet OfRegression = AccountBit(AccountId::Regression);
 
 }  // namespace detail
 
@@ -59,7 +66,7 @@ inline constexpr AccountSet OfExemplar = AccountBit(AccountId::Exemplar);
 // group has at least one behaviour, the four counts total MinStimuli to MaxStimuli, and fade is at
 // most the number of features (ValidateParameters).
 inline constexpr int MinStimuli = 2;
-inline constexpr std::array<ParameterInfo, 12> ParameterTable = {{
+inline constexpr std::array<ParameterInfo, 17> ParameterTable = {{
     detail::Entry<&ModelParameters::a_desirable>("a_desirable", ValueKind::Whole, 0, MaxStimuli,
                                                  "desirable behaviours of group A"),
     detail::Entry<&ModelParameters::a_undesirable>("a_undesirable", ValueKind::Whole, 0, MaxStimuli,
@@ -70,28 +77,43 @@ inline constexpr std::array<ParameterInfo, 12> ParameterTable = {{
                                                    "undesirable behaviours of group B"),
     detail::Entry<&ModelParameters::group_features>(
         "group_features", ValueKind::Whole, 2, MaxGroupFeatures,
-        "features that carry the group pattern", detail::OfExemplar),
+        "features that carry the group pattern", detail::OfFeatures),
     detail::Entry<&ModelParameters::group_noise>(
         "group_noise", ValueKind::Whole, 0, MaxNoiseFeatures, "random features of the group half",
-        detail::OfExemplar),
+        detail::OfFeatures),
     detail::Entry<&ModelParameters::valence_features>(
         "valence_features", ValueKind::Whole, 2, MaxValenceFeatures,
-        "features that carry the valence pattern", detail::OfExemplar),
+        "features that carry the valence pattern", detail::OfFeatures),
     detail::Entry<&ModelParameters::valence_noise>(
         "valence_noise", ValueKind::Whole, 0, MaxNoiseFeatures,
-        "random features of the valence half", detail::OfExemplar),
+        "random features of the valence half", detail::OfFeatures),
     detail::Entry<&ModelParameters::loss>("loss", ValueKind::Decimal, 0, 1,
                                           "probability that a stored feature is lost",
-                                          detail::OfExemplar),
+                                          detail::OfMemory),
     detail::Entry<&ModelParameters::exponent>("exponent", ValueKind::OddWhole, 1, 15,
                                               "activation = similarity to this power",
-                                              detail::OfExemplar),
+                                              detail::OfMemory),
     detail::Entry<&ModelParameters::fade>("fade", ValueKind::Whole, 0, MaxFeatures,
                                           "a trace that lost more features than this is faded",
-                                          detail::OfExemplar, moves::None),
+                                          detail::OfMemory, moves::None),
     detail::Entry<&ModelParameters::shuffle_passes>("shuffle_passes", ValueKind::Whole, 0, 100,
                                                     "passes of the presentation-order shuffle",
-                                                    detail::OfExemplar, moves::None),
+                                                    detail::OfFeatures, moves::None),
+    detail::Entry<&ModelParameters::distinctiveness>(
+        "distinctiveness", ValueKind::Decimal, 0, 1,
+        "share of the loss the rarest behaviours are spared", detail::OfDistinctive),
+    detail::Entry<&ModelParameters::exposure_passes>(
+        "exposure_passes", ValueKind::Whole, 1, 1000,
+        "passes over the behaviours the associations learn from", detail::OfAssociative),
+    detail::Entry<&ModelParameters::learning_rate>("learning_rate", ValueKind::Decimal, 0, 1,
+                                                   "share of the error each presentation corrects",
+                                                   detail::OfAssociative),
+    detail::Entry<&ModelParameters::registration>("registration", ValueKind::Decimal, 0, 1,
+                                                  "probability that a behaviour is registered",
+                                                  detail::OfRegression),
+    detail::Entry<&ModelParameters::prior_weight>(
+        "prior_weight", ValueKind::Decimal, 0, 100,
+        "behaviours' worth of even odds each estimate starts from", detail::OfRegression),
 }};
 
 // The parameter of that name, or nullptr.

@@ -19,9 +19,14 @@ namespace {
 
 py::list Parameters() {
   py::list table;
-  for (const ParameterInfo& p : ParameterTable)
+  for (const ParameterInfo& p : ParameterTable) {
+    std::string accounts;
+    for (const AccountInfo& account : Accounts)
+      if (Uses(account.id, p))
+        accounts += (accounts.empty() ? "" : ",") + std::string(account.name);
     table.append(py::make_tuple(std::string(p.name), std::string(KindName(p.kind)), DefaultValue(p),
-                                p.min, p.max, RangeText(p), std::string(p.help)));
+                                p.min, p.max, RangeText(p), std::string(p.help), accounts));
+  }
   return table;
 }
 

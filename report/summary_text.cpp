@@ -24,10 +24,13 @@ namespace {
 constexpr const char* CellNames[] = {"A desirable", "A undesirable", "B desirable",
                                      "B undesirable"};
 
-void Evaluation(std::string& text, const BatchSummary& s) {
+void Evaluation(std::string& text, const BatchSummary& s, AccountId account) {
   // Group B's correlation is the exact negation of A's; the two logarithms of the Fisher
   // transform are rounded apart, so the last bits of the two z scores may differ.
-  text += "Overall evaluation: z of group A (z of group B is its negation, up to rounding)\n";
+  if (InfoOf(account).mirrored)
+    text += "Overall evaluation: z of group A (z of group B is its negation, up to rounding)\n";
+  else
+    text += "Overall evaluation: (z of group A - z of group B) / 2, the favour of group A\n";
   if (s.zA.interval) {
     Append(text, "  mean %.4f   sd (n-1) %.4f   95%% CI (Student t) %.4f to %.4f\n", s.zA.mean,
            *s.zA.sd, s.zA.interval->low, s.zA.interval->high);
@@ -95,7 +98,7 @@ std::string SummaryText(const BatchStatistics& stats, const ModelParameters& des
          static_cast<unsigned long long>(firstSeed), static_cast<unsigned long long>(lastSeed));
   const std::string changed = ChangedParametersText(design);
   if (!changed.empty()) text += "Parameters: " + changed + " (the others at their defaults)\n";
-  Evaluation(text, s);
+  Evaluation(text, s, design.account);
   Recall(text, s);
   Append(text, "Forgetting: mean faded traces %.4f of %d\n", s.faded.mean, s.stimuli);
   Bias(text, s);

@@ -9,6 +9,7 @@
 #include "model/random_source.h"
 #include "model/recall.h"
 #include "model/stimulus_set.h"
+#include "model/trace_loss.h"
 #include "run/drawing_calls.h"
 #include "run/log_format.h"
 #include "run/results_log.h"
@@ -58,17 +59,18 @@ void Exposure(RunContext<R, D, L>& run) {
   });
 }
 
-// Every stored feature is lost with the loss probability; traces that lost more than the
-// threshold are redrawn faded. Returns how many were.
+// Every stored feature is lost with the loss probability (the rarest kind's, for the distinctive
+// account); traces that lost more than the threshold are redrawn faded. Returns how many were.
 template <RandomStream R, class D, class L>
 int Forgetting(RunContext<R, D, L>& run) {
   run.log.Add("  forgetting");
   const ModelParameters& design = run.model.Parameters();
-  const Chance loss(design.loss);
+  const TraceLoss loss(design);
   int faded = 0;
   WithSizes(design, [&](const auto& sizes) {
     for (int k = 1; k <= sizes.StimulusCount(); ++k) {
-      if (IsFaded(design, sized::ForgetTrace(run.model, k, loss, run.rng, sizes))) {
+      const Chance& chance = loss.Of(run.model.StimulusCategory[k]);
+      if (IsFaded(design, sized::ForgetTrace(run.model, k, chance, run.rng, sizes))) {
         run.draw.person_s_fade(k);
         ++faded;
       }

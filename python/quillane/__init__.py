@@ -54,7 +54,17 @@ def _value_text(name: str, value) -> str:
 
 
 def _parameter_fields(params: Mapping) -> list[tuple[str, str]]:
-    return [("set", f"{name}={_value_text(name, value)}") for name, value in params.items()]
+    """The fields of the keywords of a design: ``account="regression"`` names the account (as
+    ``--account``), every other keyword sets a parameter (as ``--set NAME=VALUE``)."""
+    fields = []
+    for name, value in params.items():
+        if name == "account":
+            if not isinstance(value, str):
+                raise TypeError(f"account takes a name, not {type(value).__name__}")
+            fields.append(("account", value))
+        else:
+            fields.append(("set", f"{name}={_value_text(name, value)}"))
+    return fields
 
 
 def _values_text(name: str, values) -> str:
@@ -228,15 +238,17 @@ class _Progress:
 
 
 def parameters():
-    """The model's parameters: name, kind, default, min, max, range (what it takes) and meaning,
-    one row each, as ``quillane-sim --help`` lists them."""
-    names = ["name", "kind", "default", "min", "max", "range", "meaning"]
+    """The model's parameters: name, kind, default, min, max, range (what it takes), meaning and
+    the accounts that have it (names separated by commas), one row each, as ``quillane-sim
+    --help`` lists them."""
+    names = ["name", "kind", "default", "min", "max", "range", "meaning", "accounts"]
     return _records(names, [list(row) for row in _quillane.parameters()])
 
 
 def run(seed: int, **params) -> Run:
-    """One run from ``seed`` (0 .. 2**64 - 1) with the parameters given (``loss=0.5``): the same
-    results and log lines as ``quillane-sim --seed SEED --set NAME=VALUE``."""
+    """One run from ``seed`` (0 .. 2**64 - 1) with the parameters given (``loss=0.5``) and the
+    account named (``account="associative"``; default the exemplar memory): the same results and
+    log lines as ``quillane-sim --seed SEED --account NAME --set NAME=VALUE``."""
     fields = [("seed", _whole(seed, "seed"))] + _parameter_fields(params)
     z_a, z_b, recall, faded, log = _quillane.run(fields)
     return Run(int(seed), z_a, z_b, recall, faded, log)
@@ -287,7 +299,8 @@ def batch(runs: int, seed: int | None = None, threads: int | None = None, sweep=
     csv, points_csv: also write the per-run table and the points to these files, with a
         ``datapackage.json`` describing them beside them, as ``--csv`` and ``--points-csv``.
     save_experiment: also write the batch as an experiment file, as ``--save-experiment``.
-    params: parameters of the model, as ``--set NAME=VALUE``.
+    params: parameters of the model, as ``--set NAME=VALUE``, and ``account="NAME"`` as
+        ``--account NAME``.
 
     The files are put in place together when the batch is done, or none of them. Ctrl-C stops
     the batch and raises KeyboardInterrupt; no file is written then.
@@ -371,7 +384,8 @@ def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
     posterior_csv: also write the posterior's particles to this file, with a
         ``datapackage.json`` describing it beside it, as ``--posterior-csv``.
     save_experiment: also write the fit as an experiment file, as ``--save-experiment``.
-    params: the experiment's design and the fixed parameters, as ``--set NAME=VALUE``.
+    params: the experiment's design and the fixed parameters, as ``--set NAME=VALUE``, and
+        ``account="NAME"`` as ``--account NAME``.
 
     The files are put in place together when the fit is done, or none of them. A data file the fit refuses raises RuntimeError naming its line and column; Ctrl-C stops
     the fit and raises KeyboardInterrupt.
@@ -406,7 +420,7 @@ def _override_fields(overrides: Mapping) -> list:
     names = {row[0] for row in _quillane.parameters()}
     fields = []
     for key, value in overrides.items():
-        if key in names:
+        if key in names or key == "account":
             fields += _parameter_fields({key: value})
         elif key in _EXPERIMENT_WHOLE:
             fields.append((key, _whole(value, key)))

@@ -117,7 +117,7 @@ TEST(AccountTable, NamesEachAccountAndItsParameters) {
     EXPECT_EQ(&InfoOf(account.id), &account);
   }
   EXPECT_EQ(FindAccount("Exemplar"), nullptr);
-  EXPECT_EQ(ParametersOf(AccountId::Exemplar).size(), ParameterTable.size());
+  EXPECT_EQ(ParametersOf(AccountId::Exemplar).size(), 12u);
   EXPECT_EQ(ModelParameters{}.account, AccountId::Exemplar);
 }
 

@@ -157,6 +157,29 @@ const std::vector<Bad> BadRequests = {
      "plot_slice",
      "--plot-slice: loss is not swept to 0.25",
      "plot_slice: loss is not swept to 0.25"},
+    {{{"account", "Exemplar"}},
+     "account",
+     "--account: unknown account 'Exemplar' (the accounts: exemplar, distinctive, associative, "
+     "regression)",
+     "account: unknown account 'Exemplar' (the accounts: exemplar, distinctive, associative, "
+     "regression)"},
+    // A parameter the account lacks, however it is given and whichever comes first.
+    {{{"set", "loss=0.2"}, {"account", "regression"}},
+     "set",
+     "the regression account has no parameter loss",
+     "the regression account has no parameter loss"},
+    {{{"account", "associative"}, {"sweep", "exponent=1,3"}},
+     "sweep",
+     "the associative account has no parameter exponent",
+     "the associative account has no parameter exponent"},
+    {{{"account", "distinctive"}, {"data", "d.csv"}, {"free", "registration"}},
+     "free",
+     "the distinctive account has no parameter registration",
+     "the distinctive account has no parameter registration"},
+    {{{"sweep", "b_desirable=4,9"}, {"link", "distinctiveness=0,1"}},
+     "sweep",
+     "the exemplar account has no parameter distinctiveness",
+     "the exemplar account has no parameter distinctiveness"},
 };
 
 TEST(Request, BadTextsAreRefusedNamingTheirFieldInEachSpelling) {
@@ -207,6 +230,7 @@ TEST(Request, AGoodRequestIsTheBatchItSays) {
   const Fields fields = {{"runs", "40"},
                          {"seed", "7"},
                          {"threads", "2"},
+                         {"account", "distinctive"},
                          {"set", "fade=3"},
                          {"sweep", "b_desirable=2,4"},
                          {"link", "b_undesirable=1,2"},
@@ -220,6 +244,7 @@ TEST(Request, AGoodRequestIsTheBatchItSays) {
   EXPECT_EQ(batch.seed, 7u);
   EXPECT_EQ(batch.threads, 2);
   EXPECT_EQ(batch.parameters.fade, 3);
+  EXPECT_EQ(batch.parameters.account, AccountId::Distinctive);
   ASSERT_EQ(batch.sweeps.size(), 1u);
   EXPECT_EQ(batch.sweeps[0].linked.size(), 1u);
   ASSERT_TRUE(batch.shard);

@@ -92,6 +92,39 @@ TEST(ExperimentFile, TheCommandLineTakesThePlaceOfTheFilesSettings) {
   EXPECT_EQ(o->pointsCsv, "-");
 }
 
+// account = "NAME" is --account NAME: the file's parameters are then that account's, --account
+// beside the file takes its place, and a saved experiment names the account with its parameters
+// alone, reading back to the same points.
+TEST(ExperimentFile, TheAccountIsNamedAsItsOption) {
+  Scratch scratch;
+  constexpr const char* Associative = R"(runs = 10
+account = "associative"
+[parameters]
+exposure_passes = 4
+[[sweep]]
+learning_rate = [0.05, 0.2]
+)";
+  const Result<SimOptions> o = Parsed(scratch, Associative);
+  ASSERT_TRUE(o) << o.error().message;
+  ASSERT_EQ(o->points.size(), 2u);
+  EXPECT_EQ(o->points[1].account, AccountId::Associative);
+  EXPECT_EQ(o->points[1].exposure_passes, 4);
+  const std::string text = ExperimentText(*o, 3, scratch.Dir().string());
+  EXPECT_NE(text.find("account = 'associative'\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("loss"), std::string::npos) << text;
+  const Result<SimOptions> again = Parsed(scratch, text);
+  ASSERT_TRUE(again) << again.error().message << "\n" << text;
+  EXPECT_EQ(again->points, o->points);
+  const Result<SimOptions> other = Parsed(scratch, Associative, {"--account", "exemplar"});
+  ASSERT_FALSE(other);
+  EXPECT_EQ(other.error().message, "the exemplar account has no parameter exposure_passes");
+  const Result<SimOptions> unknown = Parsed(scratch, "account = \"prototype\"\n");
+  ASSERT_FALSE(unknown);
+  EXPECT_NE(unknown.error().message.find(":1: account: --account: unknown account 'prototype'"),
+            std::string::npos)
+      << unknown.error().message;
+}
+
 TEST(ExperimentFile, MistakesAreRefusedWithFileLineAndKey) {
   struct Case {
     const char* text;

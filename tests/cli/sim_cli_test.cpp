@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,27 @@ TEST(QuillaneSim, SameSeedGivesTheSameTenLines) {
 TEST(QuillaneSim, UsageErrorsExitTwoWithNothingOnStdout) {
   for (const char* args : {"--seed", "--seed -1", "--seed 18446744073709551616", "--seed 12x",
                            "--seed ''", "--bogus", "extra"}) {
+    const Result r = RunSim(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+  }
+}
+
+// Each account's run of a seed is its own ten lines, the same every time; a parameter the account
+// lacks, or an account that does not exist, is a usage error.
+TEST(QuillaneSim, EachAccountRunsASeedToItsTenLines) {
+  const Result exemplar = RunSim("--seed 42");
+  for (const char* account : {"distinctive", "associative", "regression"}) {
+    const Result a = RunSim(std::string("--seed 42 --account ") + account);
+    EXPECT_EQ(a.status, 0) << account;
+    EXPECT_EQ(a.out, RunSim(std::string("--account ") + account + " --seed 42").out) << account;
+    EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 10) << account;
+    EXPECT_EQ(a.out == exemplar.out, std::string(account) == "distinctive") << account;
+  }
+  EXPECT_NE(RunSim("--seed 42 --account distinctive --set distinctiveness=1").out, exemplar.out);
+  for (const char* args :
+       {"--seed 1 --account regression --set loss=0.2", "--seed 1 --set registration=0.2",
+        "--seed 1 --account Regression", "--seed 1 --account"}) {
     const Result r = RunSim(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -20,9 +21,14 @@ TEST(ParameterTable, NamesEveryMemberOnceWithTheStandardDefaults) {
     EXPECT_LE(DefaultValue(p), p.max) << p.name;
   }
   EXPECT_EQ(FindParameter("Loss"), nullptr);
-  // Setting every parameter to a value of its own changes exactly that member.
+  // Setting every parameter to a value of its own changes exactly that member, as an account that
+  // has the parameter sees it; each parameter belongs to some account.
   for (const ParameterInfo& p : ParameterTable) {
     ModelParameters d;
+    const auto owner =
+        std::ranges::find_if(Accounts, [&](const AccountInfo& a) { return Uses(a.id, p); });
+    ASSERT_NE(owner, Accounts.end()) << p.name;
+    d.account = owner->id;
     p.set(d, p.max);
     EXPECT_EQ(p.get(d), p.max) << p.name;
     const auto changed = ChangedParameters(d);

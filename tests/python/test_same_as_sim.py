@@ -32,6 +32,10 @@ def assert_table_is(table, text):
 # (the package's arguments, quillane-sim's options) for the same batch.
 BATCHES = [
     (dict(runs=500, seed=7), ["--runs", 500, "--seed", 7]),
+    (dict(runs=200, seed=5, account="associative", learning_rate=0.2),
+     ["--runs", 200, "--seed", 5, "--account", "associative", "--set", "learning_rate=0.2"]),
+    (dict(runs=100, seed=6, sweep={"registration": [0.2, 0.8]}, account="regression"),
+     ["--runs", 100, "--seed", 6, "--account", "regression", "--sweep", "registration=0.2,0.8"]),
     (dict(runs=300, seed=2**64 - 100, threads=1, loss=0.3, exponent=5),
      ["--runs", 300, "--seed", 2**64 - 100, "--threads", 1, "--set", "loss=0.3", "--set",
       "exponent=5"]),

@@ -338,8 +338,8 @@ TEST_F(ShardCli, BadStatesAndShardsAreRefused) {
        bad + ": not a shard of the batch of " + s0 +
            ": it was run by quillane-sim 1.0.0 (0123abc), that file by " +
            doc["program"].get<std::string>() + "; states merge only with states of the same build"},
-      {edited("/batch/account", "associative"), s0 + " " + bad + " " + s2,
-       bad + ": batch.account: unknown account 'associative'"},
+      {edited("/batch/account", "prototype"), s0 + " " + bad + " " + s2,
+       bad + ": batch.account: unknown account 'prototype'"},
       {{}, s0 + " " + scratch.Path("none.json"), scratch.Path("none.json") + ": cannot read"},
       {{},
        s0 + " " + scratch.Path("seed2.json") + " " + s2,

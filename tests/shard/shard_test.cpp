@@ -101,13 +101,14 @@ TEST(StateFile, DesignsWithAndWithoutLinksReadBack) {
 
 // The exemplar account's batch is written as states were before there were other accounts, and
 // reads back the same whether it names its account or not; a name no account has is refused.
+// Another account is named, with its own parameters only, and reads back as it was.
 TEST(StateFile, TheAccountIsNamedUnlessItIsTheExemplar) {
   BatchDesign design;
   design.runs = 2;
   design.points = {design.parameters};
   Json json = DesignJson(design);
   EXPECT_FALSE(json.contains("account"));
-  EXPECT_EQ(json["parameters"].size(), ParameterTable.size());
+  EXPECT_EQ(json["parameters"].size(), ParametersOf(AccountId::Exemplar).size());
   json["account"] = "exemplar";
   EXPECT_EQ(ReadDesign(json).points, design.points);
   json["account"] = "prototype";
@@ -117,6 +118,15 @@ TEST(StateFile, TheAccountIsNamedUnlessItIsTheExemplar) {
   } catch (const StateError& e) {
     EXPECT_STREQ(e.what(), "batch.account: unknown account 'prototype'");
   }
+  BatchDesign regression = design;
+  regression.parameters.account = AccountId::Regression;
+  regression.parameters.registration = 0.25;
+  regression.points = {regression.parameters};
+  const Json named = DesignJson(regression);
+  EXPECT_EQ(named["account"], "regression");
+  EXPECT_EQ(named["parameters"].size(), ParametersOf(AccountId::Regression).size());
+  EXPECT_FALSE(named["parameters"].contains("loss"));
+  EXPECT_EQ(ReadDesign(named).points, regression.points);
 }
 
 // Brackets inside strings, escaped quotes among them, do not count towards the nesting that a
