@@ -124,6 +124,10 @@ TEST(LabExperiment, WhatTheFormCannotShowIsRefusedAndTheFormKept) {
       {"[fit]\nobserved = \"a_desirable=17,a_undesirable=7,b_desirable=10,b_undesirable=5\"\n"
        "participants = 20\nfree = [\"fade\"]\n",
        "in.toml: fade cannot be fitted"},
+      {"account = \"regression\"\n[fit]\nobserved = "
+       "\"a_desirable=17,a_undesirable=7,b_desirable=10,b_undesirable=5\"\n"
+       "participants = 20\nfree = [\"prior_weight\"]\n",
+       "the lab runs the exemplar account, not the regression account the file names"},
       {"[parameters]\nlos = 1\n", "in.toml:2: parameters.los: unknown parameter"},
   };
   for (const Case& c : cases) {
