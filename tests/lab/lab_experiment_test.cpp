@@ -180,7 +180,7 @@ TEST(LabExperiment, AFitOpensOnTheFitPageAndSavesBackTheSameFit) {
     ASSERT_TRUE(read) << read.error().message;
     ASSERT_TRUE(lab.ShowExperiment(*read));
     EXPECT_EQ(lab.Pages()->currentWidget(), lab.Fit()) << text;
-    EXPECT_FALSE(lab.Fit()->Row("fade").free->isChecked());
+    EXPECT_FALSE(lab.Fit()->Row("group_noise").free->isChecked());
     const Result<> saved = lab.Fit()->SaveExperiment(scratch.Path("saved/out.toml"));
     ASSERT_TRUE(saved) << saved.error().message;
     const Result<FitOptions> in = ReadFit(scratch.Path("in.toml"));
