@@ -22,8 +22,10 @@ py::list Parameters() {
   for (const ParameterInfo& p : ParameterTable) {
     std::string accounts;
     for (const AccountInfo& account : Accounts)
-      if (Uses(account.id, p))
-        accounts += (accounts.empty() ? "" : ",") + std::string(account.name);
+      if (Uses(account.id, p)) {
+        if (!accounts.empty()) accounts += ',';
+        accounts += account.name;
+      }
     table.append(py::make_tuple(std::string(p.name), std::string(KindName(p.kind)), DefaultValue(p),
                                 p.min, p.max, RangeText(p), std::string(p.help), accounts));
   }

@@ -66,9 +66,18 @@ add_field <- function(f, field, text) {
 }
 
 # The model's parameters given as arguments (loss = 0.5), as --set NAME=VALUE.
+# account = "NAME" names the account (as --account); every other argument sets a parameter.
 parameter_fields <- function(f, params) {
   for (name in names(params)) {
-    f <- add_field(f, "set", paste0(name, "=", value_text(params[[name]], name)))
+    value <- params[[name]]
+    if (identical(name, "account")) {
+      if (!is.character(value) || length(value) != 1L || is.na(value)) {
+        usage_error("account takes the name of an account, as accounts() lists them", "account")
+      }
+      f <- add_field(f, "account", value)
+    } else {
+      f <- add_field(f, "set", paste0(name, "=", value_text(value, name)))
+    }
   }
   f
 }

@@ -29,7 +29,7 @@ every run; without it a batch's memory does not grow with its runs.}
 \item{state}{write the batch's exact statistics to this file, for \code{\link{merge}}.}
 \item{csv, points_csv}{also write the per-run table and the points to these files, each with a
 \file{datapackage.json} describing it beside it, as \option{--csv} and \option{--points-csv}.}
-\item{...}{parameters of the model as \code{name = value} (\code{loss = 0.5}).}
+\item{...}{parameters of the model as \code{name = value} (\code{loss = 0.5}), and \code{account = "NAME"} for an account other than the exemplar memory (see \code{accounts()}).}
 }
 \details{
 The summary and the tables are those of \command{quillane-sim --runs RUNS --seed SEED --quiet}

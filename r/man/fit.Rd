@@ -22,7 +22,7 @@ optionally \code{favours_a}, as \code{batch(runs_table = TRUE)$runs} has them.}
 \option{--max-simulations}; the results do not depend on the threads.}
 \item{posterior_csv}{also write the posterior to this file.}
 \item{progress}{show a progress bar (with the \pkg{cli} package, when it is installed).}
-\item{...}{the experiment's design and the fixed parameters as \code{name = value}.}
+\item{...}{the experiment's design and the fixed parameters as \code{name = value}, and \code{account = "NAME"} to fit an account other than the exemplar memory.}
 }
 \details{
 The fit is \command{quillane-sim fit}'s (approximate Bayesian computation by sequential Monte

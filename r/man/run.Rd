@@ -10,7 +10,8 @@ run(seed, ...)
 \arguments{
 \item{seed}{the run's seed, 0 to \eqn{2^{64} - 1}: a number below \eqn{2^{53}}, or a string of
 digits for any seed.}
-\item{...}{parameters of the model as \code{name = value} (\code{loss = 0.5}); see
+\item{...}{parameters of the model as \code{name = value} (\code{loss = 0.5}), and
+\code{account = "NAME"} for another account; see
 \code{\link{parameters}}.}
 }
 \value{

@@ -30,6 +30,17 @@ test_that("a sweep with a link, given as values or as a range, is the command li
   }
 })
 
+test_that("another account's batch and run are the command line's", {
+  skip_without_cli()
+  result <- batch(500, seed = 2, account = "regression", registration = 0.5, progress = FALSE)
+  expect_identical(result$summary_text,
+                   cli_text("--runs", "500", "--seed", "2", "--account", "regression", "--set",
+                            "registration=0.5", "--quiet"))
+  one <- run(3, account = "associative")
+  expect_identical(paste0(one$log, "\n", collapse = ""),
+                   cli_text("--seed", "3", "--account", "associative"))
+})
+
 test_that("seeds above 2^53 are taken as strings, to the last one", {
   skip_without_cli()
   for (seed in c("9007199254740993", "18446744073709551615")) {

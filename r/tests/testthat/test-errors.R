@@ -22,6 +22,8 @@ test_that("every value refused names its argument, and writes nothing", {
          "unknown parameter 'nonsense'"),
     list(quote(batch(10, seed = 1, loss = TRUE)), "usage", "loss",
          "loss takes a number, not logical"),
+    list(quote(batch(10, seed = 1, account = 2)), "usage", "account",
+         "account takes the name of an account, as accounts() lists them"),
     list(quote(batch(10, seed = 1, sweep = list(loss = "a:b"))), "usage", "sweep",
          "sweep loss=a:b: a range is FROM:TO:STEP"),
     list(quote(batch(10, seed = 1, sweep = list(loss = c(0, 1)), link = list(fade = list(
