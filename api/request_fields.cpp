@@ -2,6 +2,7 @@
 #include <charconv>
 #include <span>
 
+#include "base/limits.h"
 #include "base/shown_text.h"
 #include "quillane/request.h"
 #include "sweep/sweep_grid.h"

@@ -27,6 +27,13 @@ inline constexpr std::uint64_t MaxDataFileBytes = std::uint64_t{256} << 20;
 inline constexpr std::size_t MaxDataLineBytes = std::size_t{64} << 10;
 inline constexpr std::size_t MaxDataFieldBytes = 1024;
 
+// At most this many points in a sweep, all its parameters together.
+inline constexpr std::size_t MaxSweepPoints = 10000;
+// At most this many dimensions of a sweep (each one parameter, or parameters linked together).
+inline constexpr std::size_t MaxSweeps = 4;
+// At most this many parameters linked to one swept parameter.
+inline constexpr std::size_t MaxLinks = 4;
+
 // An experiment file (TOML), read whole.
 inline constexpr std::size_t MaxExperimentBytes = std::size_t{1} << 20;
 

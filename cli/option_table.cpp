@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/limits.h"
 #include "base/shown_text.h"
 #include "quillane/charts.h"
 

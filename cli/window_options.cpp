@@ -24,8 +24,9 @@ std::string LabUsage() {
          "for the same seed and parameters; the charts are those of quillane-sim --plot.\n"
          "\"Watch run ...\" opens the animated window of quillane so that its next \"Start\"\n"
          "replays a run of the batch; \"Lecture view ...\" shows that run step by step in\n"
-         "the lecture view. FILE.toml, an experiment file, opens in the form. The window needs\n"
-         "a display: xvfb-run quillane-lab opens it on a virtual X display.\n"
+         "the lecture view. FILE.toml, an experiment file, opens in the form, or a fit's on\n"
+         "the Fit page. The window needs a display: xvfb-run quillane-lab opens it on a\n"
+         "virtual X display.\n"
          "\n" +
          OptionsText(Program::Lab);
 }

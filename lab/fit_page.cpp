@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "cli/fit_options.h"
 #include "lab/save_names.h"
 #include "quillane/charts.h"
+#include "quillane/experiment.h"
 #include "quillane/output.h"
 #include "quillane/run.h"
 
@@ -88,12 +90,26 @@ FitPage::FitPage(QWidget* parent) : QWidget(parent) {
   cancel_ = new QPushButton(QStringLiteral("Cancel"), left);
   buttons->addWidget(run_);
   buttons->addWidget(cancel_);
+  saveExperiment_ = new QPushButton(QStringLiteral("Save experiment…"), left);
+  buttons->addWidget(saveExperiment_);
   leftLayout->addLayout(buttons);
   status_ = new QLabel(left);
   status_->setWordWrap(true);
   leftLayout->addWidget(status_);
   connect(run_, &QPushButton::clicked, this, &FitPage::Run);
   connect(cancel_, &QPushButton::clicked, this, &FitPage::Cancel);
+  connect(saveExperiment_, &QPushButton::clicked, this, [this] {
+    const QString filters = QStringLiteral("Experiments (*.toml)");
+    QString filter;
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save experiment"),
+                                                      QStringLiteral("fit.toml"), filters, &filter);
+    if (file.isEmpty()) return;
+    const QString named = WithExtension(file, filter, filters);
+    if (const Result<> saved = SaveExperiment(Std(named)); !saved)
+      return ShowError(saved.error().message);
+    status_->setStyleSheet({});
+    status_->setText(QStringLiteral("saved %1").arg(named));
+  });
   splitter->addWidget(left);
   splitter->addWidget(ResultSide());
   splitter->setStretchFactor(1, 1);
@@ -173,10 +189,13 @@ QWidget* FitPage::SettingsBox() {
   maxSimulations_ = Field(box, QString::number(fit::DefaultMaxSimulations));
   seed_ = Field(box, QStringLiteral("1"), QStringLiteral("from the clock"));
   threads_ = Field(box, {}, QStringLiteral("all hardware threads"));
+  outputsLabel_ = new QLabel(box);
+  outputsLabel_->setWordWrap(true);
   form->addRow(QStringLiteral("Particles"), particles_);
   form->addRow(QStringLiteral("Max. simulations"), maxSimulations_);
   form->addRow(QStringLiteral("Seed"), seed_);
   form->addRow(QStringLiteral("Threads"), threads_);
+  form->addRow(QStringLiteral("Outputs"), outputsLabel_);
   return box;
 }
 
@@ -233,7 +252,7 @@ QString FitPage::Status() const {
   return status_->text();
 }
 
-Result<FitRequest> FitPage::RequestOfForm() const {
+Result<CommandLine> FitPage::OptionsOfForm() const {
   std::vector<std::string> args;
   if (fileChoice_->isChecked()) {
     args.push_back(Std(dataFile_->text().trimmed()));
@@ -258,14 +277,76 @@ Result<FitRequest> FitPage::RequestOfForm() const {
   if (!threads_->text().trimmed().isEmpty())
     args.insert(args.end(), {"--threads", Std(threads_->text().trimmed())});
   const std::vector<std::string_view> views(args.begin(), args.end());
-  const Result<FitOptions> options = ParseFitOptions(views);
-  if (!options) return std::unexpected(options.error());
+  return ParseFitOptions(views);
+}
+
+Result<FitRequest> FitPage::RequestOfForm() const {
+  const Result<FitOptions> options = OptionsOfForm();
+  if (!options) return PassOn(options);
   const Result<ObservedData> data = FitDataOf(*options, Spelling::Option);
   if (!data) return std::unexpected(data.error());
   const std::uint64_t seed = options->seed ? *options->seed : SeedFromClock();
   FitRequest request = FitRequestOf(*options, *data, seed);
   if (Result<> valid = CheckFit(request); !valid) return std::unexpected(valid.error());
   return request;
+}
+
+Result<> FitPage::Fill(const Request& experiment) {
+  for (const FreeParameter& f : experiment.free)
+    if (!Offers(f.parameter->name))
+      return FieldError("free", std::string(f.parameter->name) + " cannot be fitted");
+  fileChoice_->setChecked(experiment.data.has_value());
+  meansChoice_->setChecked(!experiment.data);
+  dataFile_->setText(Text(experiment.data.value_or("")));
+  means_->setText(Text(experiment.observed.value_or("")));
+  participants_->setText(experiment.participants ? QString::number(*experiment.participants)
+                                                 : QString());
+  QStringList settings;
+  for (const ParameterInfo* p : experiment.set)
+    settings << Text(std::string(p->name) + "=" +
+                     FormatParameterValue(*p, p->get(experiment.parameters)));
+  settings_->setText(settings.join(QLatin1Char(' ')));
+  for (auto& [name, row] : rows_) {
+    const auto given = std::ranges::find_if(
+        experiment.free, [&](const FreeParameter& f) { return f.parameter->name == name; });
+    const bool free = given != experiment.free.end();
+    const FreeParameter shown = free ? *given : *ReadFreeParameter(name);
+    row.free->setChecked(free);
+    row.low->setText(Text(FormatParameterValue(*shown.parameter, shown.low)));
+    row.high->setText(Text(FormatParameterValue(*shown.parameter, shown.high)));
+  }
+  particles_->setText(QString::number(experiment.particles.value_or(fit::DefaultParticles)));
+  maxSimulations_->setText(
+      QString::number(experiment.maxSimulations.value_or(fit::DefaultMaxSimulations)));
+  seed_->setText(experiment.seed ? QString::number(*experiment.seed) : QString());
+  threads_->setText(experiment.threads ? QString::number(*experiment.threads) : QString());
+  outputs_ = {};
+  outputs_.posteriorCsv = experiment.posteriorCsv;
+  outputs_.plot = experiment.plot;
+  QStringList outputs;
+  for (const auto& output : {outputs_.posteriorCsv, outputs_.plot})
+    if (output) outputs << Text(*output);
+  outputsLabel_->setText(outputs.join(QStringLiteral(", ")));
+  MarkField({});
+  return {};
+}
+
+Result<> FitPage::SaveExperiment(const std::string& path) const {
+  Result<CommandLine> options = OptionsOfForm();
+  if (!options) return PassOn(options);
+  options->posteriorCsv = outputs_.posteriorCsv;
+  options->plot = outputs_.plot;
+  // Neither the fit's data nor the experiment's own outputs may be the file written.
+  std::vector<NamedOutput> outputs = {{"the experiment", path}};
+  if (options->posteriorCsv) outputs.push_back({"posterior_csv", *options->posteriorCsv});
+  if (options->plot) outputs.push_back({"plot", *options->plot});
+  std::vector<NamedInput> inputs;
+  if (options->data) inputs.push_back({"the fit's data", *options->data});
+  if (Result<> distinct = CheckDistinctOutputs(outputs, inputs); !distinct) return distinct;
+  const std::optional<std::uint64_t> seed = options->seed ? options->seed
+                                            : result_     ? std::optional(request_.seed)
+                                                          : std::nullopt;
+  return WriteWholeFile(path, ExperimentText(*options, seed, FolderOf(path)));
 }
 
 void FitPage::Run() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "cli/command_line.h"
 #include "quillane/fit.h"
 #include "quillane/job.h"
 #include "quillane/request.h"
@@ -61,6 +62,9 @@ class FitPage : public QWidget {
   QPushButton* RunButton() const { return run_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* CopyButton() const { return copy_; }
+  QPushButton* SaveExperimentButton() const { return saveExperiment_; }
+  // The outputs of the experiment file opened last, which its saved experiment names again.
+  QLabel* OutputsLabel() const { return outputsLabel_; }
   QCustomPlot* Charts() const { return charts_; }
   QString Summary() const;
   QString Status() const;
@@ -72,6 +76,14 @@ class FitPage : public QWidget {
   // reason when that fails, and nothing is left under its name. True when written.
   bool ExportPosterior(const QString& file);
   bool ExportCharts(const QString& file);
+
+  // Fills the page with a fit's experiment (a checked fit request): its data, design, free
+  // parameters with their ranges, particles, budget, seed, threads and outputs. A free parameter
+  // the page does not offer is refused and the page left as it was.
+  Result<> Fill(const Request& experiment);
+  // Writes the page's fit as an experiment file, whole or not at all, with the outputs of the
+  // file opened last. Without a seed in the form, the seed of the fit shown is written.
+  Result<> SaveExperiment(const std::string& path) const;
 
  public slots:
   void Run();
@@ -85,6 +97,7 @@ class FitPage : public QWidget {
   QWidget* SettingsBox();
   QWidget* ResultSide();
   // The fit the form asks for, checked as the command line checks it; the error is its line.
+  Result<CommandLine> OptionsOfForm() const;
   Result<FitRequest> RequestOfForm() const;
   void Refresh();
   void Finished();
@@ -107,6 +120,9 @@ class FitPage : public QWidget {
   QLineEdit* threads_ = nullptr;
   QPushButton* run_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QPushButton* saveExperiment_ = nullptr;
+  QLabel* outputsLabel_ = nullptr;
+  Request outputs_;  // posteriorCsv and plot of the experiment opened last
   QLabel* status_ = nullptr;
   QCustomPlot* charts_ = nullptr;
   QPlainTextEdit* summary_ = nullptr;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "lab/fit_page.h"
 #include "lab/lab_form.h"
 #include "quillane/experiment.h"
 #include "quillane/output.h"
@@ -71,15 +72,20 @@ std::string LinkedText(const Sweep& sweep) {
   return text;
 }
 
+// The lab runs and fits the exemplar account only.
+Result<> CheckLabAccount(const Request& o) {
+  if (o.parameters.account == AccountId::Exemplar) return {};
+  return UsageError("the lab runs the exemplar account, not the " +
+                    std::string(InfoOf(o.parameters.account).name) + " account the file names");
+}
+
 }  // namespace
 
 Result<> FillForm(LabForm& form, const CommandLine& o) {
   if (o.sweeps.size() > LabForm::SweepRows)
     return UsageError("the lab sweeps at most " + std::to_string(LabForm::SweepRows) +
                       " parameters");
-  if (o.parameters.account != AccountId::Exemplar)
-    return UsageError("the lab runs the exemplar account, not the " +
-                      std::string(InfoOf(o.parameters.account).name) + " account the file names");
+  if (Result<> account = CheckLabAccount(o); !account) return account;
   for (const ParameterInfo& p : ParameterTable)
     if (InLab(p))
       form.ParameterField(p.name)->setText(Text(FormatParameterValue(p, p.get(o.parameters))));
@@ -107,20 +113,33 @@ Result<> FillForm(LabForm& form, const CommandLine& o) {
 Result<CommandLine> ReadLabExperiment(const std::string& path) {
   const Result<Experiment> experiment = ReadExperimentFile(path);
   if (!experiment) return std::unexpected(experiment.error());
-  if (experiment->Fit())
-    return UsageError(path + ": a fit; the lab opens the experiment files of batches");
   CommandLine options;
   if (Result<> applied = ApplyExperiment(*experiment, options); !applied)
     return std::unexpected(applied.error());
-  if (Result<> checked = CheckBatchRequest(options, Spelling::Option); !checked)
+  if (Result<> checked = experiment->Fit() ? CheckFitRequest(options, Spelling::Option)
+                                           : CheckBatchRequest(options, Spelling::Option);
+      !checked)
     return std::unexpected(checked.error());
+  // Refused here rather than when the fit runs: the Fit page has no row for it.
+  for (const FreeParameter& f : options.free)
+    if (!CanBeFree(*f.parameter))
+      return FieldError("free", path + ": " + std::string(f.parameter->name) + " cannot be fitted");
   return options;
 }
 
-Result<> OpenExperiment(LabForm& form, const std::string& path) {
+Result<LabPage> ShowExperiment(LabForm& form, FitPage& fit, const CommandLine& experiment) {
+  // A fit's request has free parameters, which no batch has.
+  const bool isFit = !experiment.free.empty();
+  if (Result<> account = CheckLabAccount(experiment); !account) return PassOn(account);
+  if (Result<> filled = isFit ? fit.Fill(experiment) : FillForm(form, experiment); !filled)
+    return PassOn(filled);
+  return isFit ? LabPage::Fit : LabPage::Batch;
+}
+
+Result<LabPage> OpenExperiment(LabForm& form, FitPage& fit, const std::string& path) {
   const Result<CommandLine> options = ReadLabExperiment(path);
-  if (!options) return std::unexpected(options.error());
-  return FillForm(form, *options);
+  if (!options) return PassOn(options);
+  return ShowExperiment(form, fit, *options);
 }
 
 Result<> SaveExperiment(const LabForm& form, std::optional<std::uint64_t> lastSeed,
@@ -147,30 +166,30 @@ void RestoreForm(LabForm& form) {
     (void)FillForm(form, *options);
 }
 
-void AddExperimentMenu(QMainWindow& window, LabForm& form,
-                       std::function<std::optional<std::uint64_t>()> lastSeed) {
+void AddExperimentMenu(QMainWindow& window, std::function<Result<>(const std::string&)> open,
+                       std::function<Result<>(const std::string&)> save) {
   const QString filter = QStringLiteral("Experiments (*.toml)");
   QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&File"));
   QObject::connect(menu->addAction(QStringLiteral("Open experiment…")), &QAction::triggered,
-                   &window, [&window, &form, filter] {
+                   &window, [&window, open, filter] {
                      const QString name = QFileDialog::getOpenFileName(
                          &window, QStringLiteral("Open experiment"), {}, filter);
                      if (name.isEmpty()) return;
-                     if (Result<> opened = OpenExperiment(form, name.toStdString()); !opened)
+                     if (Result<> opened = open(name.toStdString()); !opened)
                        QMessageBox::warning(&window, QStringLiteral("Open experiment"),
                                             Text(opened.error().message));
                    });
-  QObject::connect(
-      menu->addAction(QStringLiteral("Save experiment…")), &QAction::triggered, &window,
-      [&window, &form, filter, lastSeed] {
-        QString name = QFileDialog::getSaveFileName(&window, QStringLiteral("Save experiment"),
-                                                    QStringLiteral("experiment.toml"), filter);
-        if (name.isEmpty()) return;
-        if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".toml");
-        if (Result<> saved = SaveExperiment(form, lastSeed(), name.toStdString()); !saved)
-          QMessageBox::warning(&window, QStringLiteral("Save experiment"),
-                               Text(saved.error().message));
-      });
+  QObject::connect(menu->addAction(QStringLiteral("Save experiment…")), &QAction::triggered,
+                   &window, [&window, save, filter] {
+                     QString name =
+                         QFileDialog::getSaveFileName(&window, QStringLiteral("Save experiment"),
+                                                      QStringLiteral("experiment.toml"), filter);
+                     if (name.isEmpty()) return;
+                     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".toml");
+                     if (Result<> saved = save(name.toStdString()); !saved)
+                       QMessageBox::warning(&window, QStringLiteral("Save experiment"),
+                                            Text(saved.error().message));
+                   });
 }
 
 }  // namespace quillane

@@ -15,18 +15,26 @@ class QMainWindow;
 // settings the lab remembers from one session to the next.
 namespace quillane {
 
+class FitPage;
 class LabForm;
+
+// The page of the lab an experiment file opens on.
+enum class LabPage { Batch, Fit };
 
 // Fills the form from the options: every parameter, runs, seed, threads and the sweeps with
 // their links (ranges where the values are one, lists otherwise).
 Result<> FillForm(LabForm& form, const CommandLine& options);
 
-// The batch of an experiment file as the form takes it; the error is the file's, with its line,
-// or says that the file asks for a fit.
+// The batch or the fit of an experiment file, checked as quillane-sim checks it; the error is
+// the file's, with its line.
 Result<CommandLine> ReadLabExperiment(const std::string& path);
 
-// Opens the experiment file into the form; the error is ReadLabExperiment's.
-Result<> OpenExperiment(LabForm& form, const std::string& path);
+// Fills the form with a batch, or the Fit page with a fit, read by ReadLabExperiment; says which.
+Result<LabPage> ShowExperiment(LabForm& form, FitPage& fit, const CommandLine& experiment);
+
+// Opens the experiment file into the form or the Fit page; the error is ReadLabExperiment's or
+// ShowExperiment's, and then neither page is changed.
+Result<LabPage> OpenExperiment(LabForm& form, FitPage& fit, const std::string& path);
 
 // Writes the form as an experiment file, whole or not at all. Without a seed in the form,
 // `lastSeed` (the seed of the batch shown) is written, so that the file reproduces it.
@@ -38,9 +46,9 @@ Result<> SaveExperiment(const LabForm& form, std::optional<std::uint64_t> lastSe
 void RememberForm(const LabForm& form);
 void RestoreForm(LabForm& form);
 
-// Adds the File menu, "Open experiment…" and "Save experiment…", to the window; `lastSeed` gives
-// the seed of the batch shown.
-void AddExperimentMenu(QMainWindow& window, LabForm& form,
-                       std::function<std::optional<std::uint64_t>()> lastSeed);
+// Adds the File menu, "Open experiment…" and "Save experiment…", to the window: they call `open`
+// and `save` with the file chosen, and show their error in a message box.
+void AddExperimentMenu(QMainWindow& window, std::function<Result<>(const std::string&)> open,
+                       std::function<Result<>(const std::string&)> save);
 
 }  // namespace quillane

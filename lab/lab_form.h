@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
 #include "cli/sim_options.h"
 #include "quillane/parameters.h"
 

@@ -67,7 +67,7 @@ LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 3);
   splitter->setChildrenCollapsible(false);
-  auto* pages = new QTabWidget(this);
+  auto* pages = pages_ = new QTabWidget(this);
   pages->addTab(splitter, QStringLiteral("Batch"));
   fitPage_ = new FitPage(pages);
   pages->addTab(fitPage_, QStringLiteral("Fit"));
@@ -77,8 +77,19 @@ LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
   if (const QScreen* screen = QApplication::primaryScreen())
     size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
   resize(size);
-  AddExperimentMenu(*this, *form_,
-                    [this] { return options_.runs ? std::optional(firstSeed_) : std::nullopt; });
+  AddExperimentMenu(
+      *this,
+      [this](const std::string& path) -> Result<> {
+        const Result<CommandLine> experiment = ReadLabExperiment(path);
+        if (!experiment) return PassOn(experiment);
+        return ShowExperiment(*experiment);
+      },
+      // The page shown is the experiment saved.
+      [this](const std::string& path) -> Result<> {
+        if (pages_->currentWidget() == fitPage_) return fitPage_->SaveExperiment(path);
+        return SaveExperiment(*form_, options_.runs ? std::optional(firstSeed_) : std::nullopt,
+                              path);
+      });
   timer_.setInterval(RefreshMs);
   connect(&timer_, &QTimer::timeout, this, &LabWindow::Refresh);
   for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
@@ -91,6 +102,24 @@ LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
           });
   charts_->installEventFilter(this);
   SetRunning(false);
+}
+
+Result<> LabWindow::ShowExperiment(const CommandLine& experiment) {
+  const Result<LabPage> page = quillane::ShowExperiment(*form_, *fitPage_, experiment);
+  if (!page) return PassOn(page);
+  if (*page == LabPage::Fit) {
+    pages_->setCurrentWidget(fitPage_);
+    return {};
+  }
+  pages_->setCurrentIndex(0);
+  // The sweep rows sit below the parameters: the form scrolls to those the file filled, once
+  // it is laid out.
+  if (const std::size_t rows = experiment.sweeps.size(); rows > 0)
+    QTimer::singleShot(0, this, [this, rows] {
+      formScroll_->ensureWidgetVisible(form_->SweepFields(rows - 1).linked);
+      formScroll_->ensureWidgetVisible(form_->SweepFields(0).parameter);
+    });
+  return {};
 }
 
 bool LabWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -113,7 +142,7 @@ QWidget* LabWindow::LeftSide() {
   auto* side = new QWidget(this);
   auto* layout = new QVBoxLayout(side);
   form_ = new LabForm(side);
-  auto* scroll = new QScrollArea(side);
+  auto* scroll = formScroll_ = new QScrollArea(side);
   scroll->setWidget(form_);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QScrollArea;
 class QTabWidget;
 class QTableWidget;
 
@@ -51,6 +52,11 @@ class LabWindow : public QMainWindow {
   LabForm* Form() const { return form_; }
   // The "Fit" page beside the batch's.
   FitPage* Fit() const { return fitPage_; }
+  // The batch's page and the Fit page.
+  QTabWidget* Pages() const { return pages_; }
+  // Shows an experiment read by ReadLabExperiment on its page: a batch in the form, a fit on the
+  // Fit page; the error is ShowExperiment's, and then nothing has changed.
+  Result<> ShowExperiment(const CommandLine& experiment);
   QPushButton* RunButton() const { return run_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* CopyButton() const { return copy_; }
@@ -118,6 +124,8 @@ class LabWindow : public QMainWindow {
 
   LabForm* form_ = nullptr;
   FitPage* fitPage_ = nullptr;
+  QTabWidget* pages_ = nullptr;
+  QScrollArea* formScroll_ = nullptr;
   QPushButton* run_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QProgressBar* progressBar_ = nullptr;

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   application.Initialize();
   quillane::LabWindow window;
   window.RememberSettings();
-  if (experiment) (void)quillane::FillForm(*window.Form(), *experiment);
+  if (experiment) (void)window.ShowExperiment(*experiment);
   window.show();
   return QApplication::exec();
 }

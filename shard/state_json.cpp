@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "base/limits.h"
 #include "base/shown_text.h"
 #include "model/parameter_table.h"
 #include "shard/state_invariants.h"

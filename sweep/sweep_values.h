@@ -4,17 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/limits.h"
 #include "base/result.h"
 #include "model/parameter_table.h"
 
 namespace quillane {
-
-// At most this many points in a sweep, all its parameters together.
-inline constexpr std::size_t MaxSweepPoints = 10000;
-// At most this many dimensions of a sweep (each one parameter, or parameters linked together).
-inline constexpr std::size_t MaxSweeps = 4;
-// At most this many parameters linked to one swept parameter.
-inline constexpr std::size_t MaxLinks = 4;
 
 // One dimension of a sweep: a parameter and its values, in the order given, and the parameters
 // linked to it, which take their value i together with its value i (each has as many values and
