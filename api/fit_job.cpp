@@ -107,7 +107,10 @@ Result<> FitJob::Finish() {
   if (package_) {
     const std::vector<DataPackageFile> packages =
         DataPackagesOf({{"posterior", request_.posteriorCsv, FirstLine(posterior_)}});
-    if (!package_->Write(DataPackageText(FitProvenance(fit_, setup_), packages.front().resources)))
+    std::string title = FirstLine(summary_);
+    if (!title.empty()) title.pop_back();
+    if (!package_->Write(
+            FitDataPackageText(FitProvenance(fit_, setup_), packages.front().resources, title)))
       return files_.FailedWrite();
   }
   const std::string summary = request_.posteriorCsv == "-" ? "" : summary_;

@@ -106,7 +106,10 @@ std::string TitleOf(const Provenance& p) {
 
 }  // namespace
 
-std::string DataPackageText(const Provenance& provenance, const std::vector<DataResource>& files) {
+namespace {
+
+std::string PackageText(const Provenance& provenance, const std::vector<DataResource>& files,
+                        const std::string& name, const std::string& title) {
   const std::vector<Sweep> swept = SweptColumns(provenance.sweeps);
   Json resources = Json::array();
   for (const DataResource& file : files)
@@ -118,14 +121,25 @@ std::string DataPackageText(const Provenance& provenance, const std::vector<Data
                          {"encoding", "utf-8"},
                          {"schema", SchemaOf(file.header, swept)}});
   const Json package = {{"profile", "tabular-data-package"},
-                        {"name", "quillane-batch"},
-                        {"title", TitleOf(provenance)},
+                        {"name", name},
+                        {"title", title},
                         {"resources", resources},
                         {"quillane", FactsJson(provenance)}};
   // A name or command line that is not UTF-8 (a file name can be any bytes) cannot be JSON text:
   // each byte that is not part of a UTF-8 character is written as U+FFFD, the replacement
   // character.
   return package.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+std::string DataPackageText(const Provenance& provenance, const std::vector<DataResource>& files) {
+  return PackageText(provenance, files, "quillane-batch", TitleOf(provenance));
+}
+
+std::string FitDataPackageText(const Provenance& provenance, const std::vector<DataResource>& files,
+                               const std::string& title) {
+  return PackageText(provenance, files, "quillane-fit", title);
 }
 
 }  // namespace quillane

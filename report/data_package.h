@@ -25,4 +25,9 @@ struct DataResource {
 // meaning no value. Bytes of a name that are not UTF-8 are written as U+FFFD.
 std::string DataPackageText(const Provenance& provenance, const std::vector<DataResource>& files);
 
+// A fit's package: its name is "quillane-fit" and its title the fit's own first line, since the
+// provenance's caption ("seed S · N runs") describes a batch.
+std::string FitDataPackageText(const Provenance& provenance, const std::vector<DataResource>& files,
+                               const std::string& title);
+
 }  // namespace quillane

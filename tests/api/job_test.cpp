@@ -160,6 +160,10 @@ TEST(FitJob, WritesThePosteriorItsPackageAndTheExperiment) {
   const std::string package = Contents(scratch.Path("datapackage.json"));
   EXPECT_NE(package.find("\"name\": \"posterior\""), std::string::npos) << package;
   EXPECT_NE(package.find("\"name\": \"loss\""), std::string::npos) << package;
+  // Named and titled as a fit, not as a batch of runs.
+  EXPECT_NE(package.find("\"name\": \"quillane-fit\""), std::string::npos) << package;
+  EXPECT_NE(package.find("\"title\": \"fit of "), std::string::npos) << package;
+  EXPECT_EQ(package.find(" runs\""), std::string::npos) << package;
   const Result<Experiment> saved = ReadExperimentFile(scratch.Path("fit.toml"));
   ASSERT_TRUE(saved) << saved.error().message;
   EXPECT_TRUE(saved->Fit());
