@@ -82,6 +82,7 @@ class PerceiverTally final : public quillane::BatchObserver {
   std::array<std::uint64_t, PhiBins> phi{};
   std::uint64_t shareAbovePresented = 0;
   double presentedShare = 0;
+  double shareSum = 0;
 
   bool Run(const quillane::RunRecord& run, std::string_view) override {
     const auto& c = run.results.counts;
@@ -92,6 +93,7 @@ class PerceiverTally final : public quillane::BatchObserver {
                     : 0;
     ++share[static_cast<std::size_t>(std::lround(s * ShareBins))];
     shareAbovePresented += s > presentedShare;
+    shareSum += s;
     ++phi[static_cast<std::size_t>(BinOf(quillane::Phi(c), -1, 1, PhiBins))];
     return true;
   }
@@ -190,6 +192,8 @@ EMSCRIPTEN_KEEPALIVE const char* quillane_batch(double runs, double seed) {
   AddArray(out, tally.share);
   out += ",\"shareAbovePresented\":";
   AddNumber(out, static_cast<double>(tally.shareAbovePresented));
+  out += ",\"meanShare\":";
+  AddNumber(out, tally.shareSum / runs);
   out += ",\"presentedShare\":";
   AddNumber(out, tally.presentedShare);
   out += ",\"phiHistogram\":";
