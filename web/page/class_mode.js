@@ -28,7 +28,7 @@ function parseClassRows(text) {
   const lines = text.split(/\r?\n/).map(l => l.trim()).filter(l => l !== "");
   let columns = CLASS_HEADER.split(",");
   let first = 0;
-  if (lines.length && /[a-z]/i.test(lines[0].replace(/e[+-]?\d/gi, ""))) {
+  if (lines.length && /\ba_desirable\b|_desirable\b|_undesirable\b/.test(lines[0])) {
     columns = lines[0].split(",").map(c => c.trim().replace(/^recalled_/, ""));
     first = 1;
   }
