@@ -74,13 +74,14 @@ function showStudentResult(page, answers, rateA, rateB) {
   const counts = studentCounts(answers);
   const phi = phiOf(page.engine, counts);
   document.getElementById("student-table").innerHTML = tableHtml(counts);
-  document.getElementById("student-phi").textContent =
-    `Your phi: ${phi.toFixed(4)} (0 for the presented table; the model's perceivers: mean ` +
-    `${page.batch ? page.batch.meanPhi.toFixed(4) : "…"}).`;
   document.getElementById("student-row").textContent =
     `${CLASS_HEADER}\n${studentRow(counts, rateA, rateB)}`;
   document.getElementById("student-result").hidden = false;
+  document.getElementById("student-phi").textContent = `Your phi: ${phi.toFixed(4)}.`;
   page.afterBatch(batch => {
+    document.getElementById("student-phi").textContent =
+      `Your phi: ${phi.toFixed(4)} (0 for the presented table; the model's perceivers: mean ` +
+      `${batch.meanPhi.toFixed(4)}).`;
     const ctx = document.getElementById("student-canvas").getContext("2d");
     drawHistogram(ctx, {x: 0, y: 0, w: 1200, h: 360}, batch.phiHistogram, [-1, 1],
                   [{at: phi, label: "you", colour: "#c00000"}, {at: 0, label: "presented", colour: "#555", width: 2}],

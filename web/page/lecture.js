@@ -107,7 +107,7 @@ function drawLecture(canvas, run, steps) {
       ctx.strokeStyle = "#ffb000"; ctx.lineWidth = 6; ctx.strokeRect(x - 3, y - 3, cardW + 6, cardH + 6);
     }
   }
-  fitText(ctx, "red: desirable   blue: undesirable   pale: faded trace", 24, 488, 24,
+  fitText(ctx, "red: desirable   blue: undesirable   pale: faded trace", 24, 490, 26,
           {colour: "#333"});
 
   // Memory: one row of feature squares per trace.
@@ -141,12 +141,12 @@ function drawLecture(canvas, run, steps) {
     const groups = phase === 2 ? steps.shown : 2;
     for (let g = 0; g < groups; g++) {
       const z = run.z[g];
-      const y = 620 + g * 120, mid = 390, scale = 120;
+      const y = 640 + g * 120, mid = 390, scale = 110;
       ctx.fillStyle = g === 0 ? COLOURS.a : COLOURS.b;
       const w = Math.max(-3, Math.min(3, z)) * scale;
       ctx.fillRect(Math.min(mid, mid + w), y - 30, Math.abs(w), 60);
-      fitText(ctx, `Group ${g === 0 ? "A" : "B"}`, 30, y, 28, {bold: true});
-      fitText(ctx, z.toFixed(2), mid + (w >= 0 ? w + 12 : w - 12), y, 28,
+      fitText(ctx, `Group ${g === 0 ? "A" : "B"}`, 30, y - 48, 30, {bold: true});
+      fitText(ctx, z.toFixed(2), mid + (w >= 0 ? w + 12 : w - 12), y, 32,
               {align: w >= 0 ? "left" : "right"});
     }
     ctx.strokeStyle = "#000"; ctx.lineWidth = 2;
@@ -159,8 +159,8 @@ function drawLecture(canvas, run, steps) {
   if (phase >= 4) {
     const favoured = run.z[0] > 0 ? "A is judged more favourably than B"
                    : run.z[0] < 0 ? "B is judged more favourably than A" : "A and B are judged alike";
-    fitText(ctx, `${favoured} (z of A ${run.z[0].toFixed(2)}).`, 800, 800, 26, {bold: true});
-    fitText(ctx, `Illusory correlation, phi of the recalled table: ${run.phi.toFixed(2)}`, 800, 845, 26);
+    fitText(ctx, `${favoured} (z of A ${run.z[0].toFixed(2)}).`, 800, 800, 28, {bold: true});
+    fitText(ctx, `Illusory correlation, phi of the recalled table: ${run.phi.toFixed(2)}`, 800, 850, 28);
   }
 }
 
@@ -171,13 +171,13 @@ function drawTable(ctx, run, upTo) {
     counts[(run.recalled[k] === 1 ? 0 : 2) + (isDesirable(c) ? 0 : 1)]++;
   }
   const presented = [18, 8, 9, 4];
-  const x = 820, y = 600;
+  const x = 820, y = 595;
   const cols = ["", "desirable", "undesirable"];
-  cols.forEach((t, i) => fitText(ctx, t, x + 140 + i * 190 - 190, y, 26, {bold: true}));
+  cols.forEach((t, i) => fitText(ctx, t, x + 170 + i * 200 - 200, y, 26, {bold: true}));
   ["Group A", "Group B"].forEach((g, r) => {
-    fitText(ctx, g, x, y + 60 + r * 70, 28, {bold: true, colour: r ? COLOURS.b : COLOURS.a});
+    fitText(ctx, g, x, y + 50 + r * 55, 30, {bold: true, colour: r ? COLOURS.b : COLOURS.a});
     for (let v = 0; v < 2; v++)
-      fitText(ctx, `${counts[r * 2 + v]}  (${presented[r * 2 + v]})`, x + 140 + v * 190, y + 60 + r * 70, 30);
+      fitText(ctx, `${counts[r * 2 + v]}  (${presented[r * 2 + v]})`, x + 170 + v * 200, y + 50 + r * 55, 32);
   });
-  fitText(ctx, "recalled (presented)", x, y + 190, 22, {colour: "#444"});
+  fitText(ctx, "recalled (presented)", x, y + 150, 24, {colour: "#444"});
 }

@@ -50,12 +50,13 @@ function drawHistogram(ctx, box, bars, edges, marks, title, axis) {
     fitText(ctx, t.toString(), at(t), bottom + 20, 22, {align: "center"});
   }
   fitText(ctx, axis.label, (left + right) / 2, bottom + 52, 22, {align: "center", colour: "#333"});
-  marks.forEach((m, i) => {
+  let labels = 0;
+  for (const m of marks) {
     const mx = at(Math.max(edges[0], Math.min(edges[1], m.at)));
     ctx.strokeStyle = m.colour; ctx.lineWidth = m.width || 4;
     ctx.beginPath(); ctx.moveTo(mx, top - 8); ctx.lineTo(mx, bottom); ctx.stroke();
-    if (m.label) fitText(ctx, m.label, mx + 6, top + 4 + i * 26, 22, {colour: m.colour, bold: true});
-  });
+    if (m.label) fitText(ctx, m.label, mx + 6, top + 4 + 26 * labels++, 22, {colour: m.colour, bold: true});
+  }
 }
 
 // The z histogram of the batch (bins of 1/8) over -3 .. 3, values outside in the end bins.
