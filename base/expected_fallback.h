@@ -33,10 +33,9 @@ class expected {
 
   expected() requires std::is_default_constructible_v<T> : held_(std::in_place_index<0>) {}
   template <class U = T>
-    requires std::is_constructible_v<T, U&&> &&
-             (!std::is_same_v<std::remove_cvref_t<U>, expected>) &&
-             (!std::is_same_v<std::remove_cvref_t<U>, std::in_place_t>)
-  expected(U&& value) : held_(std::in_place_index<0>, std::forward<U>(value)) {}
+  requires std::is_constructible_v<T, U&&> &&(!std::is_same_v<std::remove_cvref_t<U>, expected>)&&(
+      !std::is_same_v<std::remove_cvref_t<U>, std::in_place_t>)expected(U&& value)
+      : held_(std::in_place_index<0>, std::forward<U>(value)) {}
   template <class G>
   expected(const unexpected<G>& error) : held_(std::in_place_index<1>, error.error()) {}
   template <class G>

@@ -3,21 +3,21 @@
 // The parts of the C++20/23 library the engine uses that an older libc++ (13, which Debian's
 // emscripten brings) lacks: std::bit_cast, std::jthread (without stop tokens, which the engine
 // does not use), the std::ranges algorithms fill, find and any_of, and std::to_chars and
-// std::from_chars of doubles (over the C library's exact printf and strtod). Each is defined only where
-// the library's feature macro says it is missing; the web build includes this header first in
+// std::from_chars of doubles (over the C library's exact printf and strtod). Each is defined only
+// where the library's feature macro says it is missing; the web build includes this header first in
 // every file (web/CMakeLists.txt), the native build never needs it.
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <bit>
-#include <cmath>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <utility>
 #include <version>
@@ -30,9 +30,8 @@ namespace std {
 
 #ifndef __cpp_lib_bit_cast
 template <class To, class From>
-  requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
-           std::is_trivially_copyable_v<From>)
-constexpr To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+         std::is_trivially_copyable_v<From>) constexpr To bit_cast(const From& from) noexcept {
   return __builtin_bit_cast(To, from);
 }
 #endif
@@ -91,8 +90,8 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
 inline from_chars_result from_chars(const char* first, const char* last, double& value,
                                     chars_format = chars_format::general) {
   // No sign but '-', no leading space, no hexadecimal, as the standard's from_chars reads.
-  if (first == last || *first == '+' || *first == ' ' ||
-      (last - first > 1 && first[1] == 'x') || (last - first > 2 && first[2] == 'x'))
+  if (first == last || *first == '+' || *first == ' ' || (last - first > 1 && first[1] == 'x') ||
+      (last - first > 2 && first[2] == 'x'))
     return {first, errc::invalid_argument};
   const std::string text(first, last);
   char* end = nullptr;
@@ -112,7 +111,8 @@ class jthread {
  public:
   jthread() noexcept = default;
   template <class F, class... Args>
-  explicit jthread(F&& f, Args&&... args) : thread_(std::forward<F>(f), std::forward<Args>(args)...) {}
+  explicit jthread(F&& f, Args&&... args)
+      : thread_(std::forward<F>(f), std::forward<Args>(args)...) {}
   jthread(jthread&&) noexcept = default;
   jthread& operator=(jthread&& other) noexcept {
     if (thread_.joinable()) thread_.join();

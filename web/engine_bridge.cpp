@@ -86,8 +86,8 @@ class PerceiverTally final : public quillane::BatchObserver {
 
   bool Run(const quillane::RunRecord& run, std::string_view) override {
     const auto& c = run.results.counts;
-    const int undesirable = c[quillane::GroupA][quillane::Undesirable] +
-                            c[quillane::GroupB][quillane::Undesirable];
+    const int undesirable =
+        c[quillane::GroupA][quillane::Undesirable] + c[quillane::GroupB][quillane::Undesirable];
     const double s =
         undesirable ? static_cast<double>(c[quillane::GroupB][quillane::Undesirable]) / undesirable
                     : 0;
@@ -98,8 +98,11 @@ class PerceiverTally final : public quillane::BatchObserver {
     return true;
   }
   void Progress(std::uint64_t done) override {
-    EM_ASM({ if (typeof postMessage === "function") postMessage({progress: $0}); },
-           static_cast<double>(done));
+    EM_ASM(
+        {
+          if (typeof postMessage == = "function") postMessage({progress : $0});
+        },
+        static_cast<double>(done));
   }
 };
 
@@ -148,8 +151,8 @@ EMSCRIPTEN_KEEPALIVE const char* quillane_run(double seed) {
   AddArray(out, run.z);
   out += ",\"counts\":" + CountsJson(run.counts) + ",\"phi\":";
   AddNumber(out, quillane::Phi(run.counts));
-  out += ",\"fadedCount\":" + std::to_string(run.fadedCount) +
-         ",\"layout\":[" + std::to_string(run.design.GroupLast()) + "," +
+  out += ",\"fadedCount\":" + std::to_string(run.fadedCount) + ",\"layout\":[" +
+         std::to_string(run.design.GroupLast()) + "," +
          std::to_string(run.design.GroupNoiseLast()) + "," +
          std::to_string(run.design.ValenceLast()) + "," +
          std::to_string(run.design.FeatureCount()) + "]}";
