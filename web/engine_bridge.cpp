@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -98,25 +99,33 @@ class PerceiverTally final : public quillane::BatchObserver {
     return true;
   }
   void Progress(std::uint64_t done) override {
-    EM_ASM(
-        {
-          if (typeof postMessage == = "function") postMessage({progress : $0});
-        },
-        static_cast<double>(done));
+    // clang-format off
+    EM_ASM({ if (typeof postMessage === "function") postMessage({progress: $0}); },
+           static_cast<double>(done));
+    // clang-format on
   }
 };
+
+// A seed as its decimal text, since a script's numbers hold whole numbers exactly only below
+// 2^53; the page checks the text before it calls.
+std::uint64_t SeedOf(const char* text) {
+  std::uint64_t seed = 0;
+  const std::string_view digits(text);
+  (void)std::from_chars(digits.data(), digits.data() + digits.size(), seed);
+  return seed;
+}
 
 }  // namespace
 
 extern "C" {
 
 // The run of `quillane-sim --seed SEED`, as the lecture shows it.
-EMSCRIPTEN_KEEPALIVE const char* quillane_run(double seed) {
-  const quillane::RecordedRun run = quillane::RecordRun(static_cast<std::uint64_t>(seed));
+EMSCRIPTEN_KEEPALIVE const char* quillane_run(const char* seedText) {
+  const std::uint64_t seed = SeedOf(seedText);
+  const quillane::RecordedRun run = quillane::RecordRun(seed);
   const int n = run.Behaviours();
   std::string& out = reply;
-  out = "{\"seed\":";
-  AddNumber(out, seed);
+  out = "{\"seed\":\"" + std::to_string(seed) + '"';
   out += ",\"log\":[";
   for (std::size_t i = 0; i < run.log.size(); ++i) {
     if (i) out += ',';
@@ -161,10 +170,9 @@ EMSCRIPTEN_KEEPALIVE const char* quillane_run(double seed) {
 
 // A batch of RUNS runs from SEED on this thread: its summary (as `quillane-sim --runs RUNS --seed
 // SEED --quiet` prints it) and the distributions the page draws.
-EMSCRIPTEN_KEEPALIVE const char* quillane_batch(double runs, double seed) {
-  quillane::Batch batch{.runs = static_cast<std::uint64_t>(runs),
-                        .seed = static_cast<std::uint64_t>(seed),
-                        .threads = 1};
+EMSCRIPTEN_KEEPALIVE const char* quillane_batch(double runs, const char* seedText) {
+  quillane::Batch batch{
+      .runs = static_cast<std::uint64_t>(runs), .seed = SeedOf(seedText), .threads = 1};
   PerceiverTally tally;
   const quillane::ModelParameters design;
   tally.presentedShare =

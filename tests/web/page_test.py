@@ -54,7 +54,8 @@ class WebPage(unittest.TestCase):
         self.browser.open(f"{PAGE.as_uri()}?{query}")
 
     def test_log_and_summary_are_quillane_sims(self):
-        for runs, seed in [(1000, 7), (37, 4294967296123), (1, 0)]:
+        # The last seeds wrap past 2^64 - 1, which a script's number could not hold exactly.
+        for runs, seed in [(1000, 7), (37, 18446744073709551610), (1, 0)]:
             with self.subTest(runs=runs, seed=seed):
                 self.open(f"runs={runs}&seed={seed}")
                 self.assertEqual(self.browser.text_of("log"), sim("--seed", str(seed)))

@@ -20,8 +20,16 @@ function drawStep() {
   drawLecture(document.getElementById("lecture-canvas"), page.run, page.steps);
 }
 
+// A seed's text in its shortest form, or null when it is no whole number of 0 .. 2^64 - 1 (the
+// seeds quillane-sim takes); the engine gets the text, which holds every such seed exactly.
+function seedText(text) {
+  const trimmed = String(text).trim();
+  if (!/^[0-9]{1,20}$/.test(trimmed) || BigInt(trimmed) >= 2n ** 64n) return null;
+  return BigInt(trimmed).toString();
+}
+
 function showRun(seed) {
-  page.run = JSON.parse(page.engine.ccall("quillane_run", "string", ["number"], [seed]));
+  page.run = JSON.parse(page.engine.ccall("quillane_run", "string", ["string"], [seed]));
   page.steps = new LectureSteps(page.run.category.length);
   document.getElementById("seed").value = seed;
   document.getElementById("log").textContent = page.run.log.join("\n") + "\n";
@@ -35,7 +43,7 @@ function playPause(on = !page.playing) {
   document.getElementById("play").textContent = on ? "Pause" : "Play";
 }
 function replay() { page.steps.restart(); drawStep(); }
-function newSeed() { showRun(Math.floor(Math.random() * 2 ** 31)); }
+function newSeed() { showRun(String(Math.floor(Math.random() * 2 ** 31))); }
 
 function runBatch(runs, seed, onDone) {
   const progress = document.getElementById("batch-progress");
@@ -64,10 +72,13 @@ function wireControls() {
   document.getElementById("next").onclick = nextStep;
   document.getElementById("replay").onclick = replay;
   document.getElementById("new-seed").onclick = newSeed;
-  document.getElementById("seed").onchange = e => showRun(Math.max(0, Math.floor(Number(e.target.value) || 0)));
+  document.getElementById("seed").onchange = e => {
+    const seed = seedText(e.target.value);
+    if (seed !== null) showRun(seed); else e.target.value = page.run.seed;
+  };
   document.getElementById("run-batch").onclick = () =>
     runBatch(Math.max(1, Math.floor(Number(document.getElementById("runs").value) || 1000)),
-             Math.max(0, Math.floor(Number(document.getElementById("batch-seed").value) || 0)));
+             seedText(document.getElementById("batch-seed").value) || "1");
   document.getElementById("student-start").onclick = () => runStudent(page);
   document.getElementById("print-sheet").onclick = printSheet;
   document.getElementById("show-class").onclick = () =>
@@ -88,7 +99,7 @@ function wireControls() {
 }
 
 function applyQuery(query) {
-  const seed = query.has("seed") ? Math.max(0, Math.floor(Number(query.get("seed")) || 0)) : 1;
+  const seed = seedText(query.get("seed") || "1") || "1";
   const runs = query.has("runs") ? Math.max(1, Math.floor(Number(query.get("runs")) || 1000)) : 1000;
   showRun(seed);
   for (let s = Number(query.get("step")) || 0; s > 0; s--) page.steps.next();

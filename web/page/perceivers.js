@@ -9,7 +9,7 @@ const ready = createQuillaneEngine().then(m => { engine = m; });
 onmessage = async (event) => {
   await ready;
   const started = performance.now();
-  const reply = engine.ccall("quillane_batch", "string", ["number", "number"],
+  const reply = engine.ccall("quillane_batch", "string", ["number", "string"],
                              [event.data.runs, event.data.seed]);
   const seconds = (performance.now() - started) / 1000;
   postMessage({done: JSON.parse(reply), seconds});
