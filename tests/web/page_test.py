@@ -86,6 +86,19 @@ class WebPage(unittest.TestCase):
                 self.assertEqual(row, expected_row(answers, favours))
                 rows.append(row)
         self.assertEqual(rows[2], "18,8,9,4,0.5")  # every answer right: the presented table
+        # A student who goes through the page's own steps (reads each behaviour, answers with the
+        # buttons, rates the groups) gets the row of the same answers.
+        answers, ratings, favours = cases[3]
+        self.browser.evaluate(f"""
+            document.getElementById('student-row').textContent = '';
+            document.getElementById('student-start').click();
+            for (let i = 0; i < 39; i++) document.getElementById('exposure-card').click();
+            for (const given of {answers!r}) document.getElementById('answer-' + given.toLowerCase()).click();
+            document.getElementById('rate-a').value = '{ratings[0]}';
+            document.getElementById('rate-b').value = '{ratings[2]}';
+            document.getElementById('rating-done').click();""")
+        self.assertEqual(self.browser.text_of("student-row").strip().split("\n")[1],
+                         expected_row(answers, favours))
         # The rows are data quillane-sim fit accepts.
         with tempfile.NamedTemporaryFile("w", suffix=".csv", delete=False) as data:
             data.write(CLASS_HEADER + "\n" + "\n".join(rows) + "\n")
