@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "lecture/about_page.h"
 #include "lecture/lecture_painter.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int DefaultSpeed = 4;  // steps per second
 constexpr int MaxSpeed = 20;
+constexpr int MinControlPixels = 12;
 
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -28,8 +30,13 @@ std::uint64_t ClockSeed() {
 
 }  // namespace
 
-LectureCanvas::LectureCanvas(const RecordedRun& run, const LectureScript& script, QWidget* parent)
-    : QWidget(parent), run_(run), script_(script) {
+int ControlTextPixels(int height) {
+  return std::max(MinControlPixels, static_cast<int>(std::ceil(MinTextShare * height)));
+}
+
+LectureCanvas::LectureCanvas(const RecordedRun& run, const Perceivers& many,
+                             const LectureScript& script, QWidget* parent)
+    : QWidget(parent), run_(run), many_(many), script_(script) {
   setMinimumSize(CanvasWidth / 4, CanvasHeight / 4);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -44,12 +51,12 @@ void LectureCanvas::paintEvent(QPaintEvent*) {
   const double scale = std::min(width() / double(CanvasWidth), height() / double(CanvasHeight));
   painter.translate((width() - scale * CanvasWidth) / 2, (height() - scale * CanvasHeight) / 2);
   painter.scale(scale, scale);
-  PaintStep(painter, run_, script_.Current());
+  PaintStep(painter, run_, many_, script_.Current());
 }
 
 LectureWindow::LectureWindow(std::optional<std::uint64_t> seed, QWidget* parent)
     : QWidget(parent, Qt::Window), script_(0) {
-  canvas_ = new LectureCanvas(run_, script_, this);
+  canvas_ = new LectureCanvas(run_, many_, script_, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -59,7 +66,7 @@ LectureWindow::LectureWindow(std::optional<std::uint64_t> seed, QWidget* parent)
   AddShortcuts();
   connect(&timer_, &QTimer::timeout, this, [this] { Advance(); });
   SetSpeed(DefaultSpeed);
-  Start(seed ? *seed : ClockSeed());
+  Start(seed ? *seed : ClockSeed(), true);
 }
 
 QWidget* LectureWindow::Controls() {
@@ -69,17 +76,21 @@ QWidget* LectureWindow::Controls() {
   next_ = new QPushButton(QStringLiteral("Next step"), bar);
   auto* replay = new QPushButton(QStringLiteral("Replay"), bar);
   auto* newSeed = new QPushButton(QStringLiteral("New seed"), bar);
-  oneByOne_ = new QCheckBox(QStringLiteral("Behaviour by behaviour"), bar);
+  auto* typical = new QPushButton(QStringLiteral("Typical run"), bar);
+  oneByOne_ = new QCheckBox(QStringLiteral("One by one"), bar);
   oneByOne_->setChecked(true);
   speed_ = new QSlider(Qt::Horizontal, bar);
   speed_->setRange(1, MaxSpeed);
   speed_->setToolTip(QStringLiteral("Steps per second while playing"));
-  auto* about = new QPushButton(QStringLiteral("About this simulation"), bar);
+  auto* about = new QPushButton(QStringLiteral("About"), bar);
   auto* full = new QPushButton(QStringLiteral("Full screen"), bar);
   play_->setToolTip(QStringLiteral("Play or pause (Space)"));
   next_->setToolTip(QStringLiteral("Next step (Right arrow)"));
   replay->setToolTip(QStringLiteral("The same run again from the start (R)"));
   newSeed->setToolTip(QStringLiteral("Another run with a new seed (N)"));
+  typical->setToolTip(
+      QStringLiteral("Of the many perceivers, the run nearest their median z of A (T)"));
+  about->setToolTip(QStringLiteral("About this simulation"));
   full->setToolTip(QStringLiteral("Full screen on or off (F11)"));
   oneByOne_->setToolTip(
       QStringLiteral("Exposure and cued recall one behaviour at a time, or all at once"));
@@ -87,6 +98,7 @@ QWidget* LectureWindow::Controls() {
   row->addWidget(next_);
   row->addWidget(replay);
   row->addWidget(newSeed);
+  row->addWidget(typical);
   row->addSpacing(16);
   row->addWidget(oneByOne_);
   row->addSpacing(16);
@@ -101,6 +113,7 @@ QWidget* LectureWindow::Controls() {
   connect(next_, &QPushButton::clicked, this, [this] { NextStep(); });
   connect(replay, &QPushButton::clicked, this, [this] { Replay(); });
   connect(newSeed, &QPushButton::clicked, this, [this] { NewSeed(); });
+  connect(typical, &QPushButton::clicked, this, [this] { TypicalRun(); });
   connect(about, &QPushButton::clicked, this, [this] { ShowAbout(); });
   connect(full, &QPushButton::clicked, this, [this] { ToggleFullScreen(); });
   connect(oneByOne_, &QCheckBox::toggled, this, [this](bool on) { SetOneByOne(on); });
@@ -108,12 +121,15 @@ QWidget* LectureWindow::Controls() {
   return bar;
 }
 
-// The controls grow with the window, so that they stay readable on a projector.
+// The controls grow with the window, so that they stay readable on a projector, and the speed
+// slider with them.
 void LectureWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  const int pixels = ControlTextPixels(height());
   QFont font = controls_->font();
-  font.setPixelSize(std::max(12, height() / 60));
+  font.setPixelSize(pixels);
   controls_->setFont(font);
+  speed_->setMinimumWidth(6 * pixels);
 }
 
 void LectureWindow::AddShortcuts() {
@@ -122,6 +138,7 @@ void LectureWindow::AddShortcuts() {
       {QKeySequence(Qt::Key_Right), &LectureWindow::NextStep},
       {QKeySequence(Qt::Key_R), &LectureWindow::Replay},
       {QKeySequence(Qt::Key_N), &LectureWindow::NewSeed},
+      {QKeySequence(Qt::Key_T), &LectureWindow::TypicalRun},
       {QKeySequence(Qt::Key_F11), &LectureWindow::ToggleFullScreen},
   };
   for (const auto& [key, action] : keys) {
@@ -138,9 +155,12 @@ QString LectureWindow::Caption() const {
   return canvas_->accessibleDescription();
 }
 
-void LectureWindow::Start(std::uint64_t seed) {
+void LectureWindow::Start(std::uint64_t seed, bool newBatch) {
   timer_.stop();
   run_ = RecordRun(seed);
+  // The standard design on one thread cannot be refused; a batch that fails leaves the step of
+  // many perceivers empty.
+  if (newBatch) many_ = RunPerceivers(seed).value_or(Perceivers{.firstSeed = seed});
   script_ = LectureScript(run_.Behaviours());
   script_.SetOneByOne(oneByOne_->isChecked());
   Shown();
@@ -179,20 +199,33 @@ void LectureWindow::NextStep() {
 }
 
 void LectureWindow::Replay() {
-  Start(run_.seed);
+  Start(run_.seed, false);
 }
 
 void LectureWindow::NewSeed() {
   std::uint64_t seed = ClockSeed();
   if (seed == run_.seed) ++seed;
-  Start(seed);
+  Start(seed, true);
 }
 
+void LectureWindow::TypicalRun() {
+  Start(many_.TypicalSeed(), false);
+}
+
+// Leaving full screen gives back the window as it was: maximised, or at its size and place.
 void LectureWindow::ToggleFullScreen() {
-  if (isFullScreen())
-    showNormal();
-  else
+  if (!isFullScreen()) {
+    windowedMaximized_ = isMaximized();
+    windowedGeometry_ = normalGeometry().isValid() ? normalGeometry() : geometry();
     showFullScreen();
+    return;
+  }
+  if (windowedMaximized_) {
+    showMaximized();
+    return;
+  }
+  showNormal();
+  if (windowedGeometry_.isValid()) setGeometry(windowedGeometry_);
 }
 
 void LectureWindow::ShowAbout() {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/result.h"
+#include <QString>
+
+#include "quillane/batch.h"
+
+// Many perceivers: a batch of runs of the standard design beside the one the lecture shows, so a
+// room sees how the effect falls over many people and where the run on screen lies among them.
+namespace quillane::lecture {
+
+inline constexpr std::uint64_t PerceiverCount = 1000;
+
+struct Perceivers {
+  std::uint64_t firstSeed = 0;  // run i has seed firstSeed + i
+  std::vector<double> zA{};     // by run
+  std::vector<int> undesirableToB{};  // undesirable behaviours recall gave B, by run
+  int undesirable = 0;              // undesirable behaviours presented (the same in every run)
+  int undesirableOfB = 0;           // of them, B's
+
+  std::size_t Count() const { return zA.size(); }
+  // The share of runs in which A is judged more favourably than B (z of A above 0).
+  double ShareFavouringA() const;
+  // The mean share of the undesirable behaviours recall gave B.
+  double MeanShareToB() const;
+  // The seed of the run whose z of A lies nearest the batch's median; of those equally near,
+  // the first.
+  std::uint64_t TypicalSeed() const;
+};
+
+// The runs of seeds `firstSeed` .. `firstSeed` + runs - 1, through the batch engine on one
+// thread.
+Result<Perceivers> RunPerceivers(std::uint64_t firstSeed, std::uint64_t runs = PerceiverCount);
+
+// "In 84 % of 1,000 perceivers A is judged more favourably than B; ...": the batch in a
+// sentence.
+QString PerceiversSentence(const Perceivers& many);
+
+}  // namespace quillane::lecture
