@@ -63,6 +63,10 @@ QString AboutText() {
       "(<tt>quillane-sim --seed S</tt>).</p>");
 }
 
+QSize AboutPageSize(QSize available) {
+  return QSize(900, 760).boundedTo(available * 0.9);
+}
+
 void ShowAboutPage(QWidget* parent) {
   auto* dialog = new QDialog(parent);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -77,11 +81,8 @@ void ShowAboutPage(QWidget* parent) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   layout->addWidget(buttons);
-  // At most nine tenths of the screen it opens on; the text scrolls in what is left.
-  QSize size(900, 760);
-  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-    size = size.boundedTo(screen->availableSize() * 0.9);
-  dialog->resize(size);
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  if (screen) dialog->resize(AboutPageSize(screen->availableSize()));
   dialog->show();
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 constexpr int DefaultSpeed = 4;  // steps per second
 constexpr int MaxSpeed = 20;
-constexpr int MinControlPixels = 12;
+constexpr int MinControlPixels = 10;
+constexpr int SliderEms = 4;  // the speed slider's least width, in its text's pixel size
 
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -30,9 +31,6 @@ std::uint64_t ClockSeed() {
 
 }  // namespace
 
-int ControlTextPixels(int height) {
-  return std::max(MinControlPixels, static_cast<int>(std::ceil(MinTextShare * height)));
-}
 
 LectureCanvas::LectureCanvas(const RecordedRun& run, const Perceivers& many,
                              const LectureScript& script, QWidget* parent)
@@ -63,6 +61,9 @@ LectureWindow::LectureWindow(std::optional<std::uint64_t> seed, QWidget* parent)
   layout->addWidget(canvas_, 1);
   controls_ = Controls();
   layout->addWidget(controls_);
+  // The controls' text follows the window's size (resizeEvent), so the row's width at the text
+  // of the moment is no least width of the window.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   AddShortcuts();
   connect(&timer_, &QTimer::timeout, this, [this] { Advance(); });
   SetSpeed(DefaultSpeed);
@@ -72,8 +73,10 @@ LectureWindow::LectureWindow(std::optional<std::uint64_t> seed, QWidget* parent)
 QWidget* LectureWindow::Controls() {
   auto* bar = new QWidget(this);
   auto* row = new QHBoxLayout(bar);
+  // Thin margins: every pixel of height left to the canvas makes its text larger.
+  row->setContentsMargins(4, 3, 4, 3);
   play_ = new QPushButton(QStringLiteral("Play"), bar);
-  next_ = new QPushButton(QStringLiteral("Next step"), bar);
+  next_ = new QPushButton(QStringLiteral("Next"), bar);
   auto* replay = new QPushButton(QStringLiteral("Replay"), bar);
   auto* newSeed = new QPushButton(QStringLiteral("New seed"), bar);
   auto* typical = new QPushButton(QStringLiteral("Typical run"), bar);
@@ -99,12 +102,9 @@ QWidget* LectureWindow::Controls() {
   row->addWidget(replay);
   row->addWidget(newSeed);
   row->addWidget(typical);
-  row->addSpacing(16);
   row->addWidget(oneByOne_);
-  row->addSpacing(16);
   row->addWidget(new QLabel(QStringLiteral("Speed"), bar));
   row->addWidget(speed_, 1);
-  row->addSpacing(16);
   row->addWidget(about);
   row->addWidget(full);
   // The keys belong to the window: no control takes them for itself.
@@ -122,14 +122,19 @@ QWidget* LectureWindow::Controls() {
 }
 
 // The controls grow with the window, so that they stay readable on a projector, and the speed
-// slider with them.
+// slider with them: MinTextShare of the window's height, or less where the row would not fit
+// the window's width.
 void LectureWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int pixels = ControlTextPixels(height());
-  QFont font = controls_->font();
-  font.setPixelSize(pixels);
-  controls_->setFont(font);
-  speed_->setMinimumWidth(6 * pixels);
+  int pixels = std::max(MinControlPixels, static_cast<int>(std::ceil(MinTextShare * height())));
+  while (true) {
+    QFont font = controls_->font();
+    font.setPixelSize(pixels);
+    controls_->setFont(font);
+    speed_->setMinimumWidth(SliderEms * pixels);
+    if (pixels <= MinControlPixels || controls_->minimumSizeHint().width() <= width()) break;
+    --pixels;
+  }
 }
 
 void LectureWindow::AddShortcuts() {

@@ -18,8 +18,6 @@ namespace quillane::lecture {
 // Every text of the view is at least this share of the window's height, so that the back of a
 // room reads it at full screen.
 inline constexpr double MinTextShare = 0.025;
-// The pixel size of the controls' text in a window `height` pixels high.
-int ControlTextPixels(int height);
 
 // The picture of the current step, scaled to fit the widget with its proportions kept. It is
 // painted from the run and the step alone, so covering, minimising or resizing the window never

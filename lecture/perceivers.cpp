@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace quillane::lecture {
 namespace {
@@ -38,8 +39,10 @@ double Perceivers::MeanShareToB() const {
 }
 
 std::uint64_t Perceivers::TypicalSeed() const {
-  if (zA.empty()) return firstSeed;
-  std::vector<double> sorted = zA;
+  std::vector<double> sorted;
+  for (double z : zA)
+    if (!std::isnan(z)) sorted.push_back(z);
+  if (sorted.empty()) return firstSeed;
   const std::size_t middle = sorted.size() / 2;
   std::ranges::nth_element(sorted, sorted.begin() + static_cast<std::ptrdiff_t>(middle));
   double median = sorted[middle];
@@ -48,8 +51,14 @@ std::uint64_t Perceivers::TypicalSeed() const {
     median = (median + below) / 2;
   }
   std::size_t best = 0;
-  for (std::size_t i = 1; i < zA.size(); ++i)
-    if (std::abs(zA[i] - median) < std::abs(zA[best] - median)) best = i;
+  double nearest = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < zA.size(); ++i) {
+    const double distance = std::abs(zA[i] - median);  // NaN for NaN, never nearer
+    if (distance < nearest) {
+      nearest = distance;
+      best = i;
+    }
+  }
   return firstSeed + best;
 }
 

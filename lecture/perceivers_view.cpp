@@ -53,7 +53,8 @@ void Draw(QPainter& p, const Histogram& h) {
 Histogram ZChart(const RecordedRun& run, const Perceivers& many, QRectF box) {
   Histogram h{box, QStringLiteral("z of group A"), std::vector<int>(ZBins, 0),
               ToQ(palette::Groups[GroupA])};
-  for (double z : many.zA) ++h.counts[At(ZBin(z))];
+  for (double z : many.zA)
+    if (!std::isnan(z)) ++h.counts[At(ZBin(z))];
   h.marked = std::clamp((run.z[0] - ZLowest) / ZBinWidth, 0.0, double(ZBins));
   for (int z = -2; z <= 3; ++z)
     h.ticks.emplace_back((z - ZLowest) / ZBinWidth, QString::number(z));
@@ -74,7 +75,8 @@ Histogram ShareChart(const RecordedRun& run, const Perceivers& many, QRectF box)
 }  // namespace
 
 int ZBin(double z) {
-  return std::clamp(static_cast<int>(std::floor((z - ZLowest) / ZBinWidth)), 0, ZBins - 1);
+  const double bin = std::floor((z - ZLowest) / ZBinWidth);
+  return static_cast<int>(std::clamp(bin, 0.0, ZBins - 1.0));
 }
 
 void PerceiversCharts(QPainter& p, const RecordedRun& run, const Perceivers& many) {
