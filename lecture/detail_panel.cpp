@@ -104,8 +104,8 @@ void RecallTable(QPainter& p, const RecordedRun& run, const Step& step, double x
     Text(p, QRectF(column[At(c)], y, width, 56), heads[c], MinText, true, Qt::AlignCenter);
   for (int g = 1; g <= 2; ++g) {
     const double row = y + 28 + 30 * g;
-    Text(p, QRectF(x, row, 120, 28), QStringLiteral("group %1").arg(QChar(u'A' + g - 1)),
-         MinText, true);
+    Text(p, QRectF(x, row, 120, 28), QStringLiteral("group %1").arg(QChar(u'A' + g - 1)), MinText,
+         true);
     for (int v = 1; v <= 2; ++v) {
       Text(p, QRectF(column[At(2 * v - 1)], row, width, 28),
            QString::number(PresentedCount(run.design, g, v)), MinText, false, Qt::AlignCenter);
@@ -141,8 +141,8 @@ void RecallDetail(QPainter& p, const RecordedRun& run, const Step& step) {
 void ResultsDetail(QPainter& p, const RecordedRun& run) {
   const double x = DetailBox.left() + 20, y = DetailBox.top() + 44;
   for (int g = 1; g <= 2; ++g)
-    Text(p, QRectF(x, y + 30 * (g - 1), 700, 28), ZResultLine(g, run.z[At(g - 1)]), MinText,
-         true, Qt::AlignLeft | Qt::AlignVCenter, Navy);
+    Text(p, QRectF(x, y + 30 * (g - 1), 700, 28), ZResultLine(g, run.z[At(g - 1)]), MinText, true,
+         Qt::AlignLeft | Qt::AlignVCenter, Navy);
   RecallTable(p, run, {Phase::Results, 1}, x, y + 62);
   const int undesirable = PresentedCount(run.design, GroupA, Undesirable) +
                           PresentedCount(run.design, GroupB, Undesirable);

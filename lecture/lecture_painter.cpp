@@ -39,10 +39,7 @@ QString ZResultLine(int group, double z) {
   const QString judgement = z > 0   ? QStringLiteral("more favourably")
                             : z < 0 ? QStringLiteral("less favourably")
                                     : QStringLiteral("neutrally");
-  return QStringLiteral("z of %1 %2: %1 is judged %3")
-      .arg(name)
-      .arg(Number(z))
-      .arg(judgement);
+  return QStringLiteral("z of %1 %2: %1 is judged %3").arg(name).arg(Number(z)).arg(judgement);
 }
 
 void PaintStep(QPainter& p, const RecordedRun& run, const Perceivers& many, const Step& step) {

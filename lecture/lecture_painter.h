@@ -15,8 +15,7 @@ namespace quillane::lecture {
 inline constexpr int CanvasWidth = 1600;
 inline constexpr int CanvasHeight = 900;
 
-void PaintStep(QPainter& painter, const RecordedRun& run, const Perceivers& many,
-               const Step& step);
+void PaintStep(QPainter& painter, const RecordedRun& run, const Perceivers& many, const Step& step);
 
 // "z of A 0.89: A is judged more favourably".
 QString ZResultLine(int group, double z);

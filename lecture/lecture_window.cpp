@@ -31,7 +31,6 @@ std::uint64_t ClockSeed() {
 
 }  // namespace
 
-
 LectureCanvas::LectureCanvas(const RecordedRun& run, const Perceivers& many,
                              const LectureScript& script, QWidget* parent)
     : QWidget(parent), run_(run), many_(many), script_(script) {

@@ -18,8 +18,8 @@ void Swatch(QPainter& p, QPointF at, QColor color) {
 }
 
 // What the lines of the run's log that are numbers mean, beside them.
-constexpr std::array<const char*, 10> LogNotes = {"", "", "", "", " z of A", " z of B", "",
-                                                  " A+A−B+B−", "", ""};
+constexpr std::array<const char*, 10> LogNotes = {"",        "", "",          "", " z of A",
+                                                  " z of B", "", " A+A−B+B−", "", ""};
 // Lines written by the time each phase is shown; the counts line only once the last behaviour
 // has been attributed.
 constexpr std::array<std::size_t, PhaseCount> LogLinesBy = {2, 3, 6, 8, 10, 10};

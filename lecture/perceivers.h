@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <vector>
 
 #include "base/result.h"
-#include <QString>
-
 #include "quillane/batch.h"
 
 // Many perceivers: a batch of runs of the standard design beside the one the lecture shows, so a
@@ -15,11 +14,11 @@ namespace quillane::lecture {
 inline constexpr std::uint64_t PerceiverCount = 1000;
 
 struct Perceivers {
-  std::uint64_t firstSeed = 0;  // run i has seed firstSeed + i
-  std::vector<double> zA{};     // by run
+  std::uint64_t firstSeed = 0;        // run i has seed firstSeed + i
+  std::vector<double> zA{};           // by run
   std::vector<int> undesirableToB{};  // undesirable behaviours recall gave B, by run
-  int undesirable = 0;              // undesirable behaviours presented (the same in every run)
-  int undesirableOfB = 0;           // of them, B's
+  int undesirable = 0;                // undesirable behaviours presented (the same in every run)
+  int undesirableOfB = 0;             // of them, B's
 
   std::size_t Count() const { return zA.size(); }
   // The share of runs in which A is judged more favourably than B (z of A above 0).

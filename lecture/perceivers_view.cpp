@@ -22,8 +22,7 @@ struct Histogram {
 };
 
 void Draw(QPainter& p, const Histogram& h) {
-  Text(p, QRectF(h.box.left(), h.box.top(), h.box.width(), 34), h.title, 26, true,
-       Qt::AlignCenter);
+  Text(p, QRectF(h.box.left(), h.box.top(), h.box.width(), 34), h.title, 26, true, Qt::AlignCenter);
   const double base = h.box.bottom() - 40, top = h.box.top() + 80;
   const double width = h.box.width() / static_cast<double>(h.counts.size());
   const int most = std::max(1, *std::ranges::max_element(h.counts));
@@ -56,8 +55,7 @@ Histogram ZChart(const RecordedRun& run, const Perceivers& many, QRectF box) {
   for (double z : many.zA)
     if (!std::isnan(z)) ++h.counts[At(ZBin(z))];
   h.marked = std::clamp((run.z[0] - ZLowest) / ZBinWidth, 0.0, double(ZBins));
-  for (int z = -2; z <= 3; ++z)
-    h.ticks.emplace_back((z - ZLowest) / ZBinWidth, QString::number(z));
+  for (int z = -2; z <= 3; ++z) h.ticks.emplace_back((z - ZLowest) / ZBinWidth, QString::number(z));
   return h;
 }
 

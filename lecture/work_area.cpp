@@ -164,8 +164,8 @@ void Verdict(QPainter& p, const RecordedRun& run) {
                                     : QStringLiteral("A and B are judged alike");
   Text(p, QRectF(475, 230, 300, 150), verdict, 28, true, Qt::AlignCenter, Navy);
   Text(p, QRectF(475, 390, 300, 120),
-       QStringLiteral("although both groups behaved well in the same proportion"), MinText,
-       false, Qt::AlignCenter);
+       QStringLiteral("although both groups behaved well in the same proportion"), MinText, false,
+       Qt::AlignCenter);
 }
 
 }  // namespace

@@ -47,10 +47,14 @@ TEST(WindowProgram, UsageErrorsExitTwoWithOneLineOnStderr) {
     const char* args;
     const char* named;  // what the line names
   };
-  const Case cases[] = {{"--bogus", "--bogus"},     {"--seed 5", "--seed"},
-                        {"extra", "extra"},         {"--screenshot", "--screenshot"},
-                        {"-platform", "-platform"}, {"--help --bogus", "--bogus"},
-                        {"--lecture --seed", "--seed"}, {"--lecture --seed -1", "--seed"},
+  const Case cases[] = {{"--bogus", "--bogus"},
+                        {"--seed 5", "--seed"},
+                        {"extra", "extra"},
+                        {"--screenshot", "--screenshot"},
+                        {"-platform", "-platform"},
+                        {"--help --bogus", "--bogus"},
+                        {"--lecture --seed", "--seed"},
+                        {"--lecture --seed -1", "--seed"},
                         {"--seed 5 --screenshot x.png", "--lecture"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
-#include <QPaintEngine>
 #include <QTextBrowser>
 #include <algorithm>
 #include <memory>
@@ -209,7 +209,6 @@ TEST_F(LectureView, AboutOpensAPlainLanguagePage) {
   page->close();
 }
 
-
 // --seed S shows the run of S and the batch of many perceivers from S on, the run on screen
 // its first; T shows the batch's typical run without drawing another batch, N draws both anew.
 TEST_F(LectureView, TypicalRunIsTheBatchsRunNearestItsMedian) {
@@ -306,8 +305,8 @@ TEST_F(LectureView, EveryTextOfEveryStepIsAtLeastTheSmallestSize) {
 // the screen's height, the whole row of controls fits its width, and the speed slider keeps
 // a width to drag.
 TEST_F(LectureView, TextsAreAFortiethOfTheScreenAndTheControlsFit) {
-  for (const QSize screen : {QSize(1920, 1080), QSize(1280, 720), QSize(1024, 768),
-                             QSize(1680, 1050)}) {
+  for (const QSize screen :
+       {QSize(1920, 1080), QSize(1280, 720), QSize(1024, 768), QSize(1680, 1050)}) {
     SCOPED_TRACE(screen.width());
     view->resize(screen);
     ASSERT_TRUE(WaitFor([&] { return view->size() == screen; }));
@@ -318,8 +317,8 @@ TEST_F(LectureView, TextsAreAFortiethOfTheScreenAndTheControlsFit) {
     EXPECT_LE(controls->minimumSizeHint().width(), screen.width());
     EXPECT_GE(view->SpeedSlider()->width(), 4 * controls->font().pixelSize());
     const LectureCanvas* canvas = view->Canvas();
-    const double scale = std::min(canvas->width() / double(CanvasWidth),
-                                  canvas->height() / double(CanvasHeight));
+    const double scale =
+        std::min(canvas->width() / double(CanvasWidth), canvas->height() / double(CanvasHeight));
     if (screen.width() * 9 == screen.height() * 16) {
       EXPECT_GE(MinText * scale, needed);
     }

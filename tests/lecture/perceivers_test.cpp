@@ -53,9 +53,8 @@ TEST(Perceivers, TypicalSeedIsNearestTheMedian) {
     std::uint64_t typical;  // index of the run
   };
   const Case cases[] = {
-      {{3, -1, 0.5}, 2},         {{0.5, 0.5, 0.5}, 0},  {{0, 1, 2, 10}, 1},
-      {{-2, 0.9, 1.1, 7}, 1},    {{5}, 0},              {{1, nan, 2, 3}, 2},
-      {{nan, 4, -4, 0.1}, 3},
+      {{3, -1, 0.5}, 2}, {{0.5, 0.5, 0.5}, 0}, {{0, 1, 2, 10}, 1},     {{-2, 0.9, 1.1, 7}, 1},
+      {{5}, 0},          {{1, nan, 2, 3}, 2},  {{nan, 4, -4, 0.1}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.zA));
@@ -69,8 +68,9 @@ TEST(Perceivers, TypicalSeedIsNearestTheMedian) {
 TEST(Perceivers, ZBinsCoverEveryValue) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::pair<double, int> cases[] = {
-      {-inf, 0},  {-10, 0},  {ZLowest, 0},         {ZLowest + ZBinWidth, 1}, {0, 10},
-      {0.24, 10}, {3.49, 23}, {ZLowest + ZBins * ZBinWidth, 23}, {1e300, 23}, {inf, 23},
+      {-inf, 0},   {-10, 0},   {ZLowest, 0}, {ZLowest + ZBinWidth, 1},
+      {0, 10},     {0.24, 10}, {3.49, 23},   {ZLowest + ZBins * ZBinWidth, 23},
+      {1e300, 23}, {inf, 23},
   };
   for (const auto& [z, bin] : cases) {
     SCOPED_TRACE(z);
