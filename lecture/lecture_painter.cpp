@@ -42,16 +42,17 @@ QString ZResultLine(int group, double z) {
   return QStringLiteral("z of %1 %2: %1 is judged %3").arg(name).arg(Number(z)).arg(judgement);
 }
 
-void PaintStep(QPainter& p, const RecordedRun& run, const Perceivers& many, const Step& step) {
+void PaintStep(QPainter& p, const RecordedRun& run, const Perceivers& many, const Step& step,
+               const ObservedData* group) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   p.fillRect(QRectF(0, 0, CanvasWidth, CanvasHeight), QColor(244, 245, 250));
   Header(p, step);
   if (step.phase == Phase::Perceivers) {
     Panel(p, WorkBox, QString());
-    PerceiversCharts(p, run, many);
+    PerceiversCharts(p, run, many, group);
     Panel(p, DetailBox, QStringLiteral("Many perceivers"));
-    PerceiversDetail(p, run, many);
+    PerceiversDetail(p, run, many, group);
   } else {
     WorkArea(p, run, step);
     DetailPanel(p, run, step);

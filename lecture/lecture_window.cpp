@@ -1,7 +1,9 @@
 #include "lecture/lecture_window.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -32,8 +34,9 @@ std::uint64_t ClockSeed() {
 }  // namespace
 
 LectureCanvas::LectureCanvas(const RecordedRun& run, const Perceivers& many,
-                             const LectureScript& script, QWidget* parent)
-    : QWidget(parent), run_(run), many_(many), script_(script) {
+                             const std::optional<ObservedData>& group, const LectureScript& script,
+                             QWidget* parent)
+    : QWidget(parent), run_(run), many_(many), group_(group), script_(script) {
   setMinimumSize(CanvasWidth / 4, CanvasHeight / 4);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -48,12 +51,12 @@ void LectureCanvas::paintEvent(QPaintEvent*) {
   const double scale = std::min(width() / double(CanvasWidth), height() / double(CanvasHeight));
   painter.translate((width() - scale * CanvasWidth) / 2, (height() - scale * CanvasHeight) / 2);
   painter.scale(scale, scale);
-  PaintStep(painter, run_, many_, script_.Current());
+  PaintStep(painter, run_, many_, script_.Current(), group_ ? &*group_ : nullptr);
 }
 
 LectureWindow::LectureWindow(std::optional<std::uint64_t> seed, QWidget* parent)
     : QWidget(parent, Qt::Window), script_(0) {
-  canvas_ = new LectureCanvas(run_, many_, script_, this);
+  canvas_ = new LectureCanvas(run_, many_, group_, script_, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -143,6 +146,7 @@ void LectureWindow::AddShortcuts() {
       {QKeySequence(Qt::Key_R), &LectureWindow::Replay},
       {QKeySequence(Qt::Key_N), &LectureWindow::NewSeed},
       {QKeySequence(Qt::Key_T), &LectureWindow::TypicalRun},
+      {QKeySequence(Qt::Key_C), &LectureWindow::ChooseClass},
       {QKeySequence(Qt::Key_F11), &LectureWindow::ToggleFullScreen},
   };
   for (const auto& [key, action] : keys) {
@@ -214,6 +218,28 @@ void LectureWindow::NewSeed() {
 
 void LectureWindow::TypicalRun() {
   Start(many_.TypicalSeed(), false);
+}
+
+Result<> LectureWindow::LoadClass(const std::string& path) {
+  Result<ObservedData> read = ReadFitData(path, run_.design);
+  if (!read) return PassOn(read);
+  group_ = std::move(*read);
+  // Straight to where the class is shown.
+  timer_.stop();
+  while (script_.Next()) {
+  }
+  Shown();
+  return {};
+}
+
+void LectureWindow::ChooseClass() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("The class's answers"), QString(),
+      QStringLiteral("Answers, a row per student (*.csv);;All files (*)"));
+  if (path.isEmpty()) return;
+  if (const Result<> loaded = LoadClass(path.toStdString()); !loaded)
+    QMessageBox::warning(this, QStringLiteral("The class's answers"),
+                         QString::fromStdString(loaded.error().message));
 }
 
 // Leaving full screen gives back the window as it was: maximised, or at its size and place.

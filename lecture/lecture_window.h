@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "lecture/lecture_script.h"
 #include "lecture/perceivers.h"
@@ -24,7 +25,8 @@ inline constexpr double MinTextShare = 0.025;
 // loses it.
 class LectureCanvas final : public QWidget {
  public:
-  LectureCanvas(const RecordedRun& run, const Perceivers& many, const LectureScript& script,
+  LectureCanvas(const RecordedRun& run, const Perceivers& many,
+                const std::optional<ObservedData>& group, const LectureScript& script,
                 QWidget* parent);
   QSize sizeHint() const override;
 
@@ -34,13 +36,14 @@ class LectureCanvas final : public QWidget {
  private:
   const RecordedRun& run_;
   const Perceivers& many_;
+  const std::optional<ObservedData>& group_;
   const LectureScript& script_;
 };
 
 // One run shown for a room: the phases step by step with Play/Pause, Next step and a speed
 // control, then many perceivers: the batch of runs from the run's seed on. Keys: Space plays or
 // pauses, Right steps, R replays the same seed, N draws a new seed, T shows the batch's typical
-// run, F11 switches full screen, Escape leaves it.
+// run, C loads a class that took part, F11 switches full screen, Escape leaves it.
 class LectureWindow final : public QWidget {
  public:
   // The run of that seed; without one, a seed from the clock.
@@ -49,6 +52,7 @@ class LectureWindow final : public QWidget {
 
   const RecordedRun& Run() const { return run_; }
   const Perceivers& Many() const { return many_; }
+  const std::optional<ObservedData>& Class() const { return group_; }
   const Step& Current() const { return script_.Current(); }
   bool Playing() const { return timer_.isActive(); }
   // The caption on screen, also the canvas's accessible description.
@@ -60,6 +64,11 @@ class LectureWindow final : public QWidget {
   void NewSeed();
   // The run of the batch whose z of A is nearest the batch's median; the batch stays.
   void TypicalRun();
+  // A class's rows in the fit's data format (docs/fitting.md), shown against many perceivers;
+  // a file that cannot be read leaves the class shown before.
+  Result<> LoadClass(const std::string& path);
+  // Asks for the class's file and loads it, saying why when it cannot.
+  void ChooseClass();
   void ToggleFullScreen();
   void ShowAbout();
   // Steps per second while playing, 1 to 20.
@@ -85,6 +94,7 @@ class LectureWindow final : public QWidget {
 
   RecordedRun run_;
   Perceivers many_;
+  std::optional<ObservedData> group_;
   LectureScript script_;
   // Where the window was before full screen, to come back to.
   QRect windowedGeometry_;

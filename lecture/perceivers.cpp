@@ -16,6 +16,7 @@ class Collect final : public BatchObserver {
   bool Run(const RunRecord& run, std::string_view) override {
     many_.zA.push_back(run.results.z[0]);
     many_.undesirableToB.push_back(run.results.counts[GroupB][Undesirable]);
+    many_.phi.push_back(Phi(run.results.counts));
     return true;
   }
 
@@ -36,6 +37,13 @@ double Perceivers::MeanShareToB() const {
   double sum = 0;
   for (int given : undesirableToB) sum += given;
   return sum / static_cast<double>(undesirableToB.size()) / undesirable;
+}
+
+double Perceivers::MeanPhi() const {
+  if (phi.empty()) return 0;
+  double sum = 0;
+  for (double value : phi) sum += value;
+  return sum / static_cast<double>(phi.size());
 }
 
 std::uint64_t Perceivers::TypicalSeed() const {
@@ -68,6 +76,7 @@ Result<Perceivers> RunPerceivers(std::uint64_t firstSeed, std::uint64_t runs) {
   many.firstSeed = firstSeed;
   many.zA.reserve(runs);
   many.undesirableToB.reserve(runs);
+  many.phi.reserve(runs);
   const ModelParameters& d = batch.parameters;
   many.undesirableOfB = PresentedCount(d, GroupB, Undesirable);
   many.undesirable = PresentedCount(d, GroupA, Undesirable) + many.undesirableOfB;
@@ -86,6 +95,26 @@ QString PerceiversSentence(const Perceivers& many) {
       .arg(english.toString(static_cast<qulonglong>(many.Count())))
       .arg(std::lround(100 * many.MeanShareToB()))
       .arg(std::lround(100.0 * many.undesirableOfB / std::max(1, many.undesirable)));
+}
+
+QString ClassSentence(const ObservedData& group, const Perceivers& many) {
+  const double toB = group.meanCounts[BUndesirableCell];
+  QString text = QStringLiteral(
+                     "Your class (%1): B was given %2 of the %3 undesirable behaviours "
+                     "on average (the model %4)")
+                     .arg(group.participants)
+                     .arg(toB, 0, 'f', 1)
+                     .arg(many.undesirable)
+                     .arg(many.MeanShareToB() * many.undesirable, 0, 'f', 1);
+  if (group.meanPhi)
+    text += QStringLiteral(", mean phi %1 (%2)")
+                .arg(*group.meanPhi, 0, 'f', 2)
+                .arg(many.MeanPhi(), 0, 'f', 2);
+  if (group.favoursA)
+    text += QStringLiteral(", A favoured by %1 % (%2 %)")
+                .arg(std::lround(100 * *group.favoursA))
+                .arg(std::lround(100 * many.ShareFavouringA()));
+  return text + QLatin1Char('.');
 }
 
 }  // namespace quillane::lecture

@@ -6,6 +6,7 @@
 
 #include "base/result.h"
 #include "quillane/batch.h"
+#include "quillane/fit.h"
 
 // Many perceivers: a batch of runs of the standard design beside the one the lecture shows, so a
 // room sees how the effect falls over many people and where the run on screen lies among them.
@@ -17,6 +18,7 @@ struct Perceivers {
   std::uint64_t firstSeed = 0;        // run i has seed firstSeed + i
   std::vector<double> zA{};           // by run
   std::vector<int> undesirableToB{};  // undesirable behaviours recall gave B, by run
+  std::vector<double> phi{};          // of the run's recalled group x valence table
   int undesirable = 0;                // undesirable behaviours presented (the same in every run)
   int undesirableOfB = 0;             // of them, B's
 
@@ -25,6 +27,7 @@ struct Perceivers {
   double ShareFavouringA() const;
   // The mean share of the undesirable behaviours recall gave B.
   double MeanShareToB() const;
+  double MeanPhi() const;
   // The seed of the run whose z of A lies nearest the batch's median; of those equally near,
   // the first.
   std::uint64_t TypicalSeed() const;
@@ -37,5 +40,10 @@ Result<Perceivers> RunPerceivers(std::uint64_t firstSeed, std::uint64_t runs = P
 // "In 84 % of 1,000 perceivers A is judged more favourably than B; ...": the batch in a
 // sentence.
 QString PerceiversSentence(const Perceivers& many);
+
+// A class that took part, its rows in the fit's data format: the class beside the model,
+// "Your class (24): B was given 7.5 of the 12 undesirable behaviours on average (the model 7.9),
+// mean phi 0.35 (0.41), A favoured by 70 % (84 %)."
+QString ClassSentence(const ObservedData& group, const Perceivers& many);
 
 }  // namespace quillane::lecture

@@ -77,7 +77,8 @@ int ZBin(double z) {
   return static_cast<int>(std::clamp(bin, 0.0, ZBins - 1.0));
 }
 
-void PerceiversCharts(QPainter& p, const RecordedRun& run, const Perceivers& many) {
+void PerceiversCharts(QPainter& p, const RecordedRun& run, const Perceivers& many,
+                      const ObservedData* group) {
   const double half = (WorkBox.width() - 60) / 2;
   const QRectF left(WorkBox.left() + 20, WorkBox.top() + 12, half, WorkBox.height() - 24);
   const QRectF right(left.right() + 20, left.top(), half, left.height());
@@ -92,13 +93,27 @@ void PerceiversCharts(QPainter& p, const RecordedRun& run, const Perceivers& man
   Text(p, QRectF(x - 208, right.top() + 110, 200, 30),
        QStringLiteral("B did %1").arg(many.undesirableOfB), MinText, true,
        Qt::AlignRight | Qt::AlignVCenter, Navy);
+  if (!group) return;
+  // The class's mean, where the model's perceivers lie.
+  const double mean = right.left() + width * (group->meanCounts[BUndesirableCell] + 0.5);
+  p.setPen(QPen(Wrong, 5, Qt::DotLine));
+  p.drawLine(QPointF(mean, right.top() + 150), QPointF(mean, right.bottom() - 40));
+  Text(p, QRectF(mean + 8, right.top() + 150, 200, 30), QStringLiteral("your class"), MinText, true,
+       Qt::AlignLeft | Qt::AlignVCenter, Wrong);
 }
 
-void PerceiversDetail(QPainter& p, const RecordedRun& run, const Perceivers& many) {
+void PerceiversDetail(QPainter& p, const RecordedRun& run, const Perceivers& many,
+                      const ObservedData* group) {
   const double x = DetailBox.left() + 20, y = DetailBox.top() + 44;
   Text(p, QRectF(x, y, DetailBox.width() - 40, 150), PerceiversSentence(many), 26, true,
        Qt::AlignLeft | Qt::AlignTop, Navy);
-  Text(p, QRectF(x, y + 160, DetailBox.width() - 40, 80),
+  const QRectF below(x, y + 136, DetailBox.width() - 40, 110);
+  if (group) {
+    Text(p, below, ClassSentence(*group, many), MinText, false, Qt::AlignLeft | Qt::AlignTop,
+         Wrong.darker(130));
+    return;
+  }
+  Text(p, below,
        QStringLiteral("This run (seed %1): z of A %2, B given %3 of %4 undesirable behaviours.")
            .arg(run.seed)
            .arg(Number(run.z[0]))

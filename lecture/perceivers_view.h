@@ -9,10 +9,12 @@
 // recall gave B over the batch, the run on screen marked on each, and the batch in a sentence.
 namespace quillane::lecture {
 
-// In the work area.
-void PerceiversCharts(QPainter& p, const RecordedRun& run, const Perceivers& many);
+// In the work area; a class that took part marked beside the run.
+void PerceiversCharts(QPainter& p, const RecordedRun& run, const Perceivers& many,
+                      const ObservedData* group);
 // In the panel under it.
-void PerceiversDetail(QPainter& p, const RecordedRun& run, const Perceivers& many);
+void PerceiversDetail(QPainter& p, const RecordedRun& run, const Perceivers& many,
+                      const ObservedData* group);
 
 // Bin of z in the chart of z of A: ZBins bins of ZBinWidth from ZLowest; values beyond either
 // end fall into the end bins.

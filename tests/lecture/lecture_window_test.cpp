@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -346,6 +348,50 @@ TEST(AboutPage, FitsTheScreen) {
     SCOPED_TRACE(screen.height());
     EXPECT_EQ(AboutPageSize(screen), page);
   }
+}
+
+// A class's answers in the fit's data format are shown against many perceivers: its mean marked
+// on the chart of what recall gave B, and a sentence beside the model's; a file that cannot be
+// read is refused with the fit's reason and leaves the class shown before.
+TEST_F(LectureView, ShowsAClassAgainstManyPerceivers) {
+  namespace fs = std::filesystem;
+  const fs::path good = fs::temp_directory_path() / "quillane_lecture_class.csv";
+  const fs::path bad = fs::temp_directory_path() / "quillane_lecture_class_bad.csv";
+  std::ofstream(good) << "a_desirable,a_undesirable,b_desirable,b_undesirable,favours_a\n"
+                         "18,4,9,8,1\n20,2,7,10,1\n16,6,11,6,0\n18,4,9,8,\n";
+  std::ofstream(bad) << "a_desirable,a_undesirable,b_desirable,b_undesirable\n18,4,9,9\n";
+  const Result<> loaded = view->LoadClass(good.string());
+  ASSERT_TRUE(loaded) << loaded.error().message;
+  ASSERT_TRUE(view->Class());
+  EXPECT_EQ(view->Class()->participants, 4u);
+  EXPECT_EQ(view->Current().phase, Phase::Perceivers);
+  const QString sentence = ClassSentence(*view->Class(), view->Many());
+  EXPECT_TRUE(sentence.startsWith(
+      QStringLiteral("Your class (4): B was given 8.0 of the 12 undesirable behaviours")))
+      << sentence.toStdString();
+  EXPECT_TRUE(sentence.contains(QStringLiteral("A favoured by 67 % ("))) << sentence.toStdString();
+  EXPECT_TRUE(sentence.contains(QStringLiteral("mean phi "))) << sentence.toStdString();
+
+  Recorder canvas;
+  {
+    QPainter painter(&canvas);
+    PaintStep(painter, view->Run(), view->Many(), view->Current(), &*view->Class());
+  }
+  QString painted;
+  for (const auto& [text, pixels] : canvas.engine.texts) painted += text + QLatin1Char(' ');
+  EXPECT_TRUE(painted.contains(QStringLiteral("your class"))) << painted.toStdString();
+  EXPECT_TRUE(painted.contains(QStringLiteral("Your"))) << painted.toStdString();
+
+  for (const fs::path& wrong : {bad, fs::temp_directory_path() / "quillane_no_such_class.csv"}) {
+    SCOPED_TRACE(wrong.string());
+    const Result<> refused = view->LoadClass(wrong.string());
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find(wrong.filename().string()), std::string::npos)
+        << refused.error().message;
+    EXPECT_EQ(view->Class()->participants, 4u);
+  }
+  fs::remove(good);
+  fs::remove(bad);
 }
 
 }  // namespace
