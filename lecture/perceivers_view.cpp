@@ -98,8 +98,10 @@ void PerceiversCharts(QPainter& p, const RecordedRun& run, const Perceivers& man
   const double mean = right.left() + width * (group->meanCounts[BUndesirableCell] + 0.5);
   p.setPen(QPen(Wrong, 5, Qt::DotLine));
   p.drawLine(QPointF(mean, right.top() + 150), QPointF(mean, right.bottom() - 40));
-  Text(p, QRectF(mean + 8, right.top() + 150, 200, 30), QStringLiteral("your class"), MinText, true,
-       Qt::AlignLeft | Qt::AlignVCenter, Wrong);
+  const QRectF label(mean + 8, right.top() + 150, 170, 30);
+  p.fillRect(label, QColor(255, 255, 255, 220));
+  Text(p, label, QStringLiteral("your class"), MinText, true, Qt::AlignLeft | Qt::AlignVCenter,
+       Wrong);
 }
 
 void PerceiversDetail(QPainter& p, const RecordedRun& run, const Perceivers& many,
