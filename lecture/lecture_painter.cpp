@@ -57,6 +57,10 @@ void PaintStep(QPainter& p, const RecordedRun& run, const Perceivers& many, cons
     WorkArea(p, run, step);
     DetailPanel(p, run, step);
   }
+  // The seed, up to 20 digits, where the panel's title leaves room.
+  Text(p, QRectF(DetailBox.left() + 240, DetailBox.top() + 4, DetailBox.width() - 252, 34),
+       QStringLiteral("seed %1").arg(run.seed), MinText, true, Qt::AlignRight | Qt::AlignVCenter,
+       Navy);
   EvaluationChart(p, run, step);
   RecallChart(p, run, step);
   Legend(p);

@@ -72,7 +72,7 @@ void Legend(QPainter& p) {
 }
 
 void LogPanel(QPainter& p, const RecordedRun& run, const Step& step) {
-  Panel(p, LogBox, QStringLiteral("Log of seed %1").arg(run.seed));
+  Panel(p, LogBox, QStringLiteral("The log"));
   QFont mono(QStringLiteral("DejaVu Sans Mono"));
   mono.setPixelSize(MinText);
   std::size_t written = LogLinesBy[At(static_cast<int>(step.phase))];
