@@ -111,18 +111,83 @@ Result<> CheckBatchRequest(const Request& r, Spelling spelling) {
   return Marked(ValidatePoints(SweepPoints(r.parameters, r.sweeps)), "set");
 }
 
-Result<> CheckFitRequest(const Request& r, Spelling spelling) {
-  const Checker name{spelling};
-  if (!r.data && !r.observed) return About("data", "fit needs a data file or " + name("observed"));
+namespace {
+
+// The data of a fit or a comparison: a file, or means of some participants.
+Result<> CheckData(const Request& r, const Checker& name, const std::string& command) {
+  if (!r.data && !r.observed)
+    return About("data", command + " needs a data file or " + name("observed"));
   if (r.data && r.observed)
-    return About("data", "fit takes a data file or " + name("observed") + ", not both");
+    return About("data", command + " takes a data file or " + name("observed") + ", not both");
   if (r.observed && !r.participants)
     return About("participants", name("observed") + " needs " + name("participants") + " N");
   if (!r.observed && r.participants)
     return About("participants", name("participants") + " goes with " + name("observed") +
                                      "; a data file counts its rows");
+  return {};
+}
+
+// The request as a fit of one compared account: its design, set and free parameters.
+Request AccountRequest(const Request& r, const ComparedFields& account) {
+  Request one = r;
+  one.compare = false;
+  one.compared.clear();
+  one.parameters = account.parameters;
+  one.set.insert(one.set.end(), account.set.begin(), account.set.end());
+  one.free = account.free;
+  return one;
+}
+
+// Each account named once, with free parameters of its own, and what holds for a fit of it.
+Result<> CheckCompared(const Request& r, const Checker& name, const std::string& command) {
+  if (!r.free.empty())
+    return About("free", name("free") + " belongs to an " + name("account") +
+                             ": give it after the account's name");
+  if (r.compared.size() < 2)
+    return About("account", command + " needs two " + name("account") + " NAME or more");
+  for (std::size_t m = 0; m < r.compared.size(); ++m) {
+    const ComparedFields& account = r.compared[m];
+    const std::string accountName(InfoOf(account.parameters.account).name);
+    for (std::size_t k = 0; k < m; ++k)
+      if (r.compared[k].parameters.account == account.parameters.account)
+        return About("account", "the " + accountName + " account is compared twice");
+    if (account.free.empty())
+      return About("free", name("account") + " " + accountName + " needs at least one " +
+                               name("free") + " parameter");
+    for (const ParameterInfo* p : account.set)
+      if (std::ranges::find(fit::CountColumns, p->name) != fit::CountColumns.end())
+        return About("set", "the presented counts are the data's design: set " +
+                                std::string(p->name) + " before the first " + name("account"));
+    if (Result<> fitting = CheckFitting(AccountRequest(r, account), name); !fitting) return fitting;
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<> CheckFitRequest(const Request& r, Spelling spelling) {
+  const Checker name{spelling};
+  if (Result<> data = CheckData(r, name, "fit"); !data) return data;
   if (r.free.empty()) return About("free", "fit needs at least one " + name("free") + " parameter");
   return CheckFitting(r, name);
+}
+
+Result<> CheckCompareRequest(const Request& r, Spelling spelling) {
+  const Checker name{spelling};
+  if (Result<> data = CheckData(r, name, "compare"); !data) return data;
+  return CheckCompared(r, name, "compare");
+}
+
+Result<> CheckCompareRecoveryRequest(const Request& r, Spelling spelling) {
+  const Checker name{spelling};
+  if (!r.participants) return About("participants", "recover needs " + name("participants") + " N");
+  if (!r.repeats) return About("repeats", "recover needs " + name("repeats") + " R");
+  if (!r.truth.empty())
+    return About("truth", "recover " + name("compare") +
+                              " draws each data set's parameters from its account's prior; "
+                              "it takes no " +
+                              name("truth"));
+  return CheckCompared(r, name, "recover " + name("compare"));
 }
 
 Result<> CheckRecoveryRequest(const Request& r, Spelling spelling) {
@@ -167,6 +232,39 @@ FitRequest FitRequestOf(const Request& r, ObservedData data, std::uint64_t seed)
   request.design = r.parameters;
   request.free = r.free;
   request.data = std::move(data);
+  request.seed = seed;
+  request.threads = r.threads.value_or(0);
+  request.particles = r.particles.value_or(fit::DefaultParticles);
+  request.maxSimulations = r.maxSimulations.value_or(fit::DefaultMaxSimulations);
+  return request;
+}
+
+namespace {
+
+std::vector<ComparedAccount> ComparedAccounts(const Request& r) {
+  std::vector<ComparedAccount> accounts;
+  for (const ComparedFields& a : r.compared) accounts.push_back({a.parameters, a.free});
+  return accounts;
+}
+
+}  // namespace
+
+CompareRequest CompareRequestOf(const Request& r, ObservedData data, std::uint64_t seed) {
+  CompareRequest request;
+  request.accounts = ComparedAccounts(r);
+  request.data = std::move(data);
+  request.seed = seed;
+  request.threads = r.threads.value_or(0);
+  request.particles = r.particles.value_or(fit::DefaultParticles);
+  request.maxSimulations = r.maxSimulations.value_or(fit::DefaultMaxSimulations);
+  return request;
+}
+
+CompareRecoveryRequest CompareRecoveryRequestOf(const Request& r, std::uint64_t seed) {
+  CompareRecoveryRequest request;
+  request.accounts = ComparedAccounts(r);
+  request.participants = r.participants.value_or(0);
+  request.repeats = r.repeats.value_or(0);
   request.seed = seed;
   request.threads = r.threads.value_or(0);
   request.particles = r.particles.value_or(fit::DefaultParticles);

@@ -51,7 +51,23 @@ Result<> FileName(const Field& f, std::string_view text, std::optional<std::stri
   return {};
 }
 
+// Where `set` and `free` go: the last account of a comparison, else the request's design.
+struct Target {
+  ModelParameters& parameters;
+  std::vector<const ParameterInfo*>& set;
+  std::vector<FreeParameter>& free;
+};
+
+Target TargetOf(Request& r) {
+  if (r.compare && !r.compared.empty()) {
+    ComparedFields& last = r.compared.back();
+    return {last.parameters, last.set, last.free};
+  }
+  return {r.parameters, r.set, r.free};
+}
+
 Result<> Set(const Field& f, std::string_view text, Request& r) {
+  const Target target = TargetOf(r);
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)
     return UsageError((f.Shown().empty() ? "a parameter" : f.Shown()) + " takes NAME=VALUE, not '" +
@@ -59,10 +75,11 @@ Result<> Set(const Field& f, std::string_view text, Request& r) {
   const std::string_view name = text.substr(0, equals);
   const ParameterInfo* p = FindParameter(name);
   if (!p) return UsageError(f.Prefixed("unknown parameter '" + ShownText(name) + "'"));
-  if (std::ranges::find(r.set, p) != r.set.end())
+  if (std::ranges::find(target.set, p) != target.set.end())
     return UsageError(std::string(name) + " is set twice");
-  if (Result<> set = SetParameter(r.parameters, name, text.substr(equals + 1)); !set) return set;
-  r.set.push_back(p);
+  if (Result<> set = SetParameter(target.parameters, name, text.substr(equals + 1)); !set)
+    return set;
+  target.set.push_back(p);
   return {};
 }
 
@@ -112,13 +129,14 @@ Result<> EachItem(std::string_view text, Read read) {
 
 // NAME[=LO:HI], several at once when separated by commas.
 Result<> Free(const Field& f, std::string_view text, Request& r) {
+  std::vector<FreeParameter>& target = TargetOf(r).free;
   return EachItem(text, [&](std::string_view item) -> Result<> {
     Result<FreeParameter> free = fit::ParseFreeParameter(item, f.Shown());
     if (!free) return std::unexpected(std::move(free.error()));
-    for (const FreeParameter& known : r.free)
+    for (const FreeParameter& known : target)
       if (known.parameter == free->parameter)
         return UsageError(std::string(known.parameter->name) + " is free twice");
-    r.free.push_back(*free);
+    target.push_back(*free);
     return {};
   });
 }
@@ -155,7 +173,8 @@ Result<> PlotSlice(const Field& f, std::string_view text, Request& r) {
   return {};
 }
 
-// The account that runs the design; what its parameters may be is checked with the other fields.
+// The account that runs the design, or (in a comparison) the start of the next account's fields;
+// what its parameters may be is checked with the other fields.
 Result<> Account(const Field& f, std::string_view text, Request& r) {
   const AccountInfo* account = FindAccount(text);
   if (!account) {
@@ -164,6 +183,12 @@ Result<> Account(const Field& f, std::string_view text, Request& r) {
       names += (names.empty() ? "" : ", ") + std::string(known.name);
     return UsageError(f.Shown() + ": unknown account '" + ShownText(text) +
                       "' (the accounts: " + names + ")");
+  }
+  if (r.compare) {
+    ComparedFields next{r.parameters, {}, {}};
+    next.parameters.account = account->id;
+    r.compared.push_back(std::move(next));
+    return {};
   }
   r.parameters.account = account->id;
   return {};

@@ -72,4 +72,36 @@ int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
   return ExitOf(files.Finish(RecoveryText(request, *result)));
 }
 
+int RunCompareCommand(const FitOptions& options, std::uint64_t seed) {
+  JobSetup setup = CommandSetup(options);
+  if (options.data) setup.inputs.push_back({"the comparison's data", *options.data});
+  const std::atomic<bool>& stop = CatchInterrupts();
+  const Result<std::unique_ptr<CompareJob>> job = CompareJob::Open(options, seed, std::move(setup));
+  if (!job) return ExitWith(job.error());
+  const CompareRequest& request = (*job)->Compared();
+  ProgressObserver progress(options.quiet, request.maxSimulations, request.data.participants);
+  const Result<> ran =
+      (*job)->Run([&](std::uint64_t simulations) { progress.Progress(simulations); }, stop);
+  progress.Clear();
+  if (!ran) return ExitWith(ran.error());
+  return ExitOf((*job)->Finish());
+}
+
+int RunCompareRecoverCommand(const FitOptions& options, std::uint64_t seed) {
+  const CompareRecoveryRequest request = CompareRecoveryRequestOf(options, seed);
+  const std::atomic<bool>& stop = CatchInterrupts();
+  JobFiles files;
+  files.OpenStdout();
+  if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
+  ProgressObserver progress(options.quiet, request.maxSimulations, request.participants,
+                            static_cast<std::uint64_t>(request.repeats) * request.accounts.size());
+  const Result<CompareRecoveryResult> result = RunCompareRecovery(request, progress, stop);
+  progress.Clear();
+  if (!result) {
+    if (result.error().kind == ErrorKind::Interrupted) return ExitInterrupted();
+    return ExitWith(result.error());
+  }
+  return ExitOf(files.Finish(CompareRecoveryText(request, *result)));
+}
+
 }  // namespace quillane
