@@ -36,4 +36,35 @@ FitOutcome RunFitCall(const FitCall& call) {
   return {job.Fit().seed, job.Summary(), job.PosteriorCsv()};
 }
 
+CompareOutcome RunCompareCall(const FitCall& call) {
+  const Request& asked = call.request;
+  if (Result<> checked = CheckCompareRequest(asked, Spelling::Keyword); !checked)
+    Raise(checked.error());
+  JobSetup setup = PythonSetup(call.experiment, call.experimentPath);
+  if (asked.data) setup.inputs.push_back({"the comparison's data", *asked.data});
+  Result<std::unique_ptr<CompareJob>> opened =
+      CompareJob::Open(asked, asked.seed.value_or(0), std::move(setup));
+  if (!opened) Raise(opened.error());
+  CompareJob& job = **opened;
+  std::atomic<bool> stop = false;
+  PythonPoll poll(call.progress, job.Compared().maxSimulations, stop);
+  std::optional<Result<>> ran;
+  {
+    py::gil_scoped_release released;
+    ran.emplace(job.Run([&](std::uint64_t simulations) { poll.Tell(simulations); }, stop));
+  }
+  if (poll.Raised()) throw std::move(*poll.Raised());
+  if (!*ran) Raise(ran->error());
+  poll.Finish();
+  if (poll.Raised()) throw std::move(*poll.Raised());
+  if (Result<> finished = job.Finish(); !finished) Raise(finished.error());
+  CompareOutcome outcome{job.Compared().seed, job.Summary(), job.PosteriorCsv(), {}, {}, {}};
+  for (std::size_t m = 0; m < job.Compared().accounts.size(); ++m) {
+    outcome.accounts.emplace_back(InfoOf(job.Compared().accounts[m].design.account).name);
+    outcome.probabilities.push_back(job.Outcome().accounts[m].probability);
+    outcome.errors.push_back(job.Outcome().accounts[m].error);
+  }
+  return outcome;
+}
+
 }  // namespace quillane::python
