@@ -74,6 +74,31 @@ TEST(Compare, TheAccountThatMadeTheDataIsTheMostProbable) {
   }
 }
 
+// The weights hold the priors' volumes and the moves' normalising constants: two copies of one
+// model share the probability, and a copy with half the prior's range where the data lie gets
+// about twice the other's (2/3), as Bayes' rule says.
+TEST(Compare, CopiesOfOneModelShareTheProbabilityByTheirPriors) {
+  struct Case {
+    const char* copyPrior;
+    double low, high;  // the copy's probability
+  };
+  quillane::ModelParameters truth;
+  truth.loss = 0.3;
+  for (const Case c : {Case{"loss=0:1", 0.4, 0.6}, Case{"loss=0:0.5", 0.57, 0.77}}) {
+    CompareRequest request;
+    quillane::ComparedAccount copy = Account(quillane::AccountId::Distinctive, c.copyPrior);
+    copy.design.distinctiveness = 0;  // the exemplar memory to the bit
+    request.accounts = {Account(quillane::AccountId::Exemplar, "loss=0:1"), copy};
+    request.data = quillane::fit::SimulatedData(truth, 50, 9);
+    request.seed = 1;
+    request.particles = 200;
+    request.maxSimulations = 2000;
+    const double p = Compare(request).accounts[1].probability;
+    EXPECT_GT(p, c.low) << c.copyPrior;
+    EXPECT_LT(p, c.high) << c.copyPrior;
+  }
+}
+
 // One and two threads: the same summary and posterior to the last byte.
 TEST(Compare, OneAndTwoThreadsGiveTheSameBytes) {
   quillane::ModelParameters truth;
