@@ -178,9 +178,26 @@ Result<> CheckCompareRequest(const Request& r, Spelling spelling) {
   return CheckCompared(r, name, "compare");
 }
 
+// recover --compare sweeps the design: the presented counts and the participants.
+Result<> CheckDesignSweeps(const Request& r, const Checker& name) {
+  for (const Sweep& s : SweptColumns(r.sweeps))
+    if (std::ranges::find(fit::CountColumns, s.parameter->name) == fit::CountColumns.end())
+      return About("sweep", "recover " + name("compare") +
+                                " sweeps the design: the four counts and participants, not " +
+                                std::string(s.parameter->name));
+  if (Result<> swept = CheckSweptAndSet(r); !swept) return swept;
+  if (PointCount(r.sweeps) * std::max<std::size_t>(r.sweptParticipants.size(), 1) > MaxSweepPoints)
+    return About("sweep", "at most " + std::to_string(MaxSweepPoints) + " points can be swept");
+  return Marked(ValidatePoints(SweepPoints(r.parameters, r.sweeps)), "sweep");
+}
+
 Result<> CheckCompareRecoveryRequest(const Request& r, Spelling spelling) {
   const Checker name{spelling};
-  if (!r.participants) return About("participants", "recover needs " + name("participants") + " N");
+  if (r.participants && !r.sweptParticipants.empty())
+    return About("participants", name("participants") + " is both given and swept");
+  if (!r.participants && r.sweptParticipants.empty())
+    return About("participants", "recover needs " + name("participants") + " N");
+  if (Result<> swept = CheckDesignSweeps(r, name); !swept) return swept;
   if (!r.repeats) return About("repeats", "recover needs " + name("repeats") + " R");
   if (!r.truth.empty())
     return About("truth", "recover " + name("compare") +
@@ -192,6 +209,7 @@ Result<> CheckCompareRecoveryRequest(const Request& r, Spelling spelling) {
 
 Result<> CheckRecoveryRequest(const Request& r, Spelling spelling) {
   const Checker name{spelling};
+  if (!r.sweeps.empty()) return About("sweep", name("sweep") + " goes with " + name("compare"));
   if (r.free.empty())
     return About("free", "recover needs at least one " + name("free") + " parameter");
   if (!r.participants) return About("participants", "recover needs " + name("participants") + " N");
@@ -260,16 +278,31 @@ CompareRequest CompareRequestOf(const Request& r, ObservedData data, std::uint64
   return request;
 }
 
-CompareRecoveryRequest CompareRecoveryRequestOf(const Request& r, std::uint64_t seed) {
-  CompareRecoveryRequest request;
-  request.accounts = ComparedAccounts(r);
-  request.participants = r.participants.value_or(0);
-  request.repeats = r.repeats.value_or(0);
-  request.seed = seed;
-  request.threads = r.threads.value_or(0);
-  request.particles = r.particles.value_or(fit::DefaultParticles);
-  request.maxSimulations = r.maxSimulations.value_or(fit::DefaultMaxSimulations);
-  return request;
+std::vector<CompareRecoveryRequest> CompareRecoveryRequestsOf(const Request& r,
+                                                              std::uint64_t seed) {
+  std::vector<std::uint64_t> participants = r.sweptParticipants;
+  if (participants.empty()) participants.push_back(r.participants.value_or(0));
+  std::vector<CompareRecoveryRequest> requests;
+  for (const ModelParameters& point : SweepPoints(r.parameters, r.sweeps)) {
+    for (const std::uint64_t n : participants) {
+      CompareRecoveryRequest request;
+      request.accounts = ComparedAccounts(r);
+      for (ComparedAccount& a : request.accounts) {
+        a.design.a_desirable = point.a_desirable;
+        a.design.a_undesirable = point.a_undesirable;
+        a.design.b_desirable = point.b_desirable;
+        a.design.b_undesirable = point.b_undesirable;
+      }
+      request.participants = n;
+      request.repeats = r.repeats.value_or(0);
+      request.seed = seed;
+      request.threads = r.threads.value_or(0);
+      request.particles = r.particles.value_or(fit::DefaultParticles);
+      request.maxSimulations = r.maxSimulations.value_or(fit::DefaultMaxSimulations);
+      requests.push_back(std::move(request));
+    }
+  }
+  return requests;
 }
 
 RecoveryRequest RecoveryRequestOf(const Request& r, std::uint64_t seed) {

@@ -90,7 +90,32 @@ Result<> NotSweptYet(const std::vector<Sweep>& sweeps, const ParameterInfo* para
   return {};
 }
 
+// The items of a list separated by commas, each read by `read`.
+template <class Read>
+Result<> EachItem(std::string_view text, Read read) {
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    if (Result<> item = read(text.substr(start, comma - start)); !item) return item;
+    start = comma + 1;
+  }
+  return {};
+}
+
+// participants=N1,N2,...: the data sets' sizes of recover --compare.
+Result<> SweptParticipants(const Field& f, std::string_view text, Request& r) {
+  if (!r.sweptParticipants.empty()) return UsageError("participants is swept twice");
+  return EachItem(text.substr(text.find('=') + 1), [&](std::string_view item) -> Result<> {
+    const auto n = ParseUnsigned(item);
+    if (!n || *n < 1 || *n > MaxParticipants)
+      return UsageError(f.Shown() + " participants takes whole numbers from 1 to " +
+                        std::to_string(MaxParticipants) + ", not '" + ShownText(item) + "'");
+    r.sweptParticipants.push_back(*n);
+    return {};
+  });
+}
+
 Result<> SweepField(const Field& f, std::string_view text, Request& r) {
+  if (r.compare && text.starts_with("participants=")) return SweptParticipants(f, text, r);
   Result<Sweep> sweep = ParseSweep(text, f.Shown());
   if (!sweep) return std::unexpected(std::move(sweep.error()));
   if (r.sweeps.size() == MaxSweeps)
@@ -113,17 +138,6 @@ Result<> Link(const Field& f, std::string_view text, Request& r) {
 Result<> ShardField(const Field& f, std::string_view text, Request& r) {
   r.shard = ParseShard(text);
   if (!r.shard) return UsageError(f.Shown() + " takes K/M, whole numbers with 0 <= K < M");
-  return {};
-}
-
-// The items of a list separated by commas, each read by `read`.
-template <class Read>
-Result<> EachItem(std::string_view text, Read read) {
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t comma = std::min(text.find(',', start), text.size());
-    if (Result<> item = read(text.substr(start, comma - start)); !item) return item;
-    start = comma + 1;
-  }
   return {};
 }
 

@@ -87,21 +87,31 @@ int RunCompareCommand(const FitOptions& options, std::uint64_t seed) {
   return ExitOf((*job)->Finish());
 }
 
+// One table per point of the design swept, printed together once all are done.
 int RunCompareRecoverCommand(const FitOptions& options, std::uint64_t seed) {
-  const CompareRecoveryRequest request = CompareRecoveryRequestOf(options, seed);
+  const std::vector<CompareRecoveryRequest> requests = CompareRecoveryRequestsOf(options, seed);
   const std::atomic<bool>& stop = CatchInterrupts();
   JobFiles files;
   files.OpenStdout();
   if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
-  ProgressObserver progress(options.quiet, request.maxSimulations, request.participants,
-                            static_cast<std::uint64_t>(request.repeats) * request.accounts.size());
-  const Result<CompareRecoveryResult> result = RunCompareRecovery(request, progress, stop);
-  progress.Clear();
-  if (!result) {
-    if (result.error().kind == ErrorKind::Interrupted) return ExitInterrupted();
-    return ExitWith(result.error());
+  std::uint64_t participants = 0;
+  for (const CompareRecoveryRequest& r : requests) participants += r.participants;
+  const CompareRecoveryRequest& first = requests.front();
+  ProgressObserver progress(options.quiet, first.maxSimulations, participants,
+                            static_cast<std::uint64_t>(first.repeats) * first.accounts.size());
+  std::string tables;
+  for (const CompareRecoveryRequest& request : requests) {
+    const Result<CompareRecoveryResult> result = RunCompareRecovery(request, progress, stop);
+    if (!result) {
+      progress.Clear();
+      if (result.error().kind == ErrorKind::Interrupted) return ExitInterrupted();
+      return ExitWith(result.error());
+    }
+    if (!tables.empty()) tables += '\n';
+    tables += CompareRecoveryText(request, *result);
   }
-  return ExitOf(files.Finish(CompareRecoveryText(request, *result)));
+  progress.Clear();
+  return ExitOf(files.Finish(tables));
 }
 
 }  // namespace quillane

@@ -90,7 +90,7 @@ std::vector<OptionSpec> MakeTable() {
        "run the batch's N seeds at every value; up to " + std::to_string(MaxSweeps) +
            " sweeps make a\ngrid of at most " + std::to_string(MaxSweepPoints) +
            " points; prints a table of the points",
-       InSim, true, true, ReadRequestOption},
+       InSim | InRecover, true, true, ReadRequestOption},
       {"--link", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
        "vary NAME with the --sweep before it, value i with value i, as\n"
        "one dimension of the grid; it needs as many values",
@@ -150,7 +150,9 @@ std::vector<OptionSpec> MakeTable() {
       {"--compare", "", "",
        "recover: compare the accounts given by --account NAME --free ...\n"
        "on --repeats data sets simulated from each, its parameters drawn\n"
-       "from its prior, and print how often each account is chosen",
+       "from its prior, and print how often each account is chosen; with\n"
+       "--sweep over the four counts and participants=N1,N2,..., one\n"
+       "table per point of the design",
        InRecover, false, false, nullptr, &CommandLine::compare},
       {"--lecture", "", "",
        "show one run step by step for teaching, scaled to the window\n"

@@ -70,11 +70,13 @@ std::string CompareRecoveryTable(const CompareRecoveryRequest& request,
                                  const CompareRecoveryResult& result) {
   const std::size_t accounts = request.accounts.size();
   char line[512];
+  const ModelParameters& design = request.accounts.front().design;
   std::snprintf(line, sizeof line,
-                "account recovery: %d data sets of %s from each account, seed %llu, %d "
-                "particles\n",
+                "account recovery: %d data sets of %s from each account, presented counts "
+                "%d/%d/%d/%d, seed %llu, %d particles\n",
                 request.repeats,
                 Counted(request.participants, "participant", "participants").c_str(),
+                design.a_desirable, design.a_undesirable, design.b_desirable, design.b_undesirable,
                 static_cast<unsigned long long>(request.seed), request.particles);
   std::string text = line;
   text += "rows: the account that made the data; columns: how often each was the most probable\n";

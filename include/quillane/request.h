@@ -80,6 +80,9 @@ struct Request {
   // account's (the data's presented counts, say).
   bool compare = false;
   std::vector<ComparedFields> compared;
+  // recover --compare: the numbers of participants swept (`sweep` "participants=40,200"), beside
+  // the sweeps of the presented counts.
+  std::vector<std::uint64_t> sweptParticipants;
 };
 
 // Reads one field's text into the request ("runs", "10000"; "set", "loss=0.5"; "sweep",
@@ -112,6 +115,9 @@ Result<ObservedData> FitDataOf(const Request& request, Spelling spelling);
 FitRequest FitRequestOf(const Request& request, ObservedData data, std::uint64_t seed);
 RecoveryRequest RecoveryRequestOf(const Request& request, std::uint64_t seed);
 CompareRequest CompareRequestOf(const Request& request, ObservedData data, std::uint64_t seed);
-CompareRecoveryRequest CompareRecoveryRequestOf(const Request& request, std::uint64_t seed);
+// One recovery per point of the design swept (the counts by the participants; the one design and
+// participants when nothing is swept).
+std::vector<CompareRecoveryRequest> CompareRecoveryRequestsOf(const Request& request,
+                                                              std::uint64_t seed);
 
 }  // namespace quillane

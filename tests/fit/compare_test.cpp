@@ -184,6 +184,10 @@ TEST_F(CompareCli, UsageErrorsExitTwoWithOneLineAndBadDataExitsOne) {
       "compare " + data + " " + data + two,
       "recover --compare --participants 10" + two,
       "recover --compare --repeats 2 --participants 10 --truth loss=0.2" + two,
+      "recover --compare --repeats 2 --participants 10 --sweep loss=0.1,0.2" + two,
+      "recover --compare --repeats 2 --participants 10 --sweep participants=10,20" + two,
+      "recover --compare --repeats 2 --sweep participants=0,20" + two,
+      "recover --repeats 2 --participants 10 --free loss --sweep b_undesirable=2,4",
   };
   for (const std::string& args : cases) {
     const ProgramResult r = Sim(args);
@@ -198,12 +202,13 @@ TEST_F(CompareCli, UsageErrorsExitTwoWithOneLineAndBadDataExitsOne) {
   EXPECT_NE(bad.err.find("line 2, column b_desirable"), std::string::npos) << bad.err;
 }
 
-// recover --compare: one row per account that made the data, its shares of choices summing to 1.
-TEST_F(CompareCli, RecoverCompareTabulatesTheChoices) {
+// recover --compare over a swept design: a table per point, naming its counts, with one row per
+// account that made the data, its shares of choices summing to 1.
+TEST_F(CompareCli, RecoverCompareTabulatesTheChoicesAtEachPoint) {
   const ProgramResult r =
       Sim("recover --compare --participants 100 --repeats 2 --seed 4 --particles 30"
           " --max-simulations 150 --quiet --account exemplar --free loss"
-          " --account regression --free registration");
+          " --account regression --free registration --sweep b_undesirable=2,4");
   ASSERT_EQ(r.status, 0) << r.err;
   std::istringstream table(r.out);
   std::string line;
@@ -218,7 +223,9 @@ TEST_F(CompareCli, RecoverCompareTabulatesTheChoices) {
     EXPECT_GE(truth, 0.0);
     EXPECT_LE(truth, 1.0);
   }
-  EXPECT_EQ(rows, 2) << r.out;
+  EXPECT_EQ(rows, 4) << r.out;
+  EXPECT_NE(r.out.find("presented counts 18/8/9/2,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("presented counts 18/8/9/4,"), std::string::npos) << r.out;
 }
 
 TEST_F(CompareCli, CtrlCStopsTheComparisonAndLeavesNoFile) {
