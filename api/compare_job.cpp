@@ -3,21 +3,6 @@
 #include "quillane/job.h"
 
 namespace quillane {
-namespace {
-
-class ComparisonProgress final : public FitObserver {
- public:
-  explicit ComparisonProgress(const JobProgress& progress) : progress_(progress) {}
-  void Progress(std::uint64_t simulations) override {
-    if (progress_) progress_(simulations);
-  }
-
- private:
-  const JobProgress& progress_;
-};
-
-}  // namespace
-
 CompareJob::CompareJob(const Request& request, CompareRequest compare, JobSetup setup)
     : request_(request),
       compare_(std::move(compare)),
@@ -47,7 +32,7 @@ Result<> CompareJob::OpenFiles() {
 }
 
 Result<> CompareJob::Run(const JobProgress& progress, const std::atomic<bool>& stop) {
-  ComparisonProgress observer(progress);
+  ProgressOf observer(progress);
   Result<CompareResult> result = RunCompare(compare_, observer, stop);
   if (!result) return std::unexpected(std::move(result.error()));
   result_ = std::move(*result);

@@ -245,15 +245,25 @@ Result<ObservedData> FitDataOf(const Request& r, Spelling spelling) {
   return data;
 }
 
+namespace {
+
+// How a fit, a comparison or a recovery runs: its seed, threads, particles and budget.
+template <class Asked>
+void RunOf(const Request& r, std::uint64_t seed, Asked& request) {
+  request.seed = seed;
+  request.threads = r.threads.value_or(0);
+  request.particles = r.particles.value_or(fit::DefaultParticles);
+  request.maxSimulations = r.maxSimulations.value_or(fit::DefaultMaxSimulations);
+}
+
+}  // namespace
+
 FitRequest FitRequestOf(const Request& r, ObservedData data, std::uint64_t seed) {
   FitRequest request;
   request.design = r.parameters;
   request.free = r.free;
   request.data = std::move(data);
-  request.seed = seed;
-  request.threads = r.threads.value_or(0);
-  request.particles = r.particles.value_or(fit::DefaultParticles);
-  request.maxSimulations = r.maxSimulations.value_or(fit::DefaultMaxSimulations);
+  RunOf(r, seed, request);
   return request;
 }
 
@@ -271,10 +281,7 @@ CompareRequest CompareRequestOf(const Request& r, ObservedData data, std::uint64
   CompareRequest request;
   request.accounts = ComparedAccounts(r);
   request.data = std::move(data);
-  request.seed = seed;
-  request.threads = r.threads.value_or(0);
-  request.particles = r.particles.value_or(fit::DefaultParticles);
-  request.maxSimulations = r.maxSimulations.value_or(fit::DefaultMaxSimulations);
+  RunOf(r, seed, request);
   return request;
 }
 
@@ -295,10 +302,7 @@ std::vector<CompareRecoveryRequest> CompareRecoveryRequestsOf(const Request& r,
       }
       request.participants = n;
       request.repeats = r.repeats.value_or(0);
-      request.seed = seed;
-      request.threads = r.threads.value_or(0);
-      request.particles = r.particles.value_or(fit::DefaultParticles);
-      request.maxSimulations = r.maxSimulations.value_or(fit::DefaultMaxSimulations);
+      RunOf(r, seed, request);
       requests.push_back(std::move(request));
     }
   }
@@ -311,10 +315,7 @@ RecoveryRequest RecoveryRequestOf(const Request& r, std::uint64_t seed) {
   request.free = r.free;
   request.participants = r.participants.value_or(0);
   request.repeats = r.repeats.value_or(0);
-  request.seed = seed;
-  request.threads = r.threads.value_or(0);
-  request.particles = r.particles.value_or(fit::DefaultParticles);
-  request.maxSimulations = r.maxSimulations.value_or(fit::DefaultMaxSimulations);
+  RunOf(r, seed, request);
   return request;
 }
 

@@ -40,19 +40,31 @@ class ProgressObserver final : public FitObserver {
 
 }  // namespace
 
-int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
+namespace {
+
+// Opens the job (a fit or a comparison) on the command's data, runs it with a progress bar of
+// its budget and puts its outputs in place.
+template <class Job, class Asked>
+int RunJobCommand(const FitOptions& options, std::uint64_t seed, const char* data, Asked asked) {
   JobSetup setup = CommandSetup(options);
-  if (options.data) setup.inputs.push_back({"the fit's data", *options.data});
+  if (options.data) setup.inputs.push_back({data, *options.data});
   const std::atomic<bool>& stop = CatchInterrupts();
-  const Result<std::unique_ptr<FitJob>> job = FitJob::Open(options, seed, std::move(setup));
+  const Result<std::unique_ptr<Job>> job = Job::Open(options, seed, std::move(setup));
   if (!job) return ExitWith(job.error());
-  const FitRequest& request = (*job)->Fit();
+  const auto& request = asked(**job);
   ProgressObserver progress(options.quiet, request.maxSimulations, request.data.participants);
   const Result<> ran =
       (*job)->Run([&](std::uint64_t simulations) { progress.Progress(simulations); }, stop);
   progress.Clear();
   if (!ran) return ExitWith(ran.error());
   return ExitOf((*job)->Finish());
+}
+
+}  // namespace
+
+int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
+  return RunJobCommand<FitJob>(options, seed, "the fit's data",
+                               [](const FitJob& job) -> const FitRequest& { return job.Fit(); });
 }
 
 int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
@@ -73,18 +85,9 @@ int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
 }
 
 int RunCompareCommand(const FitOptions& options, std::uint64_t seed) {
-  JobSetup setup = CommandSetup(options);
-  if (options.data) setup.inputs.push_back({"the comparison's data", *options.data});
-  const std::atomic<bool>& stop = CatchInterrupts();
-  const Result<std::unique_ptr<CompareJob>> job = CompareJob::Open(options, seed, std::move(setup));
-  if (!job) return ExitWith(job.error());
-  const CompareRequest& request = (*job)->Compared();
-  ProgressObserver progress(options.quiet, request.maxSimulations, request.data.participants);
-  const Result<> ran =
-      (*job)->Run([&](std::uint64_t simulations) { progress.Progress(simulations); }, stop);
-  progress.Clear();
-  if (!ran) return ExitWith(ran.error());
-  return ExitOf((*job)->Finish());
+  return RunJobCommand<CompareJob>(
+      options, seed, "the comparison's data",
+      [](const CompareJob& job) -> const CompareRequest& { return job.Compared(); });
 }
 
 // One table per point of the design swept, printed together once all are done.

@@ -391,6 +391,22 @@ def _observed_text(observed) -> str:
     raise TypeError("observed takes {column: mean} or the text of --observed")
 
 
+def _fitting_fields(seed, data, observed, participants, threads, particles,
+                    max_simulations) -> list:
+    """The fields a fit and a comparison share: the seed, the data and how to run."""
+    seed = _quillane.seed_from_clock() if seed is None else seed
+    fields = [("seed", _whole(seed, "seed"))]
+    if data is not None:
+        fields.append(("data", _path(data)))
+    if observed is not None:
+        fields.append(("observed", _observed_text(observed)))
+    for name, value in (("participants", participants), ("threads", threads),
+                        ("particles", particles), ("max_simulations", max_simulations)):
+        if value is not None:
+            fields.append((name, _whole(value, name)))
+    return fields
+
+
 def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
         participants: int | None = None, seed: int | None = None, threads: int | None = None,
         particles: int | None = None, max_simulations: int | None = None,
@@ -417,16 +433,8 @@ def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
     The files are put in place together when the fit is done, or none of them. A data file the fit refuses raises RuntimeError naming its line and column; Ctrl-C stops
     the fit and raises KeyboardInterrupt.
     """
-    seed = _quillane.seed_from_clock() if seed is None else seed
-    fields = [("seed", _whole(seed, "seed"))]
-    if data is not None:
-        fields.append(("data", _path(data)))
-    if observed is not None:
-        fields.append(("observed", _observed_text(observed)))
-    for name, value in (("participants", participants), ("threads", threads),
-                        ("particles", particles), ("max_simulations", max_simulations)):
-        if value is not None:
-            fields.append((name, _whole(value, name)))
+    fields = _fitting_fields(seed, data, observed, participants, threads, particles,
+                             max_simulations)
     fields += [("free", text) for text in _free_texts(free)] + _parameter_fields(params)
     fields += _file_fields(posterior_csv=posterior_csv, save_experiment=save_experiment)
     bar = _Progress(progress, unit="data set")
@@ -456,16 +464,8 @@ def compare(data: str | os.PathLike | None = None, accounts=None, *, observed=No
     """
     if not isinstance(accounts, Mapping) or not accounts:
         raise TypeError("compare takes accounts={name: free parameters, ...}")
-    seed = _quillane.seed_from_clock() if seed is None else seed
-    fields = [("seed", _whole(seed, "seed"))]
-    if data is not None:
-        fields.append(("data", _path(data)))
-    if observed is not None:
-        fields.append(("observed", _observed_text(observed)))
-    for name, value in (("participants", participants), ("threads", threads),
-                        ("particles", particles), ("max_simulations", max_simulations)):
-        if value is not None:
-            fields.append((name, _whole(value, name)))
+    fields = _fitting_fields(seed, data, observed, participants, threads, particles,
+                             max_simulations)
     fields += _parameter_fields(params)
     for name, spec in accounts.items():
         fields.append(("account", str(name)))
