@@ -1,6 +1,7 @@
 #include "cli/fit_options.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "cli/sim_options.h"
 
@@ -63,6 +64,16 @@ Result<FitOptions> ParseCompareOptions(const std::vector<std::string_view>& args
   return o;
 }
 
+namespace {
+
+std::string KeepText() {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", fit::KeepAccount);
+  return text;
+}
+
+}  // namespace
+
 std::string CompareUsage() {
   return "Usage: quillane-sim compare DATA.csv --account NAME --free NAME[=LO:HI] ...\n"
          "                           --account NAME --free ... [--set NAME=VALUE ...]\n"
@@ -77,7 +88,9 @@ std::string CompareUsage() {
          "posterior and posterior predictive check. --set and --free after --account NAME are\n"
          "that account's; a --set before the first --account is every account's (the data's\n"
          "presented counts). The accounts are equally likely a priori; a particle keeps its\n"
-         "account with probability 0.7 from one generation to the next, else moves to another.\n"
+         "account with probability " +
+         KeepText() +
+         " from one generation to the next, else moves to another.\n"
          "The same seed gives the same output for any --threads. recover --compare simulates R\n"
          "data sets from each account, its parameters drawn from its prior, compares the\n"
          "accounts on each and prints the confusion matrix and the mean probability of the\n"
