@@ -61,7 +61,8 @@ Result<> ReadOne(Program program, const std::vector<std::string_view>& args, std
   if ((program == Program::Fit || program == Program::Compare) &&
       (!arg.starts_with("-") || arg == "-")) {
     if (c.data)
-      return UsageError(CommandPrefix(program) + "one data file, not '" + ShownText(arg) + "' too");
+      return UsageError(std::string(program == Program::Fit ? "fit" : "compare") +
+                        " takes one data file, not '" + ShownText(arg) + "' too");
     c.data = std::string(arg);
     return {};
   }
