@@ -12,7 +12,7 @@ namespace quillane::fit {
 namespace {
 
 // Draws of a prior that the model cannot run are drawn again this many times.
-constexpr int MaxRedraws = 1000;
+constexpr int MaxTruthRedraws = 1000;
 
 // Account t's design with its free parameters drawn from its prior for data set `repeat`.
 Result<ModelParameters> DrawTruth(const CompareRecoveryRequest& request, std::size_t t,
@@ -20,7 +20,7 @@ Result<ModelParameters> DrawTruth(const CompareRecoveryRequest& request, std::si
   const ComparedAccount& account = request.accounts[t];
   CounterDraws draws(DrawKey(request.seed, t, repeat, 2, DrawPurpose::DataSet));
   std::vector<double> values(account.free.size());
-  for (int r = 0; r < MaxRedraws; ++r) {
+  for (int r = 0; r < MaxTruthRedraws; ++r) {
     DrawFromPrior(account.free, draws, values);
     const ModelParameters design = WithValues(account.design, account.free, values);
     if (ValidateParameters(design)) return design;

@@ -11,7 +11,7 @@
 namespace quillane::fit {
 namespace {
 
-[[gnu::format(printf, 2, 3)]] void Append(std::string& text, const char* format, ...) {
+[[gnu::format(printf, 2, 3)]] void AppendFormatted(std::string& text, const char* format, ...) {
   char line[512];
   va_list args;
   va_start(args, format);
@@ -20,7 +20,7 @@ namespace {
   text += line;
 }
 
-std::string Name(const FreeParameter& f) {
+std::string ParameterName(const FreeParameter& f) {
   return std::string(f.parameter->name);
 }
 
@@ -28,63 +28,66 @@ std::string Generations(const CompareRequest& request, const CompareResult& resu
   std::string text = "generation  tolerance  acceptance       ESS  simulations\n";
   for (const GenerationRecord& g : result.generations) {
     if (std::isinf(g.tolerance))
-      Append(text, "%10d  %9s", g.index, "prior");
+      AppendFormatted(text, "%10d  %9s", g.index, "prior");
     else
-      Append(text, "%10d  %9.4f", g.index, g.tolerance);
-    Append(text, "  %10.4f  %8.1f  %11llu\n", g.acceptanceRate, g.effectiveSize,
-           static_cast<unsigned long long>(g.simulations));
+      AppendFormatted(text, "%10d  %9.4f", g.index, g.tolerance);
+    AppendFormatted(text, "  %10.4f  %8.1f  %11llu\n", g.acceptanceRate, g.effectiveSize,
+                    static_cast<unsigned long long>(g.simulations));
   }
   if (result.end == FitEnd::Budget)
-    Append(text, "stopped: the simulation budget of %llu was spent\n",
-           static_cast<unsigned long long>(request.maxSimulations));
+    AppendFormatted(text, "stopped: the simulation budget of %llu was spent\n",
+                    static_cast<unsigned long long>(request.maxSimulations));
   else
-    Append(text, "stopped: the acceptance rate fell below %g\n", MinAcceptanceRate);
-  Append(text, "simulated: %llu data sets, %s\n",
-         static_cast<unsigned long long>(result.simulations),
-         Counted(result.runs, "participant", "participants").c_str());
+    AppendFormatted(text, "stopped: the acceptance rate fell below %g\n", MinAcceptanceRate);
+  AppendFormatted(text, "simulated: %llu data sets, %s\n",
+                  static_cast<unsigned long long>(result.simulations),
+                  Counted(result.runs, "participant", "participants").c_str());
   return text;
 }
 
 // B = p_row / p_column; "inf" where the column's account died out, "-" where both did.
 std::string BayesFactors(const CompareRequest& request, const CompareResult& result) {
   std::string text = "\nBayes factors (the row's account over the column's)\n";
-  Append(text, "%-13s", "");
-  for (const ComparedAccount& a : request.accounts) Append(text, " %12s", AccountName(a).c_str());
+  AppendFormatted(text, "%-13s", "");
+  for (const ComparedAccount& a : request.accounts)
+    AppendFormatted(text, " %12s", AccountName(a).c_str());
   text += '\n';
   for (std::size_t r = 0; r < request.accounts.size(); ++r) {
-    Append(text, "%-13s", AccountName(request.accounts[r]).c_str());
+    AppendFormatted(text, "%-13s", AccountName(request.accounts[r]).c_str());
     for (std::size_t c = 0; c < request.accounts.size(); ++c) {
       const double top = result.accounts[r].probability, bottom = result.accounts[c].probability;
       if (bottom > 0)
-        Append(text, " %12.4g", top / bottom);
+        AppendFormatted(text, " %12.4g", top / bottom);
       else
-        Append(text, " %12s", top > 0 ? "inf" : "-");
+        AppendFormatted(text, " %12s", top > 0 ? "inf" : "-");
     }
     text += '\n';
   }
   return text;
 }
 
-std::string AccountPart(const ComparedAccount& account, const AccountPosterior& p) {
+std::string AccountSection(const ComparedAccount& account, const AccountPosterior& p) {
   std::string text;
-  Append(text, "\n%s account: probability %.4f\n", AccountName(account).c_str(), p.probability);
+  AppendFormatted(text, "\n%s account: probability %.4f\n", AccountName(account).c_str(),
+                  p.probability);
   if (p.particles == 0) return text + "no particles are left to describe its posterior\n";
-  Append(text, "%-16s %7s  %8s  %8s  %s\n", "posterior", "mean", "median", "sd",
-         "95% credible interval");
+  AppendFormatted(text, "%-16s %7s  %8s  %8s  %s\n", "posterior", "mean", "median", "sd",
+                  "95% credible interval");
   for (std::size_t d = 0; d < account.free.size(); ++d) {
     const ParameterSummary& s = p.summaries[d];
-    Append(text, "%-16s %7.4f  %8.4f  %8.4f  [%.4f, %.4f]\n", Name(account.free[d]).c_str(), s.mean,
-           s.median, s.sd, s.low, s.high);
+    AppendFormatted(text, "%-16s %7.4f  %8.4f  %8.4f  [%.4f, %.4f]\n",
+                    ParameterName(account.free[d]).c_str(), s.mean, s.median, s.sd, s.low, s.high);
   }
   text += "statistic          observed  95% interval        inside\n";
   for (const PredictiveCheck& c : p.checks)
-    Append(text, "%-17s %9.4f  [%.4f, %.4f]  %s\n", std::string(StatisticName(c.kind)).c_str(),
-           c.observed, c.low, c.high, c.Inside() ? "yes" : "no");
+    AppendFormatted(text, "%-17s %9.4f  [%.4f, %.4f]  %s\n",
+                    std::string(StatisticName(c.kind)).c_str(), c.observed, c.low, c.high,
+                    c.Inside() ? "yes" : "no");
   return text;
 }
 
 // The union of the accounts' free parameters, in the order they are first named.
-std::vector<const ParameterInfo*> Columns(const CompareRequest& request) {
+std::vector<const ParameterInfo*> ParameterColumns(const CompareRequest& request) {
   std::vector<const ParameterInfo*> columns;
   for (const ComparedAccount& a : request.accounts)
     for (const FreeParameter& f : a.free)
@@ -100,35 +103,36 @@ std::string AccountName(const ComparedAccount& account) {
 
 std::string CompareSummaryText(const CompareRequest& request, const CompareResult& result) {
   std::string text;
-  Append(text, "comparison of %zu accounts on %s: %s, seed %llu, %d particles\n",
-         request.accounts.size(), request.data.source.c_str(),
-         Counted(request.data.participants, "participant", "participants").c_str(),
-         static_cast<unsigned long long>(request.seed), request.particles);
+  AppendFormatted(text, "comparison of %zu accounts on %s: %s, seed %llu, %d particles\n",
+                  request.accounts.size(), request.data.source.c_str(),
+                  Counted(request.data.participants, "participant", "participants").c_str(),
+                  static_cast<unsigned long long>(request.seed), request.particles);
   for (const ComparedAccount& a : request.accounts)
     for (const FreeParameter& f : a.free)
-      Append(text, "  %s: prior of %s: %s\n", AccountName(a).c_str(), Name(f).c_str(),
-             PriorText(f).c_str());
-  Append(text,
-         "  the accounts equally likely a priori; a particle keeps its account with "
-         "probability %g\n\n",
-         KeepAccount);
+      AppendFormatted(text, "  %s: prior of %s: %s\n", AccountName(a).c_str(),
+                      ParameterName(f).c_str(), PriorText(f).c_str());
+  AppendFormatted(text,
+                  "  the accounts equally likely a priori; a particle keeps its account with "
+                  "probability %g\n\n",
+                  KeepAccount);
   text += Generations(request, result);
-  Append(text, "\n%-13s %11s  %8s  %9s\n", "account", "probability", "MC error", "particles");
+  AppendFormatted(text, "\n%-13s %11s  %8s  %9s\n", "account", "probability", "MC error",
+                  "particles");
   for (std::size_t m = 0; m < request.accounts.size(); ++m) {
     const AccountPosterior& p = result.accounts[m];
-    Append(text, "%-13s %11.4f  %8.4f  %9zu\n", AccountName(request.accounts[m]).c_str(),
-           p.probability, p.error, p.particles);
+    AppendFormatted(text, "%-13s %11.4f  %8.4f  %9zu\n", AccountName(request.accounts[m]).c_str(),
+                    p.probability, p.error, p.particles);
   }
   text += BayesFactors(request, result);
-  Append(text, "\nposterior predictive checks: %d simulated data sets per account\n",
-         request.particles);
+  AppendFormatted(text, "\nposterior predictive checks: %d simulated data sets per account\n",
+                  request.particles);
   for (std::size_t m = 0; m < request.accounts.size(); ++m)
-    text += AccountPart(request.accounts[m], result.accounts[m]);
+    text += AccountSection(request.accounts[m], result.accounts[m]);
   return text;
 }
 
 std::string ComparePosteriorCsv(const CompareRequest& request, const CompareResult& result) {
-  const std::vector<const ParameterInfo*> columns = Columns(request);
+  const std::vector<const ParameterInfo*> columns = ParameterColumns(request);
   std::string text = "particle,account";
   for (const ParameterInfo* p : columns) text.append(",").append(p->name);
   text += ",weight,distance\n";
@@ -144,7 +148,7 @@ std::string ComparePosteriorCsv(const CompareRequest& request, const CompareResu
         text += FormatParameterValue(
             *p, population.values[i * width + static_cast<std::size_t>(d - account.free.begin())]);
     }
-    Append(text, ",%.17g,%.17g\n", population.weights[i], population.distances[i]);
+    AppendFormatted(text, ",%.17g,%.17g\n", population.weights[i], population.distances[i]);
   }
   return text;
 }

@@ -17,10 +17,10 @@ namespace quillane::fit {
 namespace {
 
 // As a fit: proposals that leave the prior or cannot run are drawn again this many times.
-constexpr int MaxRedraws = 1000;
+constexpr int MaxProposalRedraws = 1000;
 // The generation numbers of the predictive checks' draws (one per account), beyond any
 // generation of a comparison.
-constexpr std::uint64_t CheckGeneration = std::uint64_t{1} << 41;
+constexpr std::uint64_t ChoiceCheckGeneration = std::uint64_t{1} << 41;
 
 std::size_t Pick(std::span<const double> cumulative, double u) {
   const auto last = static_cast<std::ptrdiff_t>(cumulative.size()) - 1;
@@ -172,7 +172,7 @@ Result<> ChoiceEngine::Prior(ChoicePopulation& population, FitObserver& observer
     const std::size_t m = draws.Below(Accounts());
     population.account[i] = m;
     const std::span<double> values = Slot(population.values, i, m);
-    for (int r = 0; r < MaxRedraws && !found[i] && !stop_; ++r) {
+    for (int r = 0; r < MaxProposalRedraws && !found[i] && !stop_; ++r) {
       DrawFromPrior(request_.accounts[m].free, draws, values);
       found[i] =
           Simulate(worker, m, values, DrawKey(request_.seed, 0, i, 0, DrawPurpose::Simulation),
@@ -266,13 +266,14 @@ std::optional<ChoicePopulation> ChoiceEngine::Generation(int g,
 
 // An account resampled from the previous generation and moved by the account kernel (drawn
 // again when it lands on an account without particles), then one of its particles moved within
-// its prior and simulated; false when no move in MaxRedraws lands on a design the model runs.
+// its prior and simulated; false when no move in MaxProposalRedraws lands on a design the model
+// runs.
 bool ChoiceEngine::Propose(int worker, const std::vector<AccountPart>& parts,
                            std::span<const double> accountCumulative, CounterDraws& draws,
                            std::uint64_t simulationKey, std::size_t& account,
                            std::span<double> slot, std::span<double> stats) {
   const std::size_t accounts = Accounts();
-  for (int r = 0; r < MaxRedraws && !stop_; ++r) {
+  for (int r = 0; r < MaxProposalRedraws && !stop_; ++r) {
     std::size_t m = Pick(accountCumulative, draws.Uniform());
     if (draws.Uniform() >= KeepAccount) {
       const std::size_t other = draws.Below(accounts - 1);
@@ -331,7 +332,7 @@ std::vector<PredictiveCheck> ChoiceEngine::Check(std::size_t account, const Popu
   const std::size_t dims = Dims(account);
   const std::vector<double> cumulative = Cumulative(posterior.weights);
   std::vector<double> stats(draws * count, 0.0);
-  const std::uint64_t gen = CheckGeneration + account;
+  const std::uint64_t gen = ChoiceCheckGeneration + account;
   pool_.Run(draws, [&](int worker, std::size_t i) {
     CounterDraws pick(DrawKey(request_.seed, gen, i, 0, DrawPurpose::Check));
     const std::size_t j = Pick(cumulative, pick.Uniform());
