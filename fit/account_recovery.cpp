@@ -1,8 +1,7 @@
 #include "fit/account_recovery.h"
 
-#include <cstdio>
-
 #include "base/counted.h"
+#include "base/formatted.h"
 #include "fit/compare_text.h"
 #include "fit/counter_draws.h"
 #include "fit/recovery.h"
@@ -69,34 +68,26 @@ Result<CompareRecoveryResult> RecoverAccounts(const CompareRecoveryRequest& requ
 std::string CompareRecoveryTable(const CompareRecoveryRequest& request,
                                  const CompareRecoveryResult& result) {
   const std::size_t accounts = request.accounts.size();
-  char line[512];
   const ModelParameters& design = request.accounts.front().design;
-  std::snprintf(line, sizeof line,
-                "account recovery: %d data sets of %s from each account, presented counts "
-                "%d/%d/%d/%d, seed %llu, %d particles\n",
-                request.repeats,
-                Counted(request.participants, "participant", "participants").c_str(),
-                design.a_desirable, design.a_undesirable, design.b_desirable, design.b_undesirable,
-                static_cast<unsigned long long>(request.seed), request.particles);
-  std::string text = line;
+  std::string text;
+  AppendFormatted(
+      text,
+      "account recovery: %d data sets of %s from each account, presented counts "
+      "%d/%d/%d/%d, seed %llu, %d particles\n",
+      request.repeats, Counted(request.participants, "participant", "participants").c_str(),
+      design.a_desirable, design.a_undesirable, design.b_desirable, design.b_undesirable,
+      static_cast<unsigned long long>(request.seed), request.particles);
   text += "rows: the account that made the data; columns: how often each was the most probable\n";
-  std::snprintf(line, sizeof line, "%-13s", "");
-  text += line;
-  for (const ComparedAccount& a : request.accounts) {
-    std::snprintf(line, sizeof line, " %12s", AccountName(a).c_str());
-    text += line;
-  }
+  AppendFormatted(text, "%-13s", "");
+  for (const ComparedAccount& a : request.accounts)
+    AppendFormatted(text, " %12s", AccountName(a).c_str());
   text += "  P(true account)\n";
   for (std::size_t t = 0; t < accounts; ++t) {
-    std::snprintf(line, sizeof line, "%-13s", AccountName(request.accounts[t]).c_str());
-    text += line;
-    for (std::size_t c = 0; c < accounts; ++c) {
-      std::snprintf(line, sizeof line, " %12.2f",
-                    static_cast<double>(result.chosen[t * accounts + c]) / request.repeats);
-      text += line;
-    }
-    std::snprintf(line, sizeof line, "  %15.4f\n", result.truthProbability[t]);
-    text += line;
+    AppendFormatted(text, "%-13s", AccountName(request.accounts[t]).c_str());
+    for (std::size_t c = 0; c < accounts; ++c)
+      AppendFormatted(text, " %12.2f",
+                      static_cast<double>(result.chosen[t * accounts + c]) / request.repeats);
+    AppendFormatted(text, "  %15.4f\n", result.truthProbability[t]);
   }
   return text;
 }

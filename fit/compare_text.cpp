@@ -2,23 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "base/counted.h"
+#include "base/formatted.h"
 #include "fit/fit_text.h"
 
 namespace quillane::fit {
 namespace {
-
-[[gnu::format(printf, 2, 3)]] void AppendFormatted(std::string& text, const char* format, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  text += line;
-}
 
 std::string ParameterName(const FreeParameter& f) {
   return std::string(f.parameter->name);
