@@ -1,5 +1,6 @@
 #include "quillane/charts.h"
 
+#include <cstdio>
 #include <string>
 
 #include "base/shown_text.h"
@@ -49,6 +50,22 @@ Result<> WriteFitCharts(OutputFile& file, std::string_view name, const fit::FitR
   (void)file, (void)request, (void)result;
 #endif
   return {};
+}
+
+Result<> WriteCompareCharts(OutputFile& file, std::string_view name,
+                            const fit::CompareRequest& request, const fit::CompareResult& result) {
+  std::size_t best = 0;
+  for (std::size_t m = 1; m < result.accounts.size(); ++m)
+    if (result.accounts[m].probability > result.accounts[best].probability) best = m;
+  const fit::AccountPosterior& account = result.accounts[best];
+  fit::FitRequest fit = fit::FitOfAccount(request, best);
+  char probability[32];
+  std::snprintf(probability, sizeof probability, "%.4f", account.probability);
+  fit.data.source += " (the " + std::string(InfoOf(fit.design.account).name) +
+                     " account, probability " + probability + ")";
+  fit::FitResult drawn{account.posterior, result.generations, account.summaries, account.checks,
+                       result.scales,     result.simulations, result.runs,       result.end};
+  return WriteFitCharts(file, name, fit, drawn);
 }
 
 Result<> WriteCharts(OutputFile& file, std::string_view name, const BatchDesign& design,

@@ -1,5 +1,6 @@
 #include "quillane/fit.h"
 
+#include "fit/compare_text.h"
 #include "fit/fit_text.h"
 #include "fit/posterior_summary.h"
 
@@ -36,6 +37,17 @@ Result<RecoveryResult> RunRecovery(const RecoveryRequest& request, FitObserver& 
   return fit::Recover(request, observer, stop);
 }
 
+Result<CompareResult> RunCompare(const CompareRequest& request, FitObserver& observer,
+                                 const std::atomic<bool>& stop) {
+  return fit::Compare(request, observer, stop);
+}
+
+Result<CompareRecoveryResult> RunCompareRecovery(const CompareRecoveryRequest& request,
+                                                 FitObserver& observer,
+                                                 const std::atomic<bool>& stop) {
+  return fit::RecoverAccounts(request, observer, stop);
+}
+
 std::vector<ParameterSummary> SummarisePosterior(const FitRequest& request,
                                                  const Population& population) {
   const std::size_t dims = request.free.size();
@@ -58,6 +70,19 @@ std::string PosteriorCsvText(const FitRequest& request, const FitResult& result)
 
 std::string RecoveryText(const RecoveryRequest& request, const RecoveryResult& result) {
   return fit::RecoveryTable(request, result);
+}
+
+std::string CompareSummaryText(const CompareRequest& request, const CompareResult& result) {
+  return fit::CompareSummaryText(request, result);
+}
+
+std::string ComparePosteriorCsvText(const CompareRequest& request, const CompareResult& result) {
+  return fit::ComparePosteriorCsv(request, result);
+}
+
+std::string CompareRecoveryText(const CompareRecoveryRequest& request,
+                                const CompareRecoveryResult& result) {
+  return fit::CompareRecoveryTable(request, result);
 }
 
 }  // namespace quillane

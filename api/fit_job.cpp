@@ -7,17 +7,6 @@
 namespace quillane {
 namespace {
 
-class ProgressOf final : public FitObserver {
- public:
-  explicit ProgressOf(const JobProgress& progress) : progress_(progress) {}
-  void Progress(std::uint64_t simulations) override {
-    if (progress_) progress_(simulations);
-  }
-
- private:
-  const JobProgress& progress_;
-};
-
 // Where the posterior came from: the design with its fixed parameters, the seed, and the
 // participants each particle's simulation runs.
 Provenance FitProvenance(const FitRequest& fit, const JobSetup& setup) {

@@ -10,6 +10,18 @@
 
 namespace quillane {
 
+// Tells a job's progress of the simulations done, as a fit or a comparison reports them.
+class ProgressOf final : public FitObserver {
+ public:
+  explicit ProgressOf(const JobProgress& progress) : progress_(progress) {}
+  void Progress(std::uint64_t simulations) override {
+    if (progress_) progress_(simulations);
+  }
+
+ private:
+  const JobProgress& progress_;
+};
+
 // A job's output: the request's field that names it ("points_csv") and the name given.
 using JobOutput = std::pair<std::string_view, const std::optional<std::string>&>;
 

@@ -111,22 +111,105 @@ Result<> CheckBatchRequest(const Request& r, Spelling spelling) {
   return Marked(ValidatePoints(SweepPoints(r.parameters, r.sweeps)), "set");
 }
 
-Result<> CheckFitRequest(const Request& r, Spelling spelling) {
-  const Checker name{spelling};
-  if (!r.data && !r.observed) return About("data", "fit needs a data file or " + name("observed"));
+namespace {
+
+// The data of a fit or a comparison: a file, or means of some participants.
+Result<> CheckData(const Request& r, const Checker& name, const std::string& command) {
+  if (!r.data && !r.observed)
+    return About("data", command + " needs a data file or " + name("observed"));
   if (r.data && r.observed)
-    return About("data", "fit takes a data file or " + name("observed") + ", not both");
+    return About("data", command + " takes a data file or " + name("observed") + ", not both");
   if (r.observed && !r.participants)
     return About("participants", name("observed") + " needs " + name("participants") + " N");
   if (!r.observed && r.participants)
     return About("participants", name("participants") + " goes with " + name("observed") +
                                      "; a data file counts its rows");
+  return {};
+}
+
+// The request as a fit of one compared account: its design, set and free parameters.
+Request AccountRequest(const Request& r, const ComparedFields& account) {
+  Request one = r;
+  one.compare = false;
+  one.compared.clear();
+  one.parameters = account.parameters;
+  one.set.insert(one.set.end(), account.set.begin(), account.set.end());
+  one.free = account.free;
+  return one;
+}
+
+// Each account named once, with free parameters of its own, and what holds for a fit of it.
+Result<> CheckCompared(const Request& r, const Checker& name, const std::string& command) {
+  if (!r.free.empty())
+    return About("free", name("free") + " belongs to an " + name("account") +
+                             ": give it after the account's name");
+  if (r.compared.size() < 2)
+    return About("account", command + " needs two " + name("account") + " NAME or more");
+  for (std::size_t m = 0; m < r.compared.size(); ++m) {
+    const ComparedFields& account = r.compared[m];
+    const std::string accountName(InfoOf(account.parameters.account).name);
+    for (std::size_t k = 0; k < m; ++k)
+      if (r.compared[k].parameters.account == account.parameters.account)
+        return About("account", "the " + accountName + " account is compared twice");
+    if (account.free.empty())
+      return About("free", name("account") + " " + accountName + " needs at least one " +
+                               name("free") + " parameter");
+    for (const ParameterInfo* p : account.set)
+      if (std::ranges::find(fit::CountColumns, p->name) != fit::CountColumns.end())
+        return About("set", "the presented counts are the data's design: set " +
+                                std::string(p->name) + " before the first " + name("account"));
+    if (Result<> fitting = CheckFitting(AccountRequest(r, account), name); !fitting) return fitting;
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<> CheckFitRequest(const Request& r, Spelling spelling) {
+  const Checker name{spelling};
+  if (Result<> data = CheckData(r, name, "fit"); !data) return data;
   if (r.free.empty()) return About("free", "fit needs at least one " + name("free") + " parameter");
   return CheckFitting(r, name);
 }
 
+Result<> CheckCompareRequest(const Request& r, Spelling spelling) {
+  const Checker name{spelling};
+  if (Result<> data = CheckData(r, name, "compare"); !data) return data;
+  return CheckCompared(r, name, "compare");
+}
+
+// recover --compare sweeps the design: the presented counts and the participants.
+Result<> CheckDesignSweeps(const Request& r, const Checker& name) {
+  for (const Sweep& s : SweptColumns(r.sweeps))
+    if (std::ranges::find(fit::CountColumns, s.parameter->name) == fit::CountColumns.end())
+      return About("sweep", "recover " + name("compare") +
+                                " sweeps the design: the four counts and participants, not " +
+                                std::string(s.parameter->name));
+  if (Result<> swept = CheckSweptAndSet(r); !swept) return swept;
+  if (PointCount(r.sweeps) * std::max<std::size_t>(r.sweptParticipants.size(), 1) > MaxSweepPoints)
+    return About("sweep", "at most " + std::to_string(MaxSweepPoints) + " points can be swept");
+  return Marked(ValidatePoints(SweepPoints(r.parameters, r.sweeps)), "sweep");
+}
+
+Result<> CheckCompareRecoveryRequest(const Request& r, Spelling spelling) {
+  const Checker name{spelling};
+  if (r.participants && !r.sweptParticipants.empty())
+    return About("participants", name("participants") + " is both given and swept");
+  if (!r.participants && r.sweptParticipants.empty())
+    return About("participants", "recover needs " + name("participants") + " N");
+  if (Result<> swept = CheckDesignSweeps(r, name); !swept) return swept;
+  if (!r.repeats) return About("repeats", "recover needs " + name("repeats") + " R");
+  if (!r.truth.empty())
+    return About("truth", "recover " + name("compare") +
+                              " draws each data set's parameters from its account's prior; "
+                              "it takes no " +
+                              name("truth"));
+  return CheckCompared(r, name, "recover " + name("compare"));
+}
+
 Result<> CheckRecoveryRequest(const Request& r, Spelling spelling) {
   const Checker name{spelling};
+  if (!r.sweeps.empty()) return About("sweep", name("sweep") + " goes with " + name("compare"));
   if (r.free.empty())
     return About("free", "recover needs at least one " + name("free") + " parameter");
   if (!r.participants) return About("participants", "recover needs " + name("participants") + " N");
@@ -162,16 +245,68 @@ Result<ObservedData> FitDataOf(const Request& r, Spelling spelling) {
   return data;
 }
 
+namespace {
+
+// How a fit, a comparison or a recovery runs: its seed, threads, particles and budget.
+template <class Asked>
+void RunOf(const Request& r, std::uint64_t seed, Asked& request) {
+  request.seed = seed;
+  request.threads = r.threads.value_or(0);
+  request.particles = r.particles.value_or(fit::DefaultParticles);
+  request.maxSimulations = r.maxSimulations.value_or(fit::DefaultMaxSimulations);
+}
+
+}  // namespace
+
 FitRequest FitRequestOf(const Request& r, ObservedData data, std::uint64_t seed) {
   FitRequest request;
   request.design = r.parameters;
   request.free = r.free;
   request.data = std::move(data);
-  request.seed = seed;
-  request.threads = r.threads.value_or(0);
-  request.particles = r.particles.value_or(fit::DefaultParticles);
-  request.maxSimulations = r.maxSimulations.value_or(fit::DefaultMaxSimulations);
+  RunOf(r, seed, request);
   return request;
+}
+
+namespace {
+
+std::vector<ComparedAccount> ComparedAccounts(const Request& r) {
+  std::vector<ComparedAccount> accounts;
+  for (const ComparedFields& a : r.compared) accounts.push_back({a.parameters, a.free});
+  return accounts;
+}
+
+}  // namespace
+
+CompareRequest CompareRequestOf(const Request& r, ObservedData data, std::uint64_t seed) {
+  CompareRequest request;
+  request.accounts = ComparedAccounts(r);
+  request.data = std::move(data);
+  RunOf(r, seed, request);
+  return request;
+}
+
+std::vector<CompareRecoveryRequest> CompareRecoveryRequestsOf(const Request& r,
+                                                              std::uint64_t seed) {
+  std::vector<std::uint64_t> participants = r.sweptParticipants;
+  if (participants.empty()) participants.push_back(r.participants.value_or(0));
+  std::vector<CompareRecoveryRequest> requests;
+  for (const ModelParameters& point : SweepPoints(r.parameters, r.sweeps)) {
+    for (const std::uint64_t n : participants) {
+      CompareRecoveryRequest request;
+      request.accounts = ComparedAccounts(r);
+      for (ComparedAccount& a : request.accounts) {
+        a.design.a_desirable = point.a_desirable;
+        a.design.a_undesirable = point.a_undesirable;
+        a.design.b_desirable = point.b_desirable;
+        a.design.b_undesirable = point.b_undesirable;
+      }
+      request.participants = n;
+      request.repeats = r.repeats.value_or(0);
+      RunOf(r, seed, request);
+      requests.push_back(std::move(request));
+    }
+  }
+  return requests;
 }
 
 RecoveryRequest RecoveryRequestOf(const Request& r, std::uint64_t seed) {
@@ -180,10 +315,7 @@ RecoveryRequest RecoveryRequestOf(const Request& r, std::uint64_t seed) {
   request.free = r.free;
   request.participants = r.participants.value_or(0);
   request.repeats = r.repeats.value_or(0);
-  request.seed = seed;
-  request.threads = r.threads.value_or(0);
-  request.particles = r.particles.value_or(fit::DefaultParticles);
-  request.maxSimulations = r.maxSimulations.value_or(fit::DefaultMaxSimulations);
+  RunOf(r, seed, request);
   return request;
 }
 

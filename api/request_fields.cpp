@@ -51,7 +51,23 @@ Result<> FileName(const Field& f, std::string_view text, std::optional<std::stri
   return {};
 }
 
+// Where `set` and `free` go: the last account of a comparison, else the request's design.
+struct Target {
+  ModelParameters& parameters;
+  std::vector<const ParameterInfo*>& set;
+  std::vector<FreeParameter>& free;
+};
+
+Target TargetOf(Request& r) {
+  if (r.compare && !r.compared.empty()) {
+    ComparedFields& last = r.compared.back();
+    return {last.parameters, last.set, last.free};
+  }
+  return {r.parameters, r.set, r.free};
+}
+
 Result<> Set(const Field& f, std::string_view text, Request& r) {
+  const Target target = TargetOf(r);
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)
     return UsageError((f.Shown().empty() ? "a parameter" : f.Shown()) + " takes NAME=VALUE, not '" +
@@ -59,10 +75,11 @@ Result<> Set(const Field& f, std::string_view text, Request& r) {
   const std::string_view name = text.substr(0, equals);
   const ParameterInfo* p = FindParameter(name);
   if (!p) return UsageError(f.Prefixed("unknown parameter '" + ShownText(name) + "'"));
-  if (std::ranges::find(r.set, p) != r.set.end())
+  if (std::ranges::find(target.set, p) != target.set.end())
     return UsageError(std::string(name) + " is set twice");
-  if (Result<> set = SetParameter(r.parameters, name, text.substr(equals + 1)); !set) return set;
-  r.set.push_back(p);
+  if (Result<> set = SetParameter(target.parameters, name, text.substr(equals + 1)); !set)
+    return set;
+  target.set.push_back(p);
   return {};
 }
 
@@ -73,7 +90,32 @@ Result<> NotSweptYet(const std::vector<Sweep>& sweeps, const ParameterInfo* para
   return {};
 }
 
+// The items of a list separated by commas, each read by `read`.
+template <class Read>
+Result<> EachItem(std::string_view text, Read read) {
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    if (Result<> item = read(text.substr(start, comma - start)); !item) return item;
+    start = comma + 1;
+  }
+  return {};
+}
+
+// participants=N1,N2,...: the data sets' sizes of recover --compare.
+Result<> SweptParticipants(const Field& f, std::string_view text, Request& r) {
+  if (!r.sweptParticipants.empty()) return UsageError("participants is swept twice");
+  return EachItem(text.substr(text.find('=') + 1), [&](std::string_view item) -> Result<> {
+    const auto n = ParseUnsigned(item);
+    if (!n || *n < 1 || *n > MaxParticipants)
+      return UsageError(f.Shown() + " participants takes whole numbers from 1 to " +
+                        std::to_string(MaxParticipants) + ", not '" + ShownText(item) + "'");
+    r.sweptParticipants.push_back(*n);
+    return {};
+  });
+}
+
 Result<> SweepField(const Field& f, std::string_view text, Request& r) {
+  if (r.compare && text.starts_with("participants=")) return SweptParticipants(f, text, r);
   Result<Sweep> sweep = ParseSweep(text, f.Shown());
   if (!sweep) return std::unexpected(std::move(sweep.error()));
   if (r.sweeps.size() == MaxSweeps)
@@ -99,26 +141,16 @@ Result<> ShardField(const Field& f, std::string_view text, Request& r) {
   return {};
 }
 
-// The items of a list separated by commas, each read by `read`.
-template <class Read>
-Result<> EachItem(std::string_view text, Read read) {
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t comma = std::min(text.find(',', start), text.size());
-    if (Result<> item = read(text.substr(start, comma - start)); !item) return item;
-    start = comma + 1;
-  }
-  return {};
-}
-
 // NAME[=LO:HI], several at once when separated by commas.
 Result<> Free(const Field& f, std::string_view text, Request& r) {
+  std::vector<FreeParameter>& target = TargetOf(r).free;
   return EachItem(text, [&](std::string_view item) -> Result<> {
     Result<FreeParameter> free = fit::ParseFreeParameter(item, f.Shown());
     if (!free) return std::unexpected(std::move(free.error()));
-    for (const FreeParameter& known : r.free)
+    for (const FreeParameter& known : target)
       if (known.parameter == free->parameter)
         return UsageError(std::string(known.parameter->name) + " is free twice");
-    r.free.push_back(*free);
+    target.push_back(*free);
     return {};
   });
 }
@@ -155,7 +187,8 @@ Result<> PlotSlice(const Field& f, std::string_view text, Request& r) {
   return {};
 }
 
-// The account that runs the design; what its parameters may be is checked with the other fields.
+// The account that runs the design, or (in a comparison) the start of the next account's fields;
+// what its parameters may be is checked with the other fields.
 Result<> Account(const Field& f, std::string_view text, Request& r) {
   const AccountInfo* account = FindAccount(text);
   if (!account) {
@@ -164,6 +197,12 @@ Result<> Account(const Field& f, std::string_view text, Request& r) {
       names += (names.empty() ? "" : ", ") + std::string(known.name);
     return UsageError(f.Shown() + ": unknown account '" + ShownText(text) +
                       "' (the accounts: " + names + ")");
+  }
+  if (r.compare) {
+    ComparedFields next{r.parameters, {}, {}};
+    next.parameters.account = account->id;
+    r.compared.push_back(std::move(next));
+    return {};
   }
   r.parameters.account = account->id;
   return {};

@@ -35,6 +35,40 @@ void BM_FitLossAndExponent(benchmark::State& state) {
 }
 BENCHMARK(BM_FitLossAndExponent)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+// The comparison the README shows: three accounts with two free parameters each, on 40
+// participants the exemplar memory made, 1000 particles, two threads (the target: 60 s).
+void BM_CompareThreeAccounts(benchmark::State& state) {
+  quillane::CompareRequest request;
+  const auto account = [](quillane::AccountId id, const char* first, const char* second) {
+    quillane::ComparedAccount a;
+    a.design.account = id;
+    a.free = {*quillane::ReadFreeParameter(first), *quillane::ReadFreeParameter(second)};
+    return a;
+  };
+  request.accounts = {
+      account(quillane::AccountId::Exemplar, "loss", "exponent=1:7"),
+      account(quillane::AccountId::Associative, "learning_rate", "exposure_passes=1:20"),
+      account(quillane::AccountId::Regression, "registration", "prior_weight=0:20")};
+  quillane::ModelParameters truth;
+  truth.loss = 0.5;
+  request.data = quillane::fit::SimulatedData(truth, 40, 1);
+  request.seed = 1;
+  request.threads = 2;
+  std::uint64_t runs = 0;
+  for (auto _ : state) {
+    quillane::FitObserver quiet;
+    const std::atomic<bool> stop = false;
+    const auto result = quillane::RunCompare(request, quiet, stop);
+    if (!result)
+      state.SkipWithError(result.error().message.c_str());
+    else
+      runs += result->runs;
+  }
+  state.counters["runs_per_s"] =
+      benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CompareThreeAccounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 void BM_BatchOfAMillionRuns(benchmark::State& state) {
   quillane::Batch batch{.runs = 1000000, .seed = 1, .threads = 2};
   batch.keepPoints = false;

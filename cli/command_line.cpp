@@ -20,6 +20,8 @@ std::string CommandPrefix(Program program) {
       return "fit: ";
     case Program::Recover:
       return "recover: ";
+    case Program::Compare:
+      return "compare: ";
     default:
       return "";
   }
@@ -56,8 +58,11 @@ Result<> ReadOne(Program program, const std::vector<std::string_view>& args, std
     c.experimentFile = std::string(arg);
     return {};
   }
-  if (program == Program::Fit && (!arg.starts_with("-") || arg == "-")) {
-    if (c.data) return UsageError("fit takes one data file, not '" + ShownText(arg) + "' too");
+  if ((program == Program::Fit || program == Program::Compare) &&
+      (!arg.starts_with("-") || arg == "-")) {
+    if (c.data)
+      return UsageError(std::string(program == Program::Fit ? "fit" : "compare") +
+                        " takes one data file, not '" + ShownText(arg) + "' too");
     c.data = std::string(arg);
     return {};
   }

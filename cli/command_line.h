@@ -23,6 +23,7 @@ enum class Program {
   Lab,      // quillane-lab
   Fit,      // quillane-sim fit
   Recover,  // quillane-sim recover
+  Compare,  // quillane-sim compare
 };
 
 // Everything any program's command line can say; each program fills in its own options. The

@@ -40,19 +40,31 @@ class ProgressObserver final : public FitObserver {
 
 }  // namespace
 
-int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
+namespace {
+
+// Opens the job (a fit or a comparison) on the command's data, runs it with a progress bar of
+// its budget and puts its outputs in place.
+template <class Job, class Asked>
+int RunJobCommand(const FitOptions& options, std::uint64_t seed, const char* data, Asked asked) {
   JobSetup setup = CommandSetup(options);
-  if (options.data) setup.inputs.push_back({"the fit's data", *options.data});
+  if (options.data) setup.inputs.push_back({data, *options.data});
   const std::atomic<bool>& stop = CatchInterrupts();
-  const Result<std::unique_ptr<FitJob>> job = FitJob::Open(options, seed, std::move(setup));
+  const Result<std::unique_ptr<Job>> job = Job::Open(options, seed, std::move(setup));
   if (!job) return ExitWith(job.error());
-  const FitRequest& request = (*job)->Fit();
+  const auto& request = asked(**job);
   ProgressObserver progress(options.quiet, request.maxSimulations, request.data.participants);
   const Result<> ran =
       (*job)->Run([&](std::uint64_t simulations) { progress.Progress(simulations); }, stop);
   progress.Clear();
   if (!ran) return ExitWith(ran.error());
   return ExitOf((*job)->Finish());
+}
+
+}  // namespace
+
+int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
+  return RunJobCommand<FitJob>(options, seed, "the fit's data",
+                               [](const FitJob& job) -> const FitRequest& { return job.Fit(); });
 }
 
 int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
@@ -70,6 +82,39 @@ int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
     return ExitWith(result.error());
   }
   return ExitOf(files.Finish(RecoveryText(request, *result)));
+}
+
+int RunCompareCommand(const FitOptions& options, std::uint64_t seed) {
+  return RunJobCommand<CompareJob>(
+      options, seed, "the comparison's data",
+      [](const CompareJob& job) -> const CompareRequest& { return job.Compared(); });
+}
+
+// One table per point of the design swept, printed together once all are done.
+int RunCompareRecoverCommand(const FitOptions& options, std::uint64_t seed) {
+  const std::vector<CompareRecoveryRequest> requests = CompareRecoveryRequestsOf(options, seed);
+  const std::atomic<bool>& stop = CatchInterrupts();
+  JobFiles files;
+  files.OpenStdout();
+  if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
+  std::uint64_t participants = 0;
+  for (const CompareRecoveryRequest& r : requests) participants += r.participants;
+  const CompareRecoveryRequest& first = requests.front();
+  ProgressObserver progress(options.quiet, first.maxSimulations, participants,
+                            static_cast<std::uint64_t>(first.repeats) * first.accounts.size());
+  std::string tables;
+  for (const CompareRecoveryRequest& request : requests) {
+    const Result<CompareRecoveryResult> result = RunCompareRecovery(request, progress, stop);
+    if (!result) {
+      progress.Clear();
+      if (result.error().kind == ErrorKind::Interrupted) return ExitInterrupted();
+      return ExitWith(result.error());
+    }
+    if (!tables.empty()) tables += '\n';
+    tables += CompareRecoveryText(request, *result);
+  }
+  progress.Clear();
+  return ExitOf(files.Finish(tables));
 }
 
 }  // namespace quillane

@@ -10,5 +10,8 @@ namespace quillane {
 // Returns the exit status.
 int RunFitCommand(const FitOptions& options, std::uint64_t seed);
 int RunRecoverCommand(const FitOptions& options, std::uint64_t seed);
+// The comparison of accounts, and recover --compare.
+int RunCompareCommand(const FitOptions& options, std::uint64_t seed);
+int RunCompareRecoverCommand(const FitOptions& options, std::uint64_t seed);
 
 }  // namespace quillane

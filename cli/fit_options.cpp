@@ -1,5 +1,8 @@
 #include "cli/fit_options.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "cli/sim_options.h"
 
 namespace quillane {
@@ -40,11 +43,62 @@ Result<FitOptions> ParseFitOptions(const std::vector<std::string_view>& args) {
 }
 
 Result<FitOptions> ParseRecoverOptions(const std::vector<std::string_view>& args) {
-  Result<FitOptions> o = ReadOptions(Program::Recover, args);
+  // With --compare, wherever it stands, --account starts an account's --set and --free.
+  FitOptions start;
+  start.compare = std::ranges::find(args, "--compare") != args.end();
+  Result<FitOptions> o = ReadOptions(Program::Recover, args, std::move(start));
   if (!o || o->help) return o;
-  if (Result<> checked = CheckRecoveryRequest(*o, Spelling::Option); !checked)
+  const Result<> checked = o->compare ? CheckCompareRecoveryRequest(*o, Spelling::Option)
+                                      : CheckRecoveryRequest(*o, Spelling::Option);
+  if (!checked) return std::unexpected(checked.error());
+  return o;
+}
+
+Result<FitOptions> ParseCompareOptions(const std::vector<std::string_view>& args) {
+  FitOptions start;
+  start.compare = true;
+  Result<FitOptions> o = ReadOptions(Program::Compare, args, std::move(start));
+  if (!o || o->help) return o;
+  if (Result<> checked = CheckCompareRequest(*o, Spelling::Option); !checked)
     return std::unexpected(checked.error());
   return o;
+}
+
+namespace {
+
+std::string KeepText() {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", fit::KeepAccount);
+  return text;
+}
+
+}  // namespace
+
+std::string CompareUsage() {
+  return "Usage: quillane-sim compare DATA.csv --account NAME --free NAME[=LO:HI] ...\n"
+         "                           --account NAME --free ... [--set NAME=VALUE ...]\n"
+         "                           [--seed S] [--threads T] [--particles P]\n"
+         "                           [--max-simulations K] [--posterior-csv FILE] [--plot FILE]\n"
+         "  or:  quillane-sim compare --observed a_desirable=M,... --participants N --account ...\n"
+         "  or:  quillane-sim recover --compare --participants N --repeats R --account NAME\n"
+         "                           --free ... --account NAME --free ... [--set ...]\n"
+         "Fits two accounts or more to a researcher's data together, by ABC-SMC over the\n"
+         "account and its parameters, and prints the posterior probability of each account with\n"
+         "its Monte Carlo error, the Bayes factors between them, and each account's parameter\n"
+         "posterior and posterior predictive check. --set and --free after --account NAME are\n"
+         "that account's; a --set before the first --account is every account's (the data's\n"
+         "presented counts). The accounts are equally likely a priori; a particle keeps its\n"
+         "account with probability " +
+         KeepText() +
+         " from one generation to the next, else moves to another.\n"
+         "The same seed gives the same output for any --threads. recover --compare simulates R\n"
+         "data sets from each account, its parameters drawn from its prior, compares the\n"
+         "accounts on each and prints the confusion matrix and the mean probability of the\n"
+         "true account.\n"
+         "\n" +
+         OptionsText(Program::Compare) +
+         "\nThe accounts, their parameters, defaults and values are listed by\n"
+         "quillane-sim --help; DATA.csv is as for quillane-sim fit --help.\n";
 }
 
 }  // namespace quillane

@@ -66,6 +66,7 @@ std::string SimUsage() {
          "  or:  quillane-sim fit DATA.csv --free NAME[=LO:HI] ... [FIT OPTION ...]\n"
          "  or:  quillane-sim recover --truth NAME=V,... --free NAME,... --participants N\n"
          "                            --repeats R [FIT OPTION ...]\n"
+         "  or:  quillane-sim compare DATA.csv --account NAME --free ... --account NAME ...\n"
          "Runs one experiment and prints its ten log lines. Without --seed the seed is taken\n"
          "from the clock and reported on stderr as 'seed: N'; the same seed always gives the\n"
          "same lines. With --runs, runs a batch, run i (0 .. N-1) with seed S + i (modulo\n"
@@ -76,7 +77,8 @@ std::string SimUsage() {
          "to be merged again later. --states-from FILE names more states, one a line of\n"
          "FILE ('-': standard input), however many there are. fit estimates the model's\n"
          "parameters from a researcher's data and recover checks how well it does; their\n"
-         "options are in 'quillane-sim fit --help'.\n"
+         "options are in 'quillane-sim fit --help'. compare weighs accounts of the effect\n"
+         "against each other on the data ('quillane-sim compare --help').\n"
          "\n" +
          BatchOptionsSentence() + "\n" + OptionsText(Program::Sim) +
          "\n"

@@ -22,15 +22,6 @@ std::string Name(const FreeParameter& f) {
   return std::string(f.parameter->name);
 }
 
-std::string PriorText(const FreeParameter& f) {
-  const std::string low = FormatParameterValue(*f.parameter, f.low);
-  const std::string high = FormatParameterValue(*f.parameter, f.high);
-  const char* values = f.parameter->kind == ValueKind::Decimal ? "uniform on "
-                       : f.parameter->kind == ValueKind::Whole ? "uniform on the whole numbers "
-                                                               : "uniform on the odd numbers ";
-  return std::string(values).append(low).append(" to ").append(high);
-}
-
 std::string EndText(const FitRequest& request, FitEnd end) {
   if (end == FitEnd::Budget)
     return std::string("the simulation budget of ")
@@ -85,6 +76,15 @@ std::string BoundNotes(const FitRequest& request, const FitResult& result) {
 }
 
 }  // namespace
+
+std::string PriorText(const FreeParameter& f) {
+  const std::string low = FormatParameterValue(*f.parameter, f.low);
+  const std::string high = FormatParameterValue(*f.parameter, f.high);
+  const char* values = f.parameter->kind == ValueKind::Decimal ? "uniform on "
+                       : f.parameter->kind == ValueKind::Whole ? "uniform on the whole numbers "
+                                                               : "uniform on the odd numbers ";
+  return std::string(values).append(low).append(" to ").append(high);
+}
 
 std::string SummaryText(const FitRequest& request, const FitResult& result) {
   std::string text;

@@ -7,6 +7,9 @@
 
 namespace quillane::fit {
 
+// "uniform on 0 to 1": a free parameter's prior as the summaries describe it.
+std::string PriorText(const FreeParameter& f);
+
 // What `quillane-sim fit` prints: the data and priors, the generations, the posterior of each
 // free parameter and the predictive check. Its bytes depend on the request alone.
 std::string SummaryText(const FitRequest& request, const FitResult& result);

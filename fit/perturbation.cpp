@@ -100,4 +100,12 @@ double Perturbation::Density(std::span<const double> from, std::span<const doubl
   return density;
 }
 
+double Perturbation::Normaliser() const {
+  const std::size_t n = continuous_.size();
+  double scale = 1;
+  for (std::size_t i = 0; i < n; ++i)
+    scale /= std::sqrt(2 * std::numbers::pi) * cholesky_[i * n + i];
+  return scale;
+}
+
 }  // namespace quillane::fit

@@ -22,6 +22,9 @@ class Perturbation {
   void Draw(std::span<const double> from, CounterDraws& draws, std::span<double> to) const;
   // The density of moving `from` to `to`, up to a factor the same for every pair.
   double Density(std::span<const double> from, std::span<const double> to) const;
+  // The factor that makes Density a density (of the continuous parameters; the whole-number
+  // steps are probabilities already): what moves of different parameters need to be compared.
+  double Normaliser() const;
 
  private:
   std::vector<std::size_t> continuous_, whole_;

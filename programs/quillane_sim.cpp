@@ -59,7 +59,15 @@ int Recover(const std::vector<std::string_view>& args) {
   const auto parsed = quillane::ParseRecoverOptions(args);
   if (!parsed) return quillane::ExitUsageError(parsed.error().message);
   if (parsed->help) return quillane::PrintText(quillane::FitUsage());
+  if (parsed->compare) return quillane::RunCompareRecoverCommand(*parsed, SeedOf(*parsed));
   return quillane::RunRecoverCommand(*parsed, SeedOf(*parsed));
+}
+
+int Compare(const std::vector<std::string_view>& args) {
+  const auto parsed = quillane::ParseCompareOptions(args);
+  if (!parsed) return quillane::ExitUsageError(parsed.error().message);
+  if (parsed->help) return quillane::PrintText(quillane::CompareUsage());
+  return quillane::RunCompareCommand(*parsed, SeedOf(*parsed));
 }
 
 int Main(int argc, char** argv) {
@@ -68,6 +76,7 @@ int Main(int argc, char** argv) {
   if (!args.empty() && args.front() == "merge") return Merge({args.begin() + 1, args.end()});
   if (!args.empty() && args.front() == "fit") return Fit({args.begin() + 1, args.end()});
   if (!args.empty() && args.front() == "recover") return Recover({args.begin() + 1, args.end()});
+  if (!args.empty() && args.front() == "compare") return Compare({args.begin() + 1, args.end()});
   const auto parsed = quillane::ParseSimOptions(args);
   if (!parsed) return quillane::ExitUsageError(parsed.error().message);
   const quillane::SimOptions& options = *parsed;

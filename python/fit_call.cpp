@@ -11,18 +11,14 @@
 namespace quillane::python {
 namespace py = pybind11;
 
-FitOutcome RunFitCall(const FitCall& call) {
-  const Request& asked = call.request;
-  if (Result<> checked = CheckFitRequest(asked, Spelling::Keyword); !checked)
-    Raise(checked.error());
-  JobSetup setup = PythonSetup(call.experiment, call.experimentPath);
-  if (asked.data) setup.inputs.push_back({"the fit's data", *asked.data});
-  Result<std::unique_ptr<FitJob>> opened =
-      FitJob::Open(asked, asked.seed.value_or(0), std::move(setup));
-  if (!opened) Raise(opened.error());
-  FitJob& job = **opened;
+namespace {
+
+// Runs an opened job (a fit or a comparison) without the GIL, its progress polled against its
+// simulation budget, and puts its outputs in place.
+template <class Job>
+void RunPolled(Job& job, const py::object& progress, std::uint64_t budget) {
   std::atomic<bool> stop = false;
-  PythonPoll poll(call.progress, job.Fit().maxSimulations, stop);
+  PythonPoll poll(progress, budget, stop);
   std::optional<Result<>> ran;
   {
     py::gil_scoped_release released;
@@ -33,7 +29,42 @@ FitOutcome RunFitCall(const FitCall& call) {
   poll.Finish();
   if (poll.Raised()) throw std::move(*poll.Raised());
   if (Result<> finished = job.Finish(); !finished) Raise(finished.error());
+}
+
+}  // namespace
+
+FitOutcome RunFitCall(const FitCall& call) {
+  const Request& asked = call.request;
+  if (Result<> checked = CheckFitRequest(asked, Spelling::Keyword); !checked)
+    Raise(checked.error());
+  JobSetup setup = PythonSetup(call.experiment, call.experimentPath);
+  if (asked.data) setup.inputs.push_back({"the fit's data", *asked.data});
+  Result<std::unique_ptr<FitJob>> opened =
+      FitJob::Open(asked, asked.seed.value_or(0), std::move(setup));
+  if (!opened) Raise(opened.error());
+  FitJob& job = **opened;
+  RunPolled(job, call.progress, job.Fit().maxSimulations);
   return {job.Fit().seed, job.Summary(), job.PosteriorCsv()};
+}
+
+CompareOutcome RunCompareCall(const FitCall& call) {
+  const Request& asked = call.request;
+  if (Result<> checked = CheckCompareRequest(asked, Spelling::Keyword); !checked)
+    Raise(checked.error());
+  JobSetup setup = PythonSetup(call.experiment, call.experimentPath);
+  if (asked.data) setup.inputs.push_back({"the comparison's data", *asked.data});
+  Result<std::unique_ptr<CompareJob>> opened =
+      CompareJob::Open(asked, asked.seed.value_or(0), std::move(setup));
+  if (!opened) Raise(opened.error());
+  CompareJob& job = **opened;
+  RunPolled(job, call.progress, job.Compared().maxSimulations);
+  CompareOutcome outcome{job.Compared().seed, job.Summary(), job.PosteriorCsv(), {}, {}, {}};
+  for (std::size_t m = 0; m < job.Compared().accounts.size(); ++m) {
+    outcome.accounts.emplace_back(InfoOf(job.Compared().accounts[m].design.account).name);
+    outcome.probabilities.push_back(job.Outcome().accounts[m].probability);
+    outcome.errors.push_back(job.Outcome().accounts[m].error);
+  }
+  return outcome;
 }
 
 }  // namespace quillane::python

@@ -31,4 +31,15 @@ struct FitOutcome {
 // it refuses with exit 1, KeyboardInterrupt on Ctrl-C.
 FitOutcome RunFitCall(const FitCall& call);
 
+struct CompareOutcome {
+  std::uint64_t seed = 0;
+  std::string summary;       // what quillane-sim compare --quiet prints
+  std::string posteriorCsv;  // what --posterior-csv writes
+  std::vector<std::string> accounts;
+  std::vector<double> probabilities, errors;  // per account, as the summary gives them
+};
+
+// A comparison of accounts, as quillane-sim compare runs it; raises as RunFitCall does.
+CompareOutcome RunCompareCall(const FitCall& call);
+
 }  // namespace quillane::python

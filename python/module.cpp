@@ -91,6 +91,13 @@ FitOutcome Fit(const FieldTexts& fields, py::object progress) {
   return RunFitCall({Requested(fields), std::move(progress), "", ""});
 }
 
+// A comparison: the fields read on a request that gives each account its own set and free.
+CompareOutcome Compare(const FieldTexts& fields, py::object progress) {
+  Request start;
+  start.compare = true;
+  return RunCompareCall({Requested(fields, std::move(start)), std::move(progress), "", ""});
+}
+
 }  // namespace
 }  // namespace quillane::python
 
@@ -112,6 +119,13 @@ PYBIND11_MODULE(_quillane, m) {
       .def_readonly("seed", &FitOutcome::seed)
       .def_readonly("summary", &FitOutcome::summary)
       .def_readonly("posterior_csv", &FitOutcome::posteriorCsv);
+  py::class_<CompareOutcome>(m, "CompareOutcome")
+      .def_readonly("seed", &CompareOutcome::seed)
+      .def_readonly("summary", &CompareOutcome::summary)
+      .def_readonly("posterior_csv", &CompareOutcome::posteriorCsv)
+      .def_readonly("accounts", &CompareOutcome::accounts)
+      .def_readonly("probabilities", &CompareOutcome::probabilities)
+      .def_readonly("errors", &CompareOutcome::errors);
   m.def("parameters", &Parameters,
         "(name, kind, default, min, max, range, meaning) of every parameter");
   m.def("run", &Run, py::arg("fields"), "(z_a, z_b, recall rows, faded, log lines) of one run");
@@ -123,5 +137,8 @@ PYBIND11_MODULE(_quillane, m) {
   m.def("merge", &MergeCall, py::arg("states"), py::arg("state"));
   m.def("fit", &Fit, py::arg("fields"), py::arg("progress"),
         "a fit of the request's (field, text) pairs");
+  m.def("compare", &Compare, py::arg("fields"), py::arg("progress"),
+        "a comparison of accounts of the request's (field, text) pairs, each account's own "
+        "after its field account");
   m.def("seed_from_clock", &quillane::SeedFromClock);
 }

@@ -19,6 +19,7 @@
 #include "charts/chart_format.h"
 #include "charts/chart_slice.h"
 #include "fit/abc_smc.h"
+#include "fit/model_choice.h"
 #include "quillane/config.h"
 #include "quillane/output.h"
 #include "sweep/batch_design.h"
@@ -56,5 +57,10 @@ Result<> WriteChartsPicture(OutputFile& file, std::string_view name, const Batch
 // files of the command.
 Result<> WriteFitCharts(OutputFile& file, std::string_view name, const fit::FitRequest& request,
                         const fit::FitResult& result);
+
+// The charts of a comparison: those of a fit of its most probable account, drawn from that
+// account's particles, the caption naming the account and its probability.
+Result<> WriteCompareCharts(OutputFile& file, std::string_view name,
+                            const fit::CompareRequest& request, const fit::CompareResult& result);
 
 }  // namespace quillane

@@ -22,14 +22,23 @@
 
 #include "base/result.h"
 #include "fit/abc_smc.h"
+#include "fit/account_recovery.h"
 #include "fit/free_parameters.h"
+#include "fit/model_choice.h"
 #include "fit/observed_data.h"
 #include "fit/recovery.h"
 #include "model/model_parameters.h"
 
 namespace quillane {
 
+using fit::AccountPosterior;
 using fit::CanBeFree;
+using fit::ChoicePopulation;
+using fit::ComparedAccount;
+using fit::CompareRecoveryRequest;
+using fit::CompareRecoveryResult;
+using fit::CompareRequest;
+using fit::CompareResult;
 using fit::FitEnd;
 using fit::FitObserver;
 using fit::FitRequest;
@@ -64,6 +73,14 @@ Result<FitResult> RunFit(const FitRequest& request, FitObserver& observer,
 Result<RecoveryResult> RunRecovery(const RecoveryRequest& request, FitObserver& observer,
                                    const std::atomic<bool>& stop);
 
+// Fits the accounts together and weighs them against each other (fit/model_choice.h).
+Result<CompareResult> RunCompare(const CompareRequest& request, FitObserver& observer,
+                                 const std::atomic<bool>& stop);
+// Simulates data sets from each account and compares the accounts on each.
+Result<CompareRecoveryResult> RunCompareRecovery(const CompareRecoveryRequest& request,
+                                                 FitObserver& observer,
+                                                 const std::atomic<bool>& stop);
+
 // Mean, median, sd and 95 % interval of each free parameter in a population, as a generation is
 // summarised while the fit goes on.
 std::vector<ParameterSummary> SummarisePosterior(const FitRequest& request,
@@ -73,5 +90,10 @@ std::vector<ParameterSummary> SummarisePosterior(const FitRequest& request,
 std::string FitSummaryText(const FitRequest& request, const FitResult& result);
 std::string PosteriorCsvText(const FitRequest& request, const FitResult& result);
 std::string RecoveryText(const RecoveryRequest& request, const RecoveryResult& result);
+// The summary quillane-sim compare prints, its posterior CSV and recover --compare's table.
+std::string CompareSummaryText(const CompareRequest& request, const CompareResult& result);
+std::string ComparePosteriorCsvText(const CompareRequest& request, const CompareResult& result);
+std::string CompareRecoveryText(const CompareRecoveryRequest& request,
+                                const CompareRecoveryResult& result);
 
 }  // namespace quillane

@@ -162,4 +162,39 @@ class FitJob {
   std::string posterior_;
 };
 
+// A comparison of accounts with its outputs: the posterior CSV (with an account column) and the
+// charts of its most probable account.
+class CompareJob {
+ public:
+  // Reads the data of a checked compare request and checks the comparison; refuses outputs as
+  // a fit job does, first.
+  static Result<std::unique_ptr<CompareJob>> Open(const Request& request, std::uint64_t seed,
+                                                  JobSetup setup);
+  const CompareRequest& Compared() const { return compare_; }
+  // Runs the comparison; interrupted once `stop` is set.
+  Result<> Run(const JobProgress& progress, const std::atomic<bool>& stop);
+  // Prints the summary (on standard output, unless the posterior CSV goes there), writes the
+  // posterior CSV and the charts, and puts every output in place.
+  Result<> Finish();
+  const std::string& Summary() const { return summary_; }
+  const std::string& PosteriorCsv() const { return posterior_; }
+  // The comparison's result, once it ran.
+  const CompareResult& Outcome() const { return *result_; }
+
+  CompareJob(const Request& request, CompareRequest compare, JobSetup setup);
+
+ private:
+  Result<> OpenFiles();
+
+  const Request& request_;
+  CompareRequest compare_;
+  JobSetup setup_;
+  JobFiles files_;
+  OutputFile* posteriorCsv_ = nullptr;
+  OutputFile* plot_ = nullptr;
+  std::optional<CompareResult> result_;
+  std::string summary_;
+  std::string posterior_;
+};
+
 }  // namespace quillane

@@ -36,6 +36,14 @@ namespace quillane {
 enum class Spelling { Option, Keyword };
 std::string FieldName(std::string_view field, Spelling spelling);
 
+// One account of a comparison: its design (the request's, with its account and the values of its
+// own `set`) and its free parameters.
+struct ComparedFields {
+  ModelParameters parameters;
+  std::vector<const ParameterInfo*> set;
+  std::vector<FreeParameter> free;
+};
+
 // Everything a batch, a fit or a recovery can be asked; each reads the fields it has.
 struct Request {
   // The design: the standard one with the values of `set` (the parameters set, in order).
@@ -67,6 +75,14 @@ struct Request {
   std::optional<std::string> posteriorCsv;
   std::optional<int> repeats;
   std::vector<const ParameterInfo*> truth;  // the parameters `truth` gave, set in `parameters`
+  // A comparison of accounts (compare, recover --compare): each `account` starts an account's
+  // fields, and `set` and `free` after it are that account's; a `set` before the first is every
+  // account's (the data's presented counts, say).
+  bool compare = false;
+  std::vector<ComparedFields> compared;
+  // recover --compare: the numbers of participants swept (`sweep` "participants=40,200"), beside
+  // the sweeps of the presented counts.
+  std::vector<std::uint64_t> sweptParticipants;
 };
 
 // Reads one field's text into the request ("runs", "10000"; "set", "loss=0.5"; "sweep",
@@ -86,6 +102,9 @@ std::optional<Shard> ParseShard(std::string_view text);
 Result<> CheckBatchRequest(const Request& request, Spelling spelling);
 Result<> CheckFitRequest(const Request& request, Spelling spelling);
 Result<> CheckRecoveryRequest(const Request& request, Spelling spelling);
+Result<> CheckCompareRequest(const Request& request, Spelling spelling);
+// recover --compare: a comparison's accounts with participants and repeats.
+Result<> CheckCompareRecoveryRequest(const Request& request, Spelling spelling);
 
 // The batch of a checked request, run 0 on `firstSeed`.
 Batch BatchOf(const Request& request, std::uint64_t firstSeed);
@@ -95,5 +114,10 @@ Result<ObservedData> FitDataOf(const Request& request, Spelling spelling);
 // The fit and the recovery of a checked request, from `seed`.
 FitRequest FitRequestOf(const Request& request, ObservedData data, std::uint64_t seed);
 RecoveryRequest RecoveryRequestOf(const Request& request, std::uint64_t seed);
+CompareRequest CompareRequestOf(const Request& request, ObservedData data, std::uint64_t seed);
+// One recovery per point of the design swept (the counts by the participants; the one design and
+// participants when nothing is swept).
+std::vector<CompareRecoveryRequest> CompareRecoveryRequestsOf(const Request& request,
+                                                              std::uint64_t seed);
 
 }  // namespace quillane

@@ -17,6 +17,7 @@ from __future__ import annotations
 import csv
 import io
 import itertools
+import math
 import numbers
 import os
 from collections.abc import Iterable, Mapping
@@ -32,8 +33,8 @@ except ImportError:  # the tables are NumPy structured arrays then
 
 __version__ = _quillane.VERSION
 
-__all__ = ["Run", "BatchResult", "FitResult", "parameters", "run", "batch", "merge", "plot", "fit",
-           "run_experiment"]
+__all__ = ["Run", "BatchResult", "FitResult", "CompareResult", "parameters", "run", "batch",
+           "merge", "plot", "fit", "compare", "run_experiment"]
 
 def _whole(value, field: str) -> str:
     """A whole number as the request layer reads it, which checks its range."""
@@ -210,6 +211,32 @@ class FitResult:
         return f"FitResult(seed={self.seed})\n{self.summary_text}"
 
 
+class CompareResult:
+    """What a comparison of accounts gives: ``probabilities`` and ``errors`` (each account's
+    posterior probability and its Monte Carlo standard error, by account name, in the order
+    given), ``bayes_factors`` (``[a][b]`` = probability of a over that of b; inf where b's is 0),
+    ``posterior`` (the final particles, the columns of ``--posterior-csv``), ``seed`` and
+    ``summary_text`` (what ``quillane-sim compare --quiet`` prints)."""
+
+    __slots__ = ("seed", "summary_text", "posterior", "posterior_csv", "probabilities", "errors",
+                 "bayes_factors")
+
+    def __init__(self, outcome):
+        self.seed = outcome.seed
+        self.summary_text = outcome.summary
+        self.posterior_csv = outcome.posterior_csv
+        self.posterior = _table(outcome.posterior_csv)
+        self.probabilities = dict(zip(outcome.accounts, outcome.probabilities))
+        self.errors = dict(zip(outcome.accounts, outcome.errors))
+        self.bayes_factors = {
+            a: {b: (pa / pb if pb > 0 else (math.inf if pa > 0 else math.nan))
+                for b, pb in self.probabilities.items()}
+            for a, pa in self.probabilities.items()}
+
+    def __repr__(self) -> str:
+        return f"CompareResult(seed={self.seed})\n{self.summary_text}"
+
+
 class _Progress:
     """A tqdm bar for progress=True, when tqdm can be imported."""
 
@@ -364,6 +391,22 @@ def _observed_text(observed) -> str:
     raise TypeError("observed takes {column: mean} or the text of --observed")
 
 
+def _fitting_fields(seed, data, observed, participants, threads, particles,
+                    max_simulations) -> list:
+    """The fields a fit and a comparison share: the seed, the data and how to run."""
+    seed = _quillane.seed_from_clock() if seed is None else seed
+    fields = [("seed", _whole(seed, "seed"))]
+    if data is not None:
+        fields.append(("data", _path(data)))
+    if observed is not None:
+        fields.append(("observed", _observed_text(observed)))
+    for name, value in (("participants", participants), ("threads", threads),
+                        ("particles", particles), ("max_simulations", max_simulations)):
+        if value is not None:
+            fields.append((name, _whole(value, name)))
+    return fields
+
+
 def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
         participants: int | None = None, seed: int | None = None, threads: int | None = None,
         particles: int | None = None, max_simulations: int | None = None,
@@ -390,16 +433,8 @@ def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
     The files are put in place together when the fit is done, or none of them. A data file the fit refuses raises RuntimeError naming its line and column; Ctrl-C stops
     the fit and raises KeyboardInterrupt.
     """
-    seed = _quillane.seed_from_clock() if seed is None else seed
-    fields = [("seed", _whole(seed, "seed"))]
-    if data is not None:
-        fields.append(("data", _path(data)))
-    if observed is not None:
-        fields.append(("observed", _observed_text(observed)))
-    for name, value in (("participants", participants), ("threads", threads),
-                        ("particles", particles), ("max_simulations", max_simulations)):
-        if value is not None:
-            fields.append((name, _whole(value, name)))
+    fields = _fitting_fields(seed, data, observed, participants, threads, particles,
+                             max_simulations)
     fields += [("free", text) for text in _free_texts(free)] + _parameter_fields(params)
     fields += _file_fields(posterior_csv=posterior_csv, save_experiment=save_experiment)
     bar = _Progress(progress, unit="data set")
@@ -408,6 +443,45 @@ def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
     finally:
         bar.close()
     return FitResult(outcome)
+
+
+def compare(data: str | os.PathLike | None = None, accounts=None, *, observed=None,
+            participants: int | None = None, seed: int | None = None,
+            threads: int | None = None, particles: int | None = None,
+            max_simulations: int | None = None, progress: bool = False,
+            posterior_csv: str | os.PathLike | None = None, **params) -> CompareResult:
+    """Fits two accounts or more to a researcher's data together and weighs them against each
+    other, as ``quillane-sim compare`` does, to the same bytes for the same seed.
+
+    data, observed, participants: as for :func:`fit`.
+    accounts: ``{"exemplar": ["loss", "exponent=1:9"], "regression": {"registration": None}}``:
+        each account by name with its free parameters (as ``free`` of :func:`fit`); or
+        ``{"associative": {"free": [...], "set": {"exposure_passes": 3}}}`` to fix some of its
+        own parameters too.
+    seed, threads, particles, max_simulations, posterior_csv: as for :func:`fit`.
+    params: the experiment's design (the presented counts) and the parameters every account
+        compared has, as ``--set NAME=VALUE`` before the first ``--account``.
+    """
+    if not isinstance(accounts, Mapping) or not accounts:
+        raise TypeError("compare takes accounts={name: free parameters, ...}")
+    fields = _fitting_fields(seed, data, observed, participants, threads, particles,
+                             max_simulations)
+    fields += _parameter_fields(params)
+    for name, spec in accounts.items():
+        fields.append(("account", str(name)))
+        own = {}
+        if isinstance(spec, Mapping) and ("free" in spec or "set" in spec):
+            own = spec.get("set", {})
+            spec = spec.get("free", ())
+        fields += _parameter_fields(dict(own))
+        fields += [("free", text) for text in _free_texts(spec)]
+    fields += _file_fields(posterior_csv=posterior_csv)
+    bar = _Progress(progress, unit="data set")
+    try:
+        outcome = _quillane.compare(fields, bar.callback())
+    finally:
+        bar.close()
+    return CompareResult(outcome)
 
 
 _EXPERIMENT_WHOLE = ("runs", "seed", "threads", "participants", "particles", "max_simulations")

@@ -48,6 +48,22 @@ class FitResult:
     """The final particles with their weights and distances: the columns of ``--posterior-csv``."""
     posterior_csv: str
 
+class CompareResult:
+    """What a comparison of accounts gives."""
+
+    seed: int
+    summary_text: str
+    """What ``quillane-sim compare --quiet`` prints for the same comparison."""
+    posterior: Table
+    """The final particles: their account, every account's free parameters, weights, distances."""
+    posterior_csv: str
+    probabilities: dict[str, float]
+    """Each account's posterior probability, by name."""
+    errors: dict[str, float]
+    """The Monte Carlo standard error of each account's probability."""
+    bayes_factors: dict[str, dict[str, float]]
+    """``[a][b]``: the probability of a over that of b."""
+
 def parameters() -> Table:
     """The model's parameters: name, kind, default, min, max, range and meaning."""
 
@@ -94,6 +110,23 @@ def fit(
 ) -> FitResult:
     """The posterior of the free parameters given a data file or observed means, as
     ``quillane-sim fit``."""
+
+def compare(
+    data: Path | None = None,
+    accounts: Mapping[str, object] | None = None,
+    *,
+    observed: Mapping[str, float] | str | None = None,
+    participants: int | None = None,
+    seed: int | None = None,
+    threads: int | None = None,
+    particles: int | None = None,
+    max_simulations: int | None = None,
+    progress: bool = False,
+    posterior_csv: Path | None = None,
+    **params: ParameterValue,
+) -> CompareResult:
+    """The posterior probability of each account given a data file or observed means, as
+    ``quillane-sim compare``."""
 
 def run_experiment(
     path: Path, runs_table: bool = False, progress: bool = False, **overrides: object

@@ -63,3 +63,35 @@ def test_a_data_file_it_refuses_is_named_with_its_line_and_column(tmp_path):
         quillane.fit(data, ["loss"], seed=1)
     assert str(refused.value) == cli.stderr.strip().removeprefix("quillane-sim: ")
     assert ":3:" in str(refused.value) or "line 3" in str(refused.value)
+
+
+def test_a_comparison_is_the_commands_with_its_probabilities(tmp_path):
+    data, posterior = tmp_path / "data.csv", tmp_path / "posterior.csv"
+    sim("--runs", 60, "--seed", 8, "--account", "regression", "--csv", data, "--quiet")
+    cli = sim("compare", data, "--account", "exemplar", "--free", "loss",
+              "--account", "associative", "--set", "exposure_passes=3", "--free", "learning_rate",
+              "--account", "regression", "--free", "registration", *SMALL,
+              "--posterior-csv", posterior, "--threads", 2)
+    result = quillane.compare(data, {"exemplar": ["loss"],
+                                     "associative": {"free": ["learning_rate"],
+                                                     "set": {"exposure_passes": 3}},
+                                     "regression": {"registration": None}},
+                              particles=30, max_simulations=120, seed=4, threads=1)
+    assert result.summary_text == cli.stdout
+    assert result.posterior_csv == posterior.read_text()
+    assert list(result.probabilities) == ["exemplar", "associative", "regression"]
+    assert sum(result.probabilities.values()) == pytest.approx(1)
+    for account, probability in result.probabilities.items():
+        rows = result.posterior[result.posterior["account"] == account]
+        assert rows["weight"].sum() == pytest.approx(probability)
+        assert f"\n{account:<13} {probability:11.4f}" in cli.stdout
+    assert result.bayes_factors["regression"]["regression"] == pytest.approx(1)
+
+
+def test_a_refused_comparison_says_what_the_command_says():
+    cli = sim("compare", "--observed", MEANS_TEXT, "--participants", 40, "--seed", 1, "--quiet",
+              "--account", "exemplar", "--free", "loss", check=False)
+    assert cli.returncode == 2
+    with pytest.raises(ValueError) as refused:
+        quillane.compare(observed=MEANS, participants=40, seed=1, accounts={"exemplar": ["loss"]})
+    assert str(refused.value) == in_keywords(cli.stderr)
