@@ -30,6 +30,16 @@ constexpr int MaxRedraws = 1000;
 // The generation number of the predictive check's draws, beyond any generation of a fit.
 constexpr std::uint64_t CheckGeneration = std::uint64_t{1} << 40;
 
+// The acceptance rate the next generation may expect, once two generations have been moved:
+// each generation's rate has been a steady share of the last one's, so the next is the last
+// times that share. None before then.
+std::optional<double> ExpectedRate(std::span<const GenerationRecord> generations) {
+  if (generations.size() < 3) return std::nullopt;
+  const double last = generations.back().acceptanceRate;
+  const double before = generations[generations.size() - 2].acceptanceRate;
+  return std::min(1.0, last * last / before);
+}
+
 int ThreadsOf(const FitRequest& request) {
   return WorkerThreads(request.threads);
 }
@@ -67,7 +77,7 @@ class Engine {
   };
 
   std::uint64_t Participants() const { return request_.data.participants; }
-  std::span<double> ValuesOf(std::vector<double>& values, std::size_t i) {
+  std::span<double> ValuesOf(std::vector<double>& values, std::size_t i) const {
     return std::span(values).subspan(i * dims_, dims_);
   }
   // Simulates the participants of `values` with the key's seed into `stats`; false when the model
@@ -76,12 +86,12 @@ class Engine {
                 std::span<double> stats);
   double Distance(std::span<const double> stats) const;
   Result<> Prior(Population& population, std::vector<double>& stats, FitObserver& observer);
-  std::optional<Population> Generation(int g, const Population& previous, double tolerance,
-                                       std::uint64_t perRound, std::uint64_t cap,
-                                       std::uint64_t& attempts);
+  Population Generation(int g, const Population& previous, double tolerance, std::uint64_t perRound,
+                        std::uint64_t cap, std::uint64_t& attempts);
   bool Propose(int worker, const Population& previous, std::span<const double> cumulative,
                const Perturbation& move, CounterDraws& draws, std::uint64_t simulationKey,
                std::span<double> values, std::span<double> stats);
+  void Drop(Population& population, std::span<const std::size_t> dropped) const;
   void Weigh(const Population& previous, const Perturbation& move, Population& next);
   std::vector<PredictiveCheck> Check(const Population& posterior);
 
@@ -150,12 +160,14 @@ Result<> Engine::Prior(Population& population, std::vector<double>& stats, FitOb
 }
 
 // One generation: rounds in which each particle not yet accepted makes up to `perRound` further
-// attempts, until all are accepted, or until `cap` attempts are spent (nothing then). A particle
-// is accepted at its first attempt within the tolerance whatever the rounds, which only set how
-// often the workers meet and how far the cap can be passed.
-std::optional<Population> Engine::Generation(int g, const Population& previous, double tolerance,
-                                             std::uint64_t perRound, std::uint64_t cap,
-                                             std::uint64_t& attempts) {
+// attempts, until all are accepted, or until `cap` attempts are spent. A particle is accepted at
+// its first attempt within the tolerance whatever the rounds, which only set how often the
+// workers meet and how far the cap can be passed. A generation cut short by the cap holds the
+// particles accepted by then, in particle order: each particle's attempts are alike and
+// independent, so the first accepted one is a draw of the generation's target however many
+// attempts it took, and the accepted particles are a sample of it as a whole generation is.
+Population Engine::Generation(int g, const Population& previous, double tolerance,
+                              std::uint64_t perRound, std::uint64_t cap, std::uint64_t& attempts) {
   const std::size_t particles = static_cast<std::size_t>(request_.particles);
   const Perturbation move(request_.free, previous.values, previous.weights);
   std::vector<double> cumulative(previous.weights.size());
@@ -168,8 +180,7 @@ std::optional<Population> Engine::Generation(int g, const Population& previous, 
   std::vector<Attempts> outcome(particles);
   std::vector<std::uint64_t> tried(particles, 0);
   std::vector<double> proposals(particles * dims_);
-  while (!pending.empty()) {
-    if (attempts >= cap || stop_) return std::nullopt;
+  while (!pending.empty() && attempts < cap && !stop_) {
     // Near the cap each particle makes fewer attempts, so that no round passes the cap by more
     // than one attempt a particle.
     const std::uint64_t round =
@@ -210,8 +221,25 @@ std::optional<Population> Engine::Generation(int g, const Population& previous, 
     pending = std::move(still);
     observer_->Progress(simulations_);
   }
+  if (stop_) return next;
+  if (!pending.empty()) Drop(next, pending);
   Weigh(previous, move, next);
   return next;
+}
+
+// Removes the particles not accepted (listed in increasing order), keeping the others' order.
+void Engine::Drop(Population& population, std::span<const std::size_t> dropped) const {
+  std::size_t kept = 0, d = 0;
+  for (std::size_t i = 0; i < population.distances.size(); ++i) {
+    if (d < dropped.size() && dropped[d] == i) {
+      ++d;
+      continue;
+    }
+    std::ranges::copy(ValuesOf(population.values, i), ValuesOf(population.values, kept).begin());
+    population.distances[kept++] = population.distances[i];
+  }
+  population.values.resize(kept * dims_);
+  population.distances.resize(kept);
 }
 
 // Moves a particle resampled from the previous generation into the prior's range and simulates
@@ -289,8 +317,8 @@ Result<FitResult> Engine::Run(FitObserver& observer) {
   if (Result<> prior = Prior(population, stats, observer); !prior)
     return std::unexpected(prior.error());
   const auto particles = static_cast<std::uint64_t>(request_.particles);
-  result.generations.push_back(
-      {0, std::numeric_limits<double>::infinity(), 1.0, static_cast<double>(particles), particles});
+  result.generations.push_back({0, std::numeric_limits<double>::infinity(), 1.0,
+                                static_cast<double>(particles), particles, particles});
   if (!observer.Generation(result.generations.back(), population)) return InterruptedError();
   const auto mostAttempts =
       static_cast<std::uint64_t>(std::ceil(static_cast<double>(particles) / MinAcceptanceRate));
@@ -299,9 +327,21 @@ Result<FitResult> Engine::Run(FitObserver& observer) {
       result.end = FitEnd::Budget;
       break;
     }
+    const std::uint64_t spare = request_.maxSimulations - simulations_;
+    // A generation not expected to finish is not started: its simulations would be spent on a
+    // population the fit could not use.
+    if (const std::optional<double> expected = ExpectedRate(result.generations)) {
+      const auto needed =
+          static_cast<std::uint64_t>(std::ceil(static_cast<double>(particles) / *expected));
+      if (*expected < MinAcceptanceRate || needed > spare) {
+        result.end = *expected < MinAcceptanceRate ? FitEnd::AcceptanceFloor : FitEnd::Budget;
+        result.expectedRate = *expected;
+        result.expectedSimulations = needed;
+        break;
+      }
+    }
     const double tolerance =
         WeightedQuantile(population.distances, population.weights, ToleranceQuantile);
-    const std::uint64_t spare = request_.maxSimulations - simulations_;
     const std::uint64_t before = simulations_;
     std::uint64_t attempts = 0;
     // As many attempts a round as the last generation needed per particle, so that most
@@ -309,22 +349,23 @@ Result<FitResult> Engine::Run(FitObserver& observer) {
     const double lastRate = result.generations.back().acceptanceRate;
     const auto perRound =
         static_cast<std::uint64_t>(std::clamp(std::ceil(1.0 / lastRate), 1.0, 64.0));
-    std::optional<Population> next =
+    Population next =
         Generation(g, population, tolerance, perRound, std::min(spare, mostAttempts), attempts);
     if (stop_) return InterruptedError();
-    if (!next) {
-      result.end = spare < mostAttempts ? FitEnd::Budget : FitEnd::AcceptanceFloor;
-      break;
-    }
+    const std::size_t kept = next.distances.size();
+    const bool cut = kept < particles;
+    if (cut) result.end = spare < mostAttempts ? FitEnd::Budget : FitEnd::AcceptanceFloor;
+    if (cut && static_cast<double>(kept) < MinKeptShare * static_cast<double>(particles)) break;
     // Weights that could not be computed (every term of the mixture underflowed) would make
     // every estimate of the fit not-a-number.
-    if (!std::ranges::all_of(next->weights, [](double w) { return std::isfinite(w); }))
+    if (!std::ranges::all_of(next.weights, [](double w) { return std::isfinite(w); }))
       return Failed("the fit's importance weights could not be computed; widen the priors");
-    population = std::move(*next);
-    const double rate = static_cast<double>(particles) / static_cast<double>(attempts);
+    population = std::move(next);
+    const double rate = static_cast<double>(kept) / static_cast<double>(attempts);
     result.generations.push_back(
-        {g, tolerance, rate, EffectiveSize(population.weights), simulations_ - before});
+        {g, tolerance, rate, EffectiveSize(population.weights), simulations_ - before, kept});
     if (!observer.Generation(result.generations.back(), population)) return InterruptedError();
+    if (cut) break;
     if (rate < MinAcceptanceRate) {
       result.end = FitEnd::AcceptanceFloor;
       break;

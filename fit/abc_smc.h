@@ -18,8 +18,11 @@ inline constexpr std::uint64_t DefaultMaxSimulations = 200000;
 // Each generation's tolerance is this quantile of the previous generation's distances.
 inline constexpr double ToleranceQuantile = 0.5;
 // A generation that accepts fewer of its proposals than this ends the fit: the next would cost
-// more simulations than it gains precision.
+// more simulations than it gains precision. A generation expected to accept fewer is not started.
 inline constexpr double MinAcceptanceRate = 0.03;
+// A generation cut short by the budget or the floor still stands as the posterior when at least
+// this share of its particles were accepted; with fewer, the generation before it does.
+inline constexpr double MinKeptShare = 0.5;
 
 // A fit described as one value: the design (its presented counts and every parameter that is not
 // free), the free parameters with their priors, the data, and how to run.
@@ -46,6 +49,7 @@ struct GenerationRecord {
   double acceptanceRate = 0;
   double effectiveSize = 0;
   std::uint64_t simulations = 0;  // simulated data sets of this generation
+  std::uint64_t particles = 0;    // accepted particles: fewer than asked when cut short
 };
 
 // Per free parameter, of the weighted posterior.
@@ -73,6 +77,10 @@ struct FitResult {
   std::uint64_t simulations = 0;
   std::uint64_t runs = 0;  // simulated participants
   FitEnd end = FitEnd::Budget;
+  // When the fit stopped before a generation it expected not to finish: that generation's
+  // expected acceptance rate, and the simulations it would have needed. 0 otherwise.
+  double expectedRate = 0;
+  std::uint64_t expectedSimulations = 0;
 };
 
 // Told of a fit's progress, on the thread that runs it. Returning false from Generation stops

@@ -31,14 +31,25 @@ std::string PriorText(const FreeParameter& f) {
   return std::string(values).append(low).append(" to ").append(high);
 }
 
-std::string EndText(const FitRequest& request, FitEnd end) {
-  if (end == FitEnd::Budget)
-    return std::string("the simulation budget of ")
-        .append(std::to_string(request.maxSimulations))
-        .append(" was spent");
-  char rate[32];
-  std::snprintf(rate, sizeof rate, "%g", MinAcceptanceRate);
-  return std::string("the acceptance rate fell below ") + rate;
+std::string EndText(const FitRequest& request, const FitResult& result) {
+  char text[256];
+  if (result.expectedSimulations > 0 && result.end == FitEnd::Budget)
+    std::snprintf(text, sizeof text,
+                  "the next generation would need about %llu simulations, more than the %llu "
+                  "left of the budget of %llu",
+                  static_cast<unsigned long long>(result.expectedSimulations),
+                  static_cast<unsigned long long>(request.maxSimulations - result.simulations),
+                  static_cast<unsigned long long>(request.maxSimulations));
+  else if (result.expectedSimulations > 0)
+    std::snprintf(text, sizeof text,
+                  "the next generation would accept about %.4f of its proposals, below %g",
+                  result.expectedRate, MinAcceptanceRate);
+  else if (result.end == FitEnd::Budget)
+    std::snprintf(text, sizeof text, "the simulation budget of %llu was spent",
+                  static_cast<unsigned long long>(request.maxSimulations));
+  else
+    std::snprintf(text, sizeof text, "the acceptance rate fell below %g", MinAcceptanceRate);
+  return text;
 }
 
 // The band at either end of a prior's range where a posterior held by the bound gathers: the
@@ -105,8 +116,12 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
   }
   std::uint64_t listed = 0;
   for (const GenerationRecord& g : result.generations) listed += g.simulations;
-  Append(text, "stopped: %s\nsimulated: %llu data sets", EndText(request, result.end).c_str(),
-         static_cast<unsigned long long>(result.simulations));
+  Append(text, "stopped: %s\n", EndText(request, result).c_str());
+  if (const GenerationRecord& last = result.generations.back();
+      last.particles < static_cast<std::uint64_t>(request.particles))
+    Append(text, "generation %d was cut short: its %llu accepted particles are the posterior\n",
+           last.index, static_cast<unsigned long long>(last.particles));
+  Append(text, "simulated: %llu data sets", static_cast<unsigned long long>(result.simulations));
   if (result.simulations > listed)
     Append(text, " (%llu in a generation left unfinished)",
            static_cast<unsigned long long>(result.simulations - listed));

@@ -70,6 +70,54 @@ TEST(FitEngine, GenerationsShrinkTheirToleranceWithinTheBudget) {
   EXPECT_EQ(fit.end, quillane::FitEnd::Budget);
 }
 
+// Nothing is simulated in vain, however the fit ends: every simulation belongs to a generation
+// of the result, a generation cut short stands as the posterior with its accepted particles (at
+// least half of them), and a fit that stops before a generation says what it expected of it.
+TEST(FitEngine, EverySimulationBelongsToAGenerationOfTheResult) {
+  struct Case {
+    const char* name;
+    std::uint64_t maxSimulations;
+    bool expected;  // stopped before a generation it expected not to finish
+    bool cut;       // its last generation was cut short
+    quillane::FitEnd end;
+  };
+  const Case cases[] = {
+      {"to the acceptance floor", 200000, true, false, quillane::FitEnd::AcceptanceFloor},
+      {"cut in generation 1 by the budget", 100 + 150, false, true, quillane::FitEnd::Budget},
+      {"stopped before a generation beyond the budget", 1500, true, false,
+       quillane::FitEnd::Budget},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FitRequest request;
+    request.data = quillane::fit::SimulatedData(request.design, 40, 7);
+    request.free = {Free("loss")};
+    request.seed = 3;
+    request.particles = 100;
+    request.maxSimulations = c.maxSimulations;
+    request.threads = 2;
+    const FitResult fit = Fit(request);
+    std::uint64_t listed = 0;
+    for (const auto& g : fit.generations) listed += g.simulations;
+    EXPECT_EQ(fit.simulations, listed);
+    const auto& last = fit.generations.back();
+    EXPECT_EQ(fit.posterior.weights.size(), last.particles);
+    EXPECT_EQ(last.particles < 100, c.cut);
+    EXPECT_GE(last.particles, 50u);
+    EXPECT_EQ(fit.expectedSimulations > 0, c.expected);
+    EXPECT_EQ(fit.end, c.end);
+    if (c.expected && fit.end == quillane::FitEnd::AcceptanceFloor) {
+      EXPECT_LT(fit.expectedRate, quillane::fit::MinAcceptanceRate);
+      EXPECT_GE(last.acceptanceRate, quillane::fit::MinAcceptanceRate);
+    }
+    if (c.expected && fit.end == quillane::FitEnd::Budget) {
+      EXPECT_GT(fit.expectedSimulations, request.maxSimulations - fit.simulations);
+    }
+    const std::string summary = quillane::FitSummaryText(request, fit);
+    EXPECT_EQ(summary.find(" was cut short: its ") != std::string::npos, c.cut) << summary;
+  }
+}
+
 // Data sets simulated from known parameters: the truth lies inside each 95 % interval. The fits
 // are small, so that the sanitizer build runs them in seconds; the results are the same in
 // every build.
