@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/limits.h"
+#include "fit/fit_warnings.h"
 #include "fit/perturbation.h"
 #include "fit/posterior_summary.h"
 #include "fit/simulator.h"
@@ -303,8 +304,12 @@ std::vector<PredictiveCheck> Engine::Check(const Population& posterior) {
     std::vector<double> column(draws);
     for (std::size_t i = 0; i < draws; ++i) column[i] = stats[i * count + k];
     std::ranges::sort(column);
-    checks.push_back(
-        {kinds_[k], observed_[k], SortedQuantile(column, 0.025), SortedQuantile(column, 0.975)});
+    const auto below = std::ranges::lower_bound(column, observed_[k]) - column.begin();
+    const auto upTo = std::ranges::upper_bound(column, observed_[k]) - column.begin();
+    const double quantile = (static_cast<double>(below) + 0.5 * static_cast<double>(upTo - below)) /
+                            static_cast<double>(draws);
+    checks.push_back({kinds_[k], observed_[k], SortedQuantile(column, 0.025),
+                      SortedQuantile(column, 0.975), quantile});
   }
   return checks;
 }
@@ -385,9 +390,38 @@ Result<FitResult> Engine::Run(FitObserver& observer) {
   return result;
 }
 
+// Whether the parameter counts features: one more of it is one more feature of the design.
+bool CountsFeatures(const ParameterInfo& p, ModelParameters design) {
+  p.set(design, p.min);
+  const int before = design.FeatureCount();
+  p.set(design, p.min + 1);
+  return design.FeatureCount() == before + 1;
+}
+
 }  // namespace
 
-Result<> CheckRequest(const FitRequest& request) {
+FitRequest WithinDesign(const FitRequest& request, std::vector<std::string>* notes) {
+  FitRequest narrowed = request;
+  for (FreeParameter& f : narrowed.free) {
+    if (!CountsFeatures(*f.parameter, narrowed.design)) continue;
+    const int others = Largest(narrowed).FeatureCount() - static_cast<int>(f.high);
+    const double room = static_cast<double>(kernel::MaxKernelFeatures - others);
+    if (f.high <= room || room < f.low) continue;
+    const std::string wide = FormatParameterValue(*f.parameter, f.high);
+    f.high = room;
+    if (notes)
+      notes->push_back("the prior of " + std::string(f.parameter->name) + " is narrowed to " +
+                       FormatParameterValue(*f.parameter, f.low) + " to " +
+                       FormatParameterValue(*f.parameter, f.high) + " (not " + wide +
+                       "): a fit runs designs of at most " +
+                       std::to_string(kernel::MaxKernelFeatures) +
+                       " features, and the design's other features take " + std::to_string(others));
+  }
+  return narrowed;
+}
+
+Result<> CheckRequest(const FitRequest& given) {
+  const FitRequest request = WithinDesign(given);
   if (request.free.empty()) return FieldError("free", "a fit needs at least one free parameter");
   for (std::size_t i = 0; i < request.free.size(); ++i)
     for (std::size_t j = 0; j < i; ++j)
@@ -426,8 +460,15 @@ Result<> CheckRequest(const FitRequest& request) {
 Result<FitResult> Estimate(const FitRequest& request, FitObserver& observer,
                            const std::atomic<bool>& stop) {
   if (Result<> valid = CheckRequest(request); !valid) return std::unexpected(valid.error());
-  Engine engine(request, stop);
-  return engine.Run(observer);
+  std::vector<std::string> notes;
+  const FitRequest narrowed = WithinDesign(request, &notes);
+  Engine engine(narrowed, stop);
+  Result<FitResult> result = engine.Run(observer);
+  if (!result) return result;
+  result->priors = narrowed.free;
+  result->notes = std::move(notes);
+  result->warnings = FitWarnings(narrowed, *result);
+  return result;
 }
 
 }  // namespace quillane::fit

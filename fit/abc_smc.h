@@ -62,6 +62,9 @@ struct PredictiveCheck {
   StatisticKind kind;
   double observed = 0;
   double low = 0, high = 0;  // the 2.5 % and 97.5 % quantiles of simulated data sets
+  // Where the data sit among the simulated data sets: the share below the observed value, with
+  // half of those equal to it. Near 0 or 1 the data lie in a tail of what the model produces.
+  double quantile = 0;
 
   bool Inside() const { return observed >= low && observed <= high; }
 };
@@ -81,6 +84,13 @@ struct FitResult {
   // expected acceptance rate, and the simulations it would have needed. 0 otherwise.
   double expectedRate = 0;
   std::uint64_t expectedSimulations = 0;
+  // The priors as the fit drew from them: the request's, with a range the design cannot reach
+  // narrowed (notes say which and why).
+  std::vector<FreeParameter> priors;
+  std::vector<std::string> notes;
+  // What a reader should know of the result, in words: a posterior against a bound of its prior,
+  // a small ESS, data in a tail of the predictive check.
+  std::vector<std::string> warnings;
 };
 
 // Told of a fit's progress, on the thread that runs it. Returning false from Generation stops
@@ -93,7 +103,11 @@ class FitObserver {
   virtual void Progress(std::uint64_t simulations);
 };
 
-// A usage error when the request cannot be run as asked.
+// The request with each free feature count's range narrowed to what the design leaves room for
+// (the other features at their largest), and a note for each narrowed range.
+FitRequest WithinDesign(const FitRequest& request, std::vector<std::string>* notes = nullptr);
+
+// A usage error when the request cannot be run as asked (once narrowed to the design).
 Result<> CheckRequest(const FitRequest& request);
 
 // Runs the fit; interrupted when `stop` was set.

@@ -169,8 +169,9 @@ TEST(FitEngine, RefusesRequestsItCannotRun) {
   bad[1].free.push_back(Free("loss"));
   bad[2].particles = 5;
   bad[3].maxSimulations = static_cast<std::uint64_t>(good.particles);
-  bad[4].free = {Free("valence_noise")};  // up to 64 features more than a word holds
-  bad[5].free = {Free("fade")};           // moves none of the statistics
+  // More features than a word holds even at the range's bottom (a whole range is narrowed).
+  bad[4].free = {Free("valence_noise=60:64")};
+  bad[5].free = {Free("fade")};  // moves none of the statistics
   bad[6].free = {Free("shuffle_passes")};
   bad[7].free = {Free("loss=0:1e-200")};  // the moves' variance would underflow
   bad[8].data.participants = 1000001;
@@ -189,9 +190,10 @@ TEST(FitEngine, RefusesRequestsItCannotRun) {
   EXPECT_EQ(recovered.error().message, "a fit needs data of 1 to 1000000 participants");
 }
 
-// A posterior held against a bound of its prior is noted in the summary; one in the middle of
-// its range is not.
-TEST(FitEngine, TheSummaryNotesAPosteriorAgainstABound) {
+// A fit far from its data is warned of in words: a posterior held against a bound of its prior,
+// and the data in a tail of the predictive check, where each statistic's quantile agrees with
+// its interval. A fit that reproduces its data warns of nothing.
+TEST(FitEngine, TheSummaryWarnsOfAPosteriorAgainstABoundAndDataInATail) {
   FitRequest request;
   request.design.loss = 0.9;
   request.data = quillane::fit::SimulatedData(request.design, 40, 1);
@@ -200,13 +202,55 @@ TEST(FitEngine, TheSummaryNotesAPosteriorAgainstABound) {
   request.maxSimulations = 2000;
   request.threads = 2;
   request.free = {Free("loss=0:0.2")};
-  const std::string held = quillane::FitSummaryText(request, Fit(request));
-  EXPECT_NE(held.find("\nnote: the posterior of loss lies against the top of its prior (0.2); "
+  const FitResult far = Fit(request);
+  const std::string held = quillane::FitSummaryText(request, far);
+  // Expectation changed on purpose: what was a note is one of the fit's warnings.
+  EXPECT_NE(held.find("\nwarning: the posterior of loss lies against the top of its prior (0.2); "
                       "the data may favour values beyond it\n"),
             std::string::npos)
       << held;
+  bool tail = false;
+  for (const auto& c : far.checks) {
+    if (!c.Inside()) {
+      EXPECT_TRUE(c.quantile < 0.025 || c.quantile > 0.975) << c.quantile;
+    }
+    tail = tail || c.quantile <= quillane::fit::PredictiveTail;
+  }
+  EXPECT_TRUE(tail);
+  EXPECT_NE(held.find("quantile of the data sets the fitted model simulates"), std::string::npos)
+      << held;
   request.free = {Free("loss")};
-  EXPECT_EQ(quillane::FitSummaryText(request, Fit(request)).find("note:"), std::string::npos);
+  const FitResult near = Fit(request);
+  EXPECT_TRUE(near.warnings.empty());
+  EXPECT_EQ(quillane::FitSummaryText(request, near).find("warning:"), std::string::npos);
+  for (const auto& c : near.checks)
+    EXPECT_EQ(c.Inside(), c.quantile >= 0.025 && c.quantile <= 0.975);
+}
+
+// A free feature count whose range passes what the design leaves room for is narrowed to it,
+// and said so; one that cannot fit even at its bottom is refused as before.
+TEST(FitEngine, APriorBeyondTheDesignIsNarrowedAndSaidSo) {
+  FitRequest request;
+  request.data = quillane::fit::SimulatedData(request.design, 20, 2);
+  request.seed = 4;
+  request.particles = 20;
+  request.maxSimulations = 100;
+  request.threads = 1;
+  request.free = {Free("group_noise"), Free("loss")};
+  const int others = request.design.FeatureCount() - request.design.group_noise;
+  const FitResult fit = Fit(request);
+  ASSERT_EQ(fit.priors.size(), 2u);
+  EXPECT_EQ(fit.priors[0].high, 64 - others);
+  EXPECT_EQ(fit.priors[1].high, 1);
+  ASSERT_EQ(fit.notes.size(), 1u);
+  EXPECT_NE(quillane::FitSummaryText(request, fit)
+                .find("  note: the prior of group_noise is narrowed to 0 to " +
+                      std::to_string(64 - others) + " (not 64)"),
+            std::string::npos);
+  for (std::size_t i = 0; i < fit.posterior.weights.size(); ++i)
+    EXPECT_LE(fit.posterior.values[i * 2], 64 - others);
+  request.free = {Free(("group_noise=" + std::to_string(65 - others) + ":64").c_str())};
+  EXPECT_FALSE(quillane::CheckFit(request));
 }
 
 TEST(FitEngine, AStopFlagInterruptsTheFit) {
