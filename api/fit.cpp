@@ -1,5 +1,6 @@
 #include "quillane/fit.h"
 
+#include "fit/fit_checkpoint.h"
 #include "fit/fit_text.h"
 #include "fit/posterior_summary.h"
 
@@ -27,8 +28,16 @@ Result<> CheckFit(const FitRequest& request) {
 }
 
 Result<FitResult> RunFit(const FitRequest& request, FitObserver& observer,
-                         const std::atomic<bool>& stop) {
-  return fit::Estimate(request, observer, stop);
+                         const std::atomic<bool>& stop, const FitState* from) {
+  return fit::Estimate(request, observer, stop, from);
+}
+
+std::string FitCheckpointText(const FitRequest& request, const FitState& state) {
+  return fit::CheckpointText(request, state);
+}
+
+Result<FitState> ReadFitCheckpoint(std::string_view text, const FitRequest& request) {
+  return fit::ReadCheckpoint(text, request);
 }
 
 Result<RecoveryResult> RunRecovery(const RecoveryRequest& request, FitObserver& observer,

@@ -8,7 +8,7 @@ std::string FitUsage() {
   return "Usage: quillane-sim fit DATA.csv --free NAME[=LO:HI] ... [--set NAME=VALUE ...]\n"
          "                       [--seed S] [--threads T] [--particles P]\n"
          "                       [--max-simulations K] [--posterior-csv FILE] [--plot FILE]\n"
-         "                       [--quiet]\n"
+         "                       [--checkpoint FILE] [--quiet]\n"
          "  or:  quillane-sim fit --observed a_desirable=M,... --participants N --free ...\n"
          "  or:  quillane-sim recover --truth NAME=V,... --free NAME,... --participants N\n"
          "                           --repeats R [--seed S] [--particles P] ...\n"

@@ -143,6 +143,10 @@ std::vector<OptionSpec> MakeTable() {
       {"--posterior-csv", "", "FILE",
        "fit: also write the final particles, with their weights and\ndistances, to FILE", InFit,
        false, false, ReadRequestOption},
+      {"--checkpoint", "", "FILE",
+       "fit: write the fit's state to FILE after each generation; run\n"
+       "again with the same FILE to go on from there to the same end",
+       InFit, false, false, ReadRequestOption},
       {"--truth", "", "NAME=V,...", "recover: the parameters the data sets are simulated from",
        InRecover, false, false, ReadRequestOption},
       {"--repeats", "", "R", "recover: the number of data sets simulated and fitted", InRecover,

@@ -21,6 +21,9 @@ namespace quillane::fit {
 bool FitObserver::Generation(const GenerationRecord&, const Population&) {
   return true;
 }
+Result<> FitObserver::Reached(const FitState&) {
+  return {};
+}
 void FitObserver::Progress(std::uint64_t) {}
 
 namespace {
@@ -67,7 +70,7 @@ class Engine {
                                                         request.data.participants));
   }
 
-  Result<FitResult> Run(FitObserver& observer);
+  Result<FitResult> Run(FitObserver& observer, const FitState* from);
 
  private:
   // What a particle's attempts of one round came to.
@@ -87,6 +90,8 @@ class Engine {
                 std::span<double> stats);
   double Distance(std::span<const double> stats) const;
   Result<> Prior(Population& population, std::vector<double>& stats, FitObserver& observer);
+  Result<FitState> Start(FitObserver& observer);
+  Result<> Continue(FitState& state, FitObserver& observer);
   Population Generation(int g, const Population& previous, double tolerance, std::uint64_t perRound,
                         std::uint64_t cap, std::uint64_t& attempts);
   bool Propose(int worker, const Population& previous, std::span<const double> cumulative,
@@ -314,76 +319,110 @@ std::vector<PredictiveCheck> Engine::Check(const Population& posterior) {
   return checks;
 }
 
-Result<FitResult> Engine::Run(FitObserver& observer) {
-  observer_ = &observer;
-  FitResult result;
-  Population population;
+// Generation 0, as the state a fit goes on from.
+Result<FitState> Engine::Start(FitObserver& observer) {
+  FitState state;
   std::vector<double> stats;
-  if (Result<> prior = Prior(population, stats, observer); !prior)
+  if (Result<> prior = Prior(state.population, stats, observer); !prior)
     return std::unexpected(prior.error());
   const auto particles = static_cast<std::uint64_t>(request_.particles);
-  result.generations.push_back({0, std::numeric_limits<double>::infinity(), 1.0,
-                                static_cast<double>(particles), particles, particles});
-  if (!observer.Generation(result.generations.back(), population)) return InterruptedError();
+  state.generations.push_back({0, std::numeric_limits<double>::infinity(), 1.0,
+                               static_cast<double>(particles), particles, particles});
+  state.scales = scales_;
+  state.simulations = simulations_;
+  if (!observer.Generation(state.generations.back(), state.population)) return InterruptedError();
+  if (Result<> saved = observer.Reached(state); !saved) return std::unexpected(saved.error());
+  return state;
+}
+
+// Runs generations after the state's last until the fit ends, telling the observer of each.
+Result<> Engine::Continue(FitState& state, FitObserver& observer) {
+  const auto particles = static_cast<std::uint64_t>(request_.particles);
   const auto mostAttempts =
       static_cast<std::uint64_t>(std::ceil(static_cast<double>(particles) / MinAcceptanceRate));
-  for (int g = 1;; ++g) {
+  while (!state.ended) {
+    const int g = state.generations.back().index + 1;
+    state.ended = true;
     if (simulations_ >= request_.maxSimulations) {
-      result.end = FitEnd::Budget;
+      state.end = FitEnd::Budget;
       break;
     }
     const std::uint64_t spare = request_.maxSimulations - simulations_;
     // A generation not expected to finish is not started: its simulations would be spent on a
     // population the fit could not use.
-    if (const std::optional<double> expected = ExpectedRate(result.generations)) {
+    if (const std::optional<double> expected = ExpectedRate(state.generations)) {
       const auto needed =
           static_cast<std::uint64_t>(std::ceil(static_cast<double>(particles) / *expected));
       if (*expected < MinAcceptanceRate || needed > spare) {
-        result.end = *expected < MinAcceptanceRate ? FitEnd::AcceptanceFloor : FitEnd::Budget;
-        result.expectedRate = *expected;
-        result.expectedSimulations = needed;
+        state.end = *expected < MinAcceptanceRate ? FitEnd::AcceptanceFloor : FitEnd::Budget;
+        state.expectedRate = *expected;
+        state.expectedSimulations = needed;
         break;
       }
     }
     const double tolerance =
-        WeightedQuantile(population.distances, population.weights, ToleranceQuantile);
+        WeightedQuantile(state.population.distances, state.population.weights, ToleranceQuantile);
     const std::uint64_t before = simulations_;
     std::uint64_t attempts = 0;
     // As many attempts a round as the last generation needed per particle, so that most
     // particles are done in a round or two.
-    const double lastRate = result.generations.back().acceptanceRate;
+    const double lastRate = state.generations.back().acceptanceRate;
     const auto perRound =
         static_cast<std::uint64_t>(std::clamp(std::ceil(1.0 / lastRate), 1.0, 64.0));
-    Population next =
-        Generation(g, population, tolerance, perRound, std::min(spare, mostAttempts), attempts);
+    Population next = Generation(g, state.population, tolerance, perRound,
+                                 std::min(spare, mostAttempts), attempts);
     if (stop_) return InterruptedError();
+    state.simulations = simulations_;
     const std::size_t kept = next.distances.size();
     const bool cut = kept < particles;
-    if (cut) result.end = spare < mostAttempts ? FitEnd::Budget : FitEnd::AcceptanceFloor;
+    if (cut) state.end = spare < mostAttempts ? FitEnd::Budget : FitEnd::AcceptanceFloor;
     if (cut && static_cast<double>(kept) < MinKeptShare * static_cast<double>(particles)) break;
     // Weights that could not be computed (every term of the mixture underflowed) would make
     // every estimate of the fit not-a-number.
     if (!std::ranges::all_of(next.weights, [](double w) { return std::isfinite(w); }))
       return Failed("the fit's importance weights could not be computed; widen the priors");
-    population = std::move(next);
+    state.population = std::move(next);
     const double rate = static_cast<double>(kept) / static_cast<double>(attempts);
-    result.generations.push_back(
-        {g, tolerance, rate, EffectiveSize(population.weights), simulations_ - before, kept});
-    if (!observer.Generation(result.generations.back(), population)) return InterruptedError();
-    if (cut) break;
-    if (rate < MinAcceptanceRate) {
-      result.end = FitEnd::AcceptanceFloor;
-      break;
-    }
+    state.generations.push_back(
+        {g, tolerance, rate, EffectiveSize(state.population.weights), simulations_ - before, kept});
+    if (rate < MinAcceptanceRate) state.end = FitEnd::AcceptanceFloor;
+    state.ended = cut || rate < MinAcceptanceRate;
+    if (!observer.Generation(state.generations.back(), state.population)) return InterruptedError();
+    if (!state.ended)
+      if (Result<> saved = observer.Reached(state); !saved) return saved;
   }
+  state.simulations = simulations_;
+  return observer.Reached(state);
+}
+
+Result<FitResult> Engine::Run(FitObserver& observer, const FitState* from) {
+  observer_ = &observer;
+  FitState state;
+  if (from) {
+    state = *from;
+    scales_ = state.scales;
+    simulations_ = state.simulations;
+    observer.Progress(simulations_);
+  } else {
+    Result<FitState> started = Start(observer);
+    if (!started) return std::unexpected(started.error());
+    state = std::move(*started);
+  }
+  if (Result<> ran = Continue(state, observer); !ran) return std::unexpected(ran.error());
+  FitResult result;
   for (std::size_t d = 0; d < dims_; ++d) {
-    std::vector<double> column(population.weights.size());
-    for (std::size_t i = 0; i < column.size(); ++i) column[i] = population.values[i * dims_ + d];
-    result.summaries.push_back(Summarise(column, population.weights));
+    std::vector<double> column(state.population.weights.size());
+    for (std::size_t i = 0; i < column.size(); ++i)
+      column[i] = state.population.values[i * dims_ + d];
+    result.summaries.push_back(Summarise(column, state.population.weights));
   }
-  result.checks = Check(population);
+  result.checks = Check(state.population);
   if (stop_) return InterruptedError();
-  result.posterior = std::move(population);
+  result.posterior = std::move(state.population);
+  result.generations = std::move(state.generations);
+  result.end = state.end;
+  result.expectedRate = state.expectedRate;
+  result.expectedSimulations = state.expectedSimulations;
   result.scales = scales_;
   result.simulations = simulations_;
   result.runs = simulations_ * Participants();
@@ -458,12 +497,12 @@ Result<> CheckRequest(const FitRequest& given) {
 }
 
 Result<FitResult> Estimate(const FitRequest& request, FitObserver& observer,
-                           const std::atomic<bool>& stop) {
+                           const std::atomic<bool>& stop, const FitState* from) {
   if (Result<> valid = CheckRequest(request); !valid) return std::unexpected(valid.error());
   std::vector<std::string> notes;
   const FitRequest narrowed = WithinDesign(request, &notes);
   Engine engine(narrowed, stop);
-  Result<FitResult> result = engine.Run(observer);
+  Result<FitResult> result = engine.Run(observer, from);
   if (!result) return result;
   result->priors = narrowed.free;
   result->notes = std::move(notes);

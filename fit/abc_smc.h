@@ -93,6 +93,20 @@ struct FitResult {
   std::vector<std::string> warnings;
 };
 
+// Where a fit stands after a generation: all it needs to go on to the same end as if it had not
+// stopped there, since every draw of a later generation is keyed by the seed, the generation, the
+// particle and the attempt. `ended`: no generation follows, for the reason `end`.
+struct FitState {
+  std::vector<GenerationRecord> generations;
+  Population population;  // the last generation's
+  std::vector<double> scales;
+  std::uint64_t simulations = 0;
+  bool ended = false;
+  FitEnd end = FitEnd::Budget;
+  double expectedRate = 0;
+  std::uint64_t expectedSimulations = 0;
+};
+
 // Told of a fit's progress, on the thread that runs it. Returning false from Generation stops
 // the fit (it then fails as interrupted).
 class FitObserver {
@@ -101,6 +115,9 @@ class FitObserver {
   virtual bool Generation(const GenerationRecord& record, const Population& population);
   // The simulations done so far, after each round of proposals.
   virtual void Progress(std::uint64_t simulations);
+  // The state after each generation, and once more when the fit has ended; an error ends the fit
+  // with it (a checkpoint that could not be written).
+  virtual Result<> Reached(const FitState& state);
 };
 
 // The request with each free feature count's range narrowed to what the design leaves room for
@@ -110,8 +127,9 @@ FitRequest WithinDesign(const FitRequest& request, std::vector<std::string>* not
 // A usage error when the request cannot be run as asked (once narrowed to the design).
 Result<> CheckRequest(const FitRequest& request);
 
-// Runs the fit; interrupted when `stop` was set.
+// Runs the fit, or goes on from `from` (a state the observer was told of, of the same request);
+// interrupted when `stop` was set.
 Result<FitResult> Estimate(const FitRequest& request, FitObserver& observer,
-                           const std::atomic<bool>& stop);
+                           const std::atomic<bool>& stop, const FitState* from = nullptr);
 
 }  // namespace quillane::fit

@@ -35,6 +35,7 @@ using fit::FitEnd;
 using fit::FitObserver;
 using fit::FitRequest;
 using fit::FitResult;
+using fit::FitState;
 using fit::FreeParameter;
 using fit::GenerationRecord;
 using fit::ObservedData;
@@ -58,9 +59,14 @@ std::string_view StatisticName(const PredictiveCheck& check);
 
 // A usage error when the fit cannot run as asked.
 Result<> CheckFit(const FitRequest& request);
-// Runs the fit; interrupted when `stop` was set (from a signal handler or another thread).
+// Runs the fit, or goes on from a state its observer was told of; interrupted when `stop` was
+// set (from a signal handler or another thread).
 Result<FitResult> RunFit(const FitRequest& request, FitObserver& observer,
-                         const std::atomic<bool>& stop);
+                         const std::atomic<bool>& stop, const FitState* from = nullptr);
+// A checkpoint's text: the request, then the state; and the state read back, refused (a usage
+// error) for another request.
+std::string FitCheckpointText(const FitRequest& request, const FitState& state);
+Result<FitState> ReadFitCheckpoint(std::string_view text, const FitRequest& request);
 // Simulates data sets from the truth and fits each.
 Result<RecoveryResult> RunRecovery(const RecoveryRequest& request, FitObserver& observer,
                                    const std::atomic<bool>& stop);

@@ -65,6 +65,7 @@ struct Request {
   std::optional<int> particles;
   std::optional<std::uint64_t> maxSimulations;
   std::optional<std::string> posteriorCsv;
+  std::optional<std::string> checkpoint;  // the fit's state after each generation, to resume
   std::optional<int> repeats;
   std::vector<const ParameterInfo*> truth;  // the parameters `truth` gave, set in `parameters`
 };
