@@ -22,6 +22,7 @@
 
 #include "base/result.h"
 #include "fit/abc_smc.h"
+#include "fit/calibration.h"
 #include "fit/fit_warnings.h"
 #include "fit/free_parameters.h"
 #include "fit/observed_data.h"

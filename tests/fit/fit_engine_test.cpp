@@ -253,6 +253,36 @@ TEST(FitEngine, APriorBeyondTheDesignIsNarrowedAndSaidSo) {
   EXPECT_FALSE(quillane::CheckFit(request));
 }
 
+// A reduced calibration (fixed seed): truths from the prior, each fitted; at every level the
+// binomial interval of the coverage holds the nominal level, for a decimal parameter and for a
+// whole-number one ranked with its randomised share, and the ranks fill the histogram.
+TEST(FitEngine, AReducedCalibrationCoversTheNominalLevels) {
+  quillane::fit::CalibrationRequest request;
+  request.free = {Free("loss"), Free("exponent=1:7")};
+  request.participants = 40;
+  request.repeats = 60;
+  request.seed = 7;
+  request.particles = 60;
+  request.maxSimulations = 1500;
+  request.threads = 2;
+  quillane::FitObserver quiet;
+  const std::atomic<bool> stop = false;
+  const auto result = quillane::fit::Calibrate(request, quiet, stop);
+  ASSERT_TRUE(result) << result.error().message;
+  const std::string text = quillane::fit::CalibrationText(request, *result);
+  for (std::size_t d = 0; d < 2; ++d) {
+    const auto& p = result->parameters[d];
+    for (std::size_t l = 0; l < quillane::fit::CoverageLevels.size(); ++l) {
+      EXPECT_LE(p.low[l], quillane::fit::CoverageLevels[l]) << text;
+      EXPECT_GE(p.high[l], quillane::fit::CoverageLevels[l]) << text;
+    }
+    int fits = 0;
+    for (int count : p.histogram) fits += count;
+    EXPECT_EQ(fits, request.repeats);
+    EXPECT_EQ(p.verdict, quillane::fit::Verdict::Calibrated) << text;
+  }
+}
+
 TEST(FitEngine, AStopFlagInterruptsTheFit) {
   FitRequest request;
   request.data = quillane::fit::SimulatedData(request.design, 10, 1);
