@@ -65,6 +65,16 @@ std::string PosteriorCsvText(const FitRequest& request, const FitResult& result)
   return fit::PosteriorCsv(request, result);
 }
 
+Result<CalibrationResult> RunCalibration(const CalibrationRequest& request, FitObserver& observer,
+                                         const std::atomic<bool>& stop) {
+  return fit::Calibrate(request, observer, stop);
+}
+
+std::string CalibrationSummaryText(const CalibrationRequest& request,
+                                   const CalibrationResult& result) {
+  return fit::CalibrationText(request, result);
+}
+
 std::string RecoveryText(const RecoveryRequest& request, const RecoveryResult& result) {
   return fit::RecoveryTable(request, result);
 }

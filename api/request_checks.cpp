@@ -141,6 +141,16 @@ Result<> CheckRecoveryRequest(const Request& r, Spelling spelling) {
   return {};
 }
 
+Result<> CheckCalibrationRequest(const Request& r, Spelling spelling) {
+  const Checker name{spelling};
+  if (r.free.empty())
+    return About("free", "calibrate needs at least one " + name("free") + " parameter");
+  if (!r.participants)
+    return About("participants", "calibrate needs " + name("participants") + " N");
+  if (!r.repeats) return About("repeats", "calibrate needs " + name("repeats") + " R");
+  return CheckFitting(r, name);
+}
+
 Batch BatchOf(const Request& r, std::uint64_t firstSeed) {
   Batch batch;
   batch.runs = r.runs.value_or(0);
@@ -172,6 +182,12 @@ FitRequest FitRequestOf(const Request& r, ObservedData data, std::uint64_t seed)
   request.particles = r.particles.value_or(fit::DefaultParticles);
   request.maxSimulations = r.maxSimulations.value_or(fit::DefaultMaxSimulations);
   return request;
+}
+
+CalibrationRequest CalibrationRequestOf(const Request& r, std::uint64_t seed) {
+  const RecoveryRequest recovery = RecoveryRequestOf(r, seed);
+  return {recovery.truth, recovery.free,    recovery.participants, recovery.repeats,
+          recovery.seed,  recovery.threads, recovery.particles,    recovery.maxSimulations};
 }
 
 RecoveryRequest RecoveryRequestOf(const Request& r, std::uint64_t seed) {

@@ -20,6 +20,8 @@ std::string CommandPrefix(Program program) {
       return "fit: ";
     case Program::Recover:
       return "recover: ";
+    case Program::Calibrate:
+      return "calibrate: ";
     default:
       return "";
   }

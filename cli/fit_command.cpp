@@ -72,4 +72,18 @@ int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
   return ExitOf(files.Finish(RecoveryText(request, *result)));
 }
 
+int RunCalibrateCommand(const FitOptions& options, std::uint64_t seed) {
+  const CalibrationRequest request = CalibrationRequestOf(options, seed);
+  const std::atomic<bool>& stop = CatchInterrupts();
+  JobFiles files;
+  files.OpenStdout();
+  if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
+  ProgressObserver progress(options.quiet, request.maxSimulations, request.participants,
+                            static_cast<std::uint64_t>(request.repeats));
+  const Result<CalibrationResult> result = RunCalibration(request, progress, stop);
+  progress.Clear();
+  if (!result) return ExitWith(result.error());
+  return ExitOf(files.Finish(CalibrationSummaryText(request, *result)));
+}
+
 }  // namespace quillane

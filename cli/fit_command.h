@@ -10,5 +10,6 @@ namespace quillane {
 // Returns the exit status.
 int RunFitCommand(const FitOptions& options, std::uint64_t seed);
 int RunRecoverCommand(const FitOptions& options, std::uint64_t seed);
+int RunCalibrateCommand(const FitOptions& options, std::uint64_t seed);
 
 }  // namespace quillane

@@ -18,6 +18,7 @@ using FitOptions = CommandLine;
 // one-line reason they are not understood.
 Result<FitOptions> ParseFitOptions(const std::vector<std::string_view>& args);
 Result<FitOptions> ParseRecoverOptions(const std::vector<std::string_view>& args);
+Result<FitOptions> ParseCalibrateOptions(const std::vector<std::string_view>& args);
 
 // The text of `fit --help` and `recover --help`.
 std::string FitUsage();

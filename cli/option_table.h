@@ -19,6 +19,7 @@ enum ProgramSet : unsigned {
   InLab = 1u << 3,
   InFit = 1u << 4,
   InRecover = 1u << 5,
+  InCalibrate = 1u << 6,
 };
 
 constexpr unsigned ProgramBit(Program program) {

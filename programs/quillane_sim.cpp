@@ -62,12 +62,21 @@ int Recover(const std::vector<std::string_view>& args) {
   return quillane::RunRecoverCommand(*parsed, SeedOf(*parsed));
 }
 
+int Calibrate(const std::vector<std::string_view>& args) {
+  const auto parsed = quillane::ParseCalibrateOptions(args);
+  if (!parsed) return quillane::ExitUsageError(parsed.error().message);
+  if (parsed->help) return quillane::PrintText(quillane::FitUsage());
+  return quillane::RunCalibrateCommand(*parsed, SeedOf(*parsed));
+}
+
 int Main(int argc, char** argv) {
   if (!quillane::StartProgram("quillane-sim")) return quillane::ExitFailure;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (!args.empty() && args.front() == "merge") return Merge({args.begin() + 1, args.end()});
   if (!args.empty() && args.front() == "fit") return Fit({args.begin() + 1, args.end()});
   if (!args.empty() && args.front() == "recover") return Recover({args.begin() + 1, args.end()});
+  if (!args.empty() && args.front() == "calibrate")
+    return Calibrate({args.begin() + 1, args.end()});
   const auto parsed = quillane::ParseSimOptions(args);
   if (!parsed) return quillane::ExitUsageError(parsed.error().message);
   const quillane::SimOptions& options = *parsed;

@@ -31,6 +31,8 @@
 
 namespace quillane {
 
+using fit::CalibrationRequest;
+using fit::CalibrationResult;
 using fit::CanBeFree;
 using fit::FitEnd;
 using fit::FitObserver;
@@ -71,6 +73,13 @@ Result<FitState> ReadFitCheckpoint(std::string_view text, const FitRequest& requ
 // Simulates data sets from the truth and fits each.
 Result<RecoveryResult> RunRecovery(const RecoveryRequest& request, FitObserver& observer,
                                    const std::atomic<bool>& stop);
+
+// Draws truths from the prior, simulates data from each and fits it (simulation-based
+// calibration); and the table `quillane-sim calibrate` prints.
+Result<CalibrationResult> RunCalibration(const CalibrationRequest& request, FitObserver& observer,
+                                         const std::atomic<bool>& stop);
+std::string CalibrationSummaryText(const CalibrationRequest& request,
+                                   const CalibrationResult& result);
 
 // Mean, median, sd and 95 % interval of each free parameter in a population, as a generation is
 // summarised while the fit goes on.

@@ -87,6 +87,7 @@ std::optional<Shard> ParseShard(std::string_view text);
 Result<> CheckBatchRequest(const Request& request, Spelling spelling);
 Result<> CheckFitRequest(const Request& request, Spelling spelling);
 Result<> CheckRecoveryRequest(const Request& request, Spelling spelling);
+Result<> CheckCalibrationRequest(const Request& request, Spelling spelling);
 
 // The batch of a checked request, run 0 on `firstSeed`.
 Batch BatchOf(const Request& request, std::uint64_t firstSeed);
@@ -96,5 +97,6 @@ Result<ObservedData> FitDataOf(const Request& request, Spelling spelling);
 // The fit and the recovery of a checked request, from `seed`.
 FitRequest FitRequestOf(const Request& request, ObservedData data, std::uint64_t seed);
 RecoveryRequest RecoveryRequestOf(const Request& request, std::uint64_t seed);
+CalibrationRequest CalibrationRequestOf(const Request& request, std::uint64_t seed);
 
 }  // namespace quillane
