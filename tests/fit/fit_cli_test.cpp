@@ -71,7 +71,12 @@ TEST_F(FitCli, UsageErrorsExitTwoWithOneLineAndNothingOnStdout) {
       "fit " + data + " --free loss --particles 100 --max-simulations 150",
       "recover --free loss --participants 10",
       "recover --free loss --repeats 2",
-      "recover --free loss=0.5:0.9 --truth loss=0.2 --participants 10 --repeats 2"};
+      "recover --free loss=0.5:0.9 --truth loss=0.2 --participants 10 --repeats 2",
+      "calibrate --free loss --participants 10",
+      "calibrate --free loss --repeats 2",
+      "calibrate --free fade --participants 10 --repeats 2 --seed 1",
+      "calibrate --free loss --truth loss=0.2 --participants 10 --repeats 2",
+      "fit " + data + " --free loss --seed 1 --checkpoint " + data};
   for (const std::string& args : cases) {
     const ProgramResult r = Sim(args);
     EXPECT_EQ(r.status, 2) << args << ": " << r.err;
