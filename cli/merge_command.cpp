@@ -44,16 +44,7 @@ Result<> ReadStateList(const std::string& list, std::vector<std::string>& paths)
 // The state of shards in a row that are not the whole batch yet: the statistics of the points
 // their items reach, and nothing on stdout.
 int WritePartState(const MergedBatch& merged, OutputFile& file, JobFiles& files) {
-  const BatchDesign& design = merged.design;
-  const ShardsHeld& held = merged.held;
-  StateWriter state(file, design, held.first, merged.program, held.shards);
-  if (!state.Begin()) return ExitWith(files.FailedWrite().error());
-  const ItemRange items = ShardItems(design.WorkItems(), held.first, held.shards);
-  if (items.Size() > 0) {
-    for (std::uint64_t p = FirstPoint(items, design.runs); p < EndPoint(items, design.runs); ++p)
-      if (!state.Add(p, merged.points[p])) return ExitWith(files.FailedWrite().error());
-  }
-  if (!state.End()) return ExitWith(files.FailedWrite().error());
+  if (!WriteMergedState(file, merged)) return ExitWith(files.FailedWrite().error());
   return ExitOf(files.Finish(""));
 }
 

@@ -59,7 +59,7 @@ std::vector<OptionSpec> MakeTable() {
       "offscreen (default: $QT_QPA_PLATFORM, else the desktop's)";
   return {
       {"--seed", "", "N", "the seed of the run, or of the first run: 0 .. 18446744073709551615",
-       InSim | InFit | InRecover | InCalibrate, false, false, ReadRequestOption},
+       InSim | InFit | InRecover | InCalibrate | InWindow, false, false, ReadRequestOption},
       {"--runs", "", "N", "the number of runs of the batch: 1 .. 18446744073709551615", InSim,
        false, false, ReadRequestOption},
       {"--experiment", "", "FILE",

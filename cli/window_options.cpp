@@ -3,13 +3,16 @@
 namespace quillane {
 
 std::string WindowUsage() {
-  return "Usage: quillane [--lecture] [--screenshot FILE] [-platform NAME] [-display NAME]\n"
+  return "Usage: quillane [--lecture [--seed N]] [--screenshot FILE] [-platform NAME]\n"
+         "                [-display NAME]\n"
          "Opens the window of the Quillane simulation of illusory correlation. \"Start\" runs\n"
          "one experiment and animates it, \"fast\" (ticked at start) leaves out the pauses of\n"
          "the animation, and \"End\" closes the window. Each run's seed is printed on stderr as\n"
          "'seed: N'; quillane-sim --seed N prints the same ten log lines. The window needs a\n"
          "display: without one, quillane-sim runs the experiments headless, and\n"
          "xvfb-run quillane opens the window on a virtual X display.\n"
+         "With --lecture, --seed N shows the run of seed N, and the step of many perceivers\n"
+         "the runs of seeds N to N+999 (without it, a seed from the clock).\n"
          "\n" +
          OptionsText(Program::Window);
 }
@@ -33,7 +36,10 @@ std::string LabUsage() {
 
 Result<WindowOptions> ParseWindowOptions(Program program,
                                          const std::vector<std::string_view>& args) {
-  return ReadOptions(program, args);
+  Result<WindowOptions> options = ReadOptions(program, args);
+  // The window runs its experiments from seeds of its own: only the lecture view takes one.
+  if (options && options->seed && !options->lecture) return UsageError("--seed needs --lecture");
+  return options;
 }
 
 }  // namespace quillane

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -61,6 +63,10 @@ QString AboutText() {
       "(<tt>quillane-sim --seed S</tt>).</p>");
 }
 
+QSize AboutPageSize(QSize available) {
+  return QSize(900, 760).boundedTo(available * 0.9);
+}
+
 void ShowAboutPage(QWidget* parent) {
   auto* dialog = new QDialog(parent);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -75,7 +81,8 @@ void ShowAboutPage(QWidget* parent) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   layout->addWidget(buttons);
-  dialog->resize(900, 760);
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  if (screen) dialog->resize(AboutPageSize(screen->availableSize()));
   dialog->show();
 }
 

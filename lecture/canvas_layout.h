@@ -11,12 +11,11 @@ namespace quillane::lecture {
 
 inline constexpr QRectF HeaderBox(0, 0, CanvasWidth, 132);
 inline constexpr QRectF WorkBox(20, 140, 1220, 435);
-inline constexpr QRectF EvaluationBox(1255, 140, 325, 255);
-inline constexpr QRectF RecallBox(1255, 405, 325, 275);
-inline constexpr QRectF LogBox(1255, 690, 325, 200);
+inline constexpr QRectF EvaluationBox(1255, 140, 325, 210);
+inline constexpr QRectF RecallBox(1255, 360, 325, 240);
+inline constexpr QRectF LogBox(1255, 610, 325, 280);
 inline constexpr QRectF DetailBox(20, 590, 750, 300);
 inline constexpr QRectF LegendBox(785, 590, 455, 300);
-inline constexpr QRectF SeedBox(1255, 12, 325, 42);
 
 // Grid cells: 8 columns, 5 rows, stimulus k and trace k in the same cell of their grids.
 inline constexpr double CellWidth = 52, CellHeight = 72;

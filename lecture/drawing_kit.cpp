@@ -47,9 +47,16 @@ void Figure(QPainter& p, const ui::FigureGeometry& figure, QPointF anchor, doubl
   for (const auto& shape : figure.arms[At(group)]) draw(shape);
 }
 
+QColor ValenceColor(int valence, bool faded) {
+  const QColor full = ToQ(palette::Valences[At(valence)]);
+  if (!faded) return full;
+  // A third of the colour on white: the same hue, plainly weaker.
+  auto pale = [](int channel) { return (channel + 2 * 255) / 3; };
+  return {pale(full.red()), pale(full.green()), pale(full.blue())};
+}
+
 QColor FigureColor(Category c, bool faded) {
-  const int v = ValenceCode(c);
-  return faded ? ToQ(palette::Faded[At(v)]) : ToQ(palette::Valences[At(v)]);
+  return ValenceColor(ValenceCode(c), faded);
 }
 
 // Feature squares: black +1, white -1, grey 0 (lost, or not part of a probe).
@@ -67,7 +74,7 @@ void Panel(QPainter& p, const QRectF& box, const QString& title) {
   p.setPen(QPen(QColor(150, 150, 170), 2));
   p.setBrush(Qt::white);
   p.drawRoundedRect(box, 8, 8);
-  Text(p, QRectF(box.left() + 12, box.top() + 4, box.width() - 24, 32), title, 20, true,
+  Text(p, QRectF(box.left() + 12, box.top() + 4, box.width() - 24, 34), title, MinText, true,
        Qt::AlignLeft | Qt::AlignVCenter, Navy);
 }
 

@@ -29,6 +29,10 @@ inline std::size_t At(int k) {
   return static_cast<std::size_t>(k);
 }
 
+// The smallest text of the canvas, in its pixels: with the canvas filling the screen's height
+// above the controls, 2.5 % of the screen's height.
+inline constexpr int MinText = 24;
+
 QFont Font(int pixels, bool bold = false);
 // Text wrapped into the box, in pixels (of the logical canvas) high.
 void Text(QPainter& p, const QRectF& box, const QString& text, int pixels, bool bold = false,
@@ -39,8 +43,9 @@ QString Number(double value);
 // A figure of the window's geometry, scaled about its anchor, in one colour.
 void Figure(QPainter& p, const ui::FigureGeometry& figure, QPointF anchor, double scale, int group,
             QColor color);
-// The colour of a behaviour's figure, or of its trace drawn faded.
+// The colour of a behaviour's figure, or of its trace drawn faded: the valence's colour, pale.
 QColor FigureColor(Category c, bool faded);
+QColor ValenceColor(int valence, bool faded);
 // Features first .. last of a vector as a row of squares: black +1, white -1, grey 0 (lost, or
 // not part of a probe).
 void Squares(QPainter& p, QPointF origin, const Features& f, int first, int last, double size,

@@ -4,18 +4,21 @@
 #include <QString>
 
 #include "lecture/lecture_script.h"
+#include "lecture/perceivers.h"
 #include "lecture/recorded_run.h"
 
 // Draws a lecture step of a recorded run on a logical canvas of CanvasWidth × CanvasHeight,
-// from the run and the step alone: the same step always gives the same picture.
+// from the run, the batch of many perceivers beside it (and a class that took part, when one
+// did) and the step alone: the same step always gives the same picture.
 namespace quillane::lecture {
 
 inline constexpr int CanvasWidth = 1600;
 inline constexpr int CanvasHeight = 900;
 
-void PaintStep(QPainter& painter, const RecordedRun& run, const Step& step);
+void PaintStep(QPainter& painter, const RecordedRun& run, const Perceivers& many, const Step& step,
+               const ObservedData* group = nullptr);
 
-// "z of group A 0.89: the perceiver judges A more favourably".
+// "z of A 0.89: A is judged more favourably".
 QString ZResultLine(int group, double z);
 
 }  // namespace quillane::lecture

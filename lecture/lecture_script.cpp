@@ -26,6 +26,9 @@ constexpr std::array<PhaseText, PhaseCount> Texts = {{
     {"Results",
      "Both groups behaved well equally often: 9 desirable for every 4 undesirable behaviours. "
      "Any difference between A and B below comes from memory alone."},
+    {"Many perceivers",
+     "Each of 1,000 perceivers watched the same behaviours with a memory of their own. The "
+     "marks show where the run you saw lies among them."},
 }};
 
 }  // namespace
@@ -66,6 +69,9 @@ bool LectureScript::Next() {
       step_ = {Phase::Results, 1};
       return true;
     case Phase::Results:
+      step_ = {Phase::Perceivers, 1};
+      return true;
+    case Phase::Perceivers:
       return false;
   }
   return false;

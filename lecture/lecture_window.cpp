@@ -1,12 +1,15 @@
 #include "lecture/lecture_window.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "lecture/about_page.h"
 #include "lecture/lecture_painter.h"
@@ -17,6 +20,8 @@ namespace {
 
 constexpr int DefaultSpeed = 4;  // steps per second
 constexpr int MaxSpeed = 20;
+constexpr int MinControlPixels = 10;
+constexpr int SliderEms = 4;  // the speed slider's least width, in its text's pixel size
 
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -28,8 +33,10 @@ std::uint64_t ClockSeed() {
 
 }  // namespace
 
-LectureCanvas::LectureCanvas(const RecordedRun& run, const LectureScript& script, QWidget* parent)
-    : QWidget(parent), run_(run), script_(script) {
+LectureCanvas::LectureCanvas(const RecordedRun& run, const Perceivers& many,
+                             const std::optional<ObservedData>& group, const LectureScript& script,
+                             QWidget* parent)
+    : QWidget(parent), run_(run), many_(many), group_(group), script_(script) {
   setMinimumSize(CanvasWidth / 4, CanvasHeight / 4);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -44,42 +51,51 @@ void LectureCanvas::paintEvent(QPaintEvent*) {
   const double scale = std::min(width() / double(CanvasWidth), height() / double(CanvasHeight));
   painter.translate((width() - scale * CanvasWidth) / 2, (height() - scale * CanvasHeight) / 2);
   painter.scale(scale, scale);
-  PaintStep(painter, run_, script_.Current());
+  PaintStep(painter, run_, many_, script_.Current(), group_ ? &*group_ : nullptr);
 }
 
 LectureWindow::LectureWindow(std::optional<std::uint64_t> seed, QWidget* parent)
     : QWidget(parent, Qt::Window), script_(0) {
-  canvas_ = new LectureCanvas(run_, script_, this);
+  canvas_ = new LectureCanvas(run_, many_, group_, script_, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(canvas_, 1);
   controls_ = Controls();
   layout->addWidget(controls_);
+  // The controls' text follows the window's size (resizeEvent), so the row's width at the text
+  // of the moment is no least width of the window.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   AddShortcuts();
   connect(&timer_, &QTimer::timeout, this, [this] { Advance(); });
   SetSpeed(DefaultSpeed);
-  Start(seed ? *seed : ClockSeed());
+  Start(seed ? *seed : ClockSeed(), true);
 }
 
 QWidget* LectureWindow::Controls() {
   auto* bar = new QWidget(this);
   auto* row = new QHBoxLayout(bar);
+  // Thin margins: every pixel of height left to the canvas makes its text larger.
+  row->setContentsMargins(4, 3, 4, 3);
   play_ = new QPushButton(QStringLiteral("Play"), bar);
-  next_ = new QPushButton(QStringLiteral("Next step"), bar);
+  next_ = new QPushButton(QStringLiteral("Next"), bar);
   auto* replay = new QPushButton(QStringLiteral("Replay"), bar);
   auto* newSeed = new QPushButton(QStringLiteral("New seed"), bar);
-  oneByOne_ = new QCheckBox(QStringLiteral("Behaviour by behaviour"), bar);
+  auto* typical = new QPushButton(QStringLiteral("Typical run"), bar);
+  oneByOne_ = new QCheckBox(QStringLiteral("One by one"), bar);
   oneByOne_->setChecked(true);
   speed_ = new QSlider(Qt::Horizontal, bar);
   speed_->setRange(1, MaxSpeed);
   speed_->setToolTip(QStringLiteral("Steps per second while playing"));
-  auto* about = new QPushButton(QStringLiteral("About this simulation"), bar);
+  auto* about = new QPushButton(QStringLiteral("About"), bar);
   auto* full = new QPushButton(QStringLiteral("Full screen"), bar);
   play_->setToolTip(QStringLiteral("Play or pause (Space)"));
   next_->setToolTip(QStringLiteral("Next step (Right arrow)"));
   replay->setToolTip(QStringLiteral("The same run again from the start (R)"));
   newSeed->setToolTip(QStringLiteral("Another run with a new seed (N)"));
+  typical->setToolTip(
+      QStringLiteral("Of the many perceivers, the run nearest their median z of A (T)"));
+  about->setToolTip(QStringLiteral("About this simulation"));
   full->setToolTip(QStringLiteral("Full screen on or off (F11)"));
   oneByOne_->setToolTip(
       QStringLiteral("Exposure and cued recall one behaviour at a time, or all at once"));
@@ -87,12 +103,10 @@ QWidget* LectureWindow::Controls() {
   row->addWidget(next_);
   row->addWidget(replay);
   row->addWidget(newSeed);
-  row->addSpacing(16);
+  row->addWidget(typical);
   row->addWidget(oneByOne_);
-  row->addSpacing(16);
   row->addWidget(new QLabel(QStringLiteral("Speed"), bar));
   row->addWidget(speed_, 1);
-  row->addSpacing(16);
   row->addWidget(about);
   row->addWidget(full);
   // The keys belong to the window: no control takes them for itself.
@@ -101,6 +115,7 @@ QWidget* LectureWindow::Controls() {
   connect(next_, &QPushButton::clicked, this, [this] { NextStep(); });
   connect(replay, &QPushButton::clicked, this, [this] { Replay(); });
   connect(newSeed, &QPushButton::clicked, this, [this] { NewSeed(); });
+  connect(typical, &QPushButton::clicked, this, [this] { TypicalRun(); });
   connect(about, &QPushButton::clicked, this, [this] { ShowAbout(); });
   connect(full, &QPushButton::clicked, this, [this] { ToggleFullScreen(); });
   connect(oneByOne_, &QCheckBox::toggled, this, [this](bool on) { SetOneByOne(on); });
@@ -108,12 +123,20 @@ QWidget* LectureWindow::Controls() {
   return bar;
 }
 
-// The controls grow with the window, so that they stay readable on a projector.
+// The controls grow with the window, so that they stay readable on a projector, and the speed
+// slider with them: MinTextShare of the window's height, or less where the row would not fit
+// the window's width.
 void LectureWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  QFont font = controls_->font();
-  font.setPixelSize(std::max(12, height() / 60));
-  controls_->setFont(font);
+  int pixels = std::max(MinControlPixels, static_cast<int>(std::ceil(MinTextShare * height())));
+  while (true) {
+    QFont font = controls_->font();
+    font.setPixelSize(pixels);
+    controls_->setFont(font);
+    speed_->setMinimumWidth(SliderEms * pixels);
+    if (pixels <= MinControlPixels || controls_->minimumSizeHint().width() <= width()) break;
+    --pixels;
+  }
 }
 
 void LectureWindow::AddShortcuts() {
@@ -122,6 +145,8 @@ void LectureWindow::AddShortcuts() {
       {QKeySequence(Qt::Key_Right), &LectureWindow::NextStep},
       {QKeySequence(Qt::Key_R), &LectureWindow::Replay},
       {QKeySequence(Qt::Key_N), &LectureWindow::NewSeed},
+      {QKeySequence(Qt::Key_T), &LectureWindow::TypicalRun},
+      {QKeySequence(Qt::Key_C), &LectureWindow::ChooseClass},
       {QKeySequence(Qt::Key_F11), &LectureWindow::ToggleFullScreen},
   };
   for (const auto& [key, action] : keys) {
@@ -138,9 +163,12 @@ QString LectureWindow::Caption() const {
   return canvas_->accessibleDescription();
 }
 
-void LectureWindow::Start(std::uint64_t seed) {
+void LectureWindow::Start(std::uint64_t seed, bool newBatch) {
   timer_.stop();
   run_ = RecordRun(seed);
+  // The standard design on one thread cannot be refused; a batch that fails leaves the step of
+  // many perceivers empty.
+  if (newBatch) many_ = RunPerceivers(seed).value_or(Perceivers{.firstSeed = seed});
   script_ = LectureScript(run_.Behaviours());
   script_.SetOneByOne(oneByOne_->isChecked());
   Shown();
@@ -179,20 +207,55 @@ void LectureWindow::NextStep() {
 }
 
 void LectureWindow::Replay() {
-  Start(run_.seed);
+  Start(run_.seed, false);
 }
 
 void LectureWindow::NewSeed() {
   std::uint64_t seed = ClockSeed();
   if (seed == run_.seed) ++seed;
-  Start(seed);
+  Start(seed, true);
 }
 
+void LectureWindow::TypicalRun() {
+  Start(many_.TypicalSeed(), false);
+}
+
+Result<> LectureWindow::LoadClass(const std::string& path) {
+  Result<ObservedData> read = ReadFitData(path, run_.design);
+  if (!read) return PassOn(read);
+  group_ = std::move(*read);
+  // Straight to where the class is shown.
+  timer_.stop();
+  while (script_.Next()) {
+  }
+  Shown();
+  return {};
+}
+
+void LectureWindow::ChooseClass() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("The class's answers"), QString(),
+      QStringLiteral("Answers, a row per student (*.csv);;All files (*)"));
+  if (path.isEmpty()) return;
+  if (const Result<> loaded = LoadClass(path.toStdString()); !loaded)
+    QMessageBox::warning(this, QStringLiteral("The class's answers"),
+                         QString::fromStdString(loaded.error().message));
+}
+
+// Leaving full screen gives back the window as it was: maximised, or at its size and place.
 void LectureWindow::ToggleFullScreen() {
-  if (isFullScreen())
-    showNormal();
-  else
+  if (!isFullScreen()) {
+    windowedMaximized_ = isMaximized();
+    windowedGeometry_ = normalGeometry().isValid() ? normalGeometry() : geometry();
     showFullScreen();
+    return;
+  }
+  if (windowedMaximized_) {
+    showMaximized();
+    return;
+  }
+  showNormal();
+  if (windowedGeometry_.isValid()) setGeometry(windowedGeometry_);
 }
 
 void LectureWindow::ShowAbout() {

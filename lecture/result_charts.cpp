@@ -20,28 +20,28 @@ int EvaluatedGroups(const Step& step) {
 
 void EvaluationChart(QPainter& p, const RecordedRun& run, const Step& step) {
   Panel(p, EvaluationBox, QStringLiteral("Evaluation (z)"));
-  const double axis = EvaluationBox.top() + 140, perUnit = 45, limit = 70;
+  const double axis = EvaluationBox.top() + 120, perUnit = 30, limit = 48;
   p.setPen(QPen(Navy, 2));
   p.drawLine(QPointF(EvaluationBox.left() + 15, axis), QPointF(EvaluationBox.right() - 15, axis));
   for (int g = 1; g <= 2; ++g) {
     const double left = EvaluationBox.left() + 60 + 140 * (g - 1);
     const bool shown = g <= EvaluatedGroups(step);
     const double z = shown ? run.z[At(g - 1)] : 0;
-    Text(p, QRectF(left - 20, z >= 0 ? axis + 4 : axis - 32, 100, 28),
-         QStringLiteral("group %1").arg(QChar(u'A' + g - 1)), 18, true, Qt::AlignCenter);
+    Text(p, QRectF(left - 30, z >= 0 ? axis + 4 : axis - 32, 120, 28),
+         QStringLiteral("group %1").arg(QChar(u'A' + g - 1)), MinText, true, Qt::AlignCenter);
     if (!shown) continue;
     const double height = std::clamp(z * perUnit, -limit, limit);
     p.setPen(QPen(Qt::black, 2));
     p.setBrush(ToQ(palette::Groups[At(g)]));
     p.drawRect(QRectF(left, axis, 60, -height));
     const double labelY = height >= 0 ? axis - height - 30 : axis - height + 2;
-    Text(p, QRectF(left - 20, labelY, 100, 28), Number(z), 20, true, Qt::AlignCenter);
+    Text(p, QRectF(left - 30, labelY, 120, 28), Number(z), MinText, true, Qt::AlignCenter);
   }
 }
 
 // Attributions of the behaviours shown so far, by group and valence.
 RecallCounts AttributedSoFar(const RecordedRun& run, const Step& step) {
-  if (step.phase == Phase::Results) return run.counts;
+  if (step.phase >= Phase::Results) return run.counts;
   RecallCounts counts{};
   if (step.phase != Phase::CuedRecall) return counts;
   for (int k = 1; k <= step.shown; ++k)
@@ -52,35 +52,36 @@ RecallCounts AttributedSoFar(const RecordedRun& run, const Step& step) {
 void RecallChart(QPainter& p, const RecordedRun& run, const Step& step) {
   Panel(p, RecallBox, QStringLiteral("Cued recall"));
   const RecallCounts counts = AttributedSoFar(run, step);
-  const double base = RecallBox.bottom() - 70;
+  const double base = RecallBox.bottom() - 62;
   int most = 1;
   for (int g = 1; g <= 2; ++g)
     for (int v = 1; v <= 2; ++v)
       most = std::max({most, counts[At(g)][At(v)], PresentedCount(run.design, g, v)});
   // Room above the tallest bar for its number, under the title.
-  const double perBehaviour = std::min(7.0, (base - RecallBox.top() - 64) / most);
+  const double perBehaviour = std::min(7.0, (base - RecallBox.top() - 68) / most);
   p.setPen(QPen(Navy, 2));
   p.drawLine(QPointF(RecallBox.left() + 10, base), QPointF(RecallBox.right() - 10, base));
   for (int g = 1; g <= 2; ++g) {
-    Text(p, QRectF(RecallBox.left() + 20 + 150 * (g - 1), RecallBox.bottom() - 36, 140, 30),
-         QStringLiteral("group %1").arg(QChar(u'A' + g - 1)), 18, true, Qt::AlignCenter);
+    Text(p, QRectF(RecallBox.left() + 20 + 150 * (g - 1), RecallBox.bottom() - 32, 140, 28),
+         QStringLiteral("group %1").arg(QChar(u'A' + g - 1)), MinText, true, Qt::AlignCenter);
     for (int v = 1; v <= 2; ++v) {
       const double left = RecallBox.left() + 25 + 150 * (g - 1) + 68 * (v - 1);
       const int presented = PresentedCount(run.design, g, v);
       const int attributed = counts[At(g)][At(v)];
       p.setPen(QPen(Qt::black, 1));
       p.setBrush(ToQ(palette::Presented));
-      p.drawRect(QRectF(left, base, 26, -perBehaviour * presented));
+      p.drawRect(QRectF(left, base, 30, -perBehaviour * presented));
       p.setPen(QPen(Qt::black, 2));
       p.setBrush(ToQ(palette::Valences[At(v)]));
-      if (attributed > 0) p.drawRect(QRectF(left + 26, base, 26, -perBehaviour * attributed));
-      Text(p, QRectF(left - 4, base - perBehaviour * presented - 24, 34, 22),
-           QString::number(presented), 15, false, Qt::AlignCenter);
+      if (attributed > 0) p.drawRect(QRectF(left + 30, base, 30, -perBehaviour * attributed));
+      Text(p, QRectF(left - 5, base - perBehaviour * presented - 28, 40, 26),
+           QString::number(presented), MinText, false, Qt::AlignCenter);
       if (step.phase >= Phase::CuedRecall)
-        Text(p, QRectF(left + 22, base - perBehaviour * attributed - 24, 34, 22),
-             QString::number(attributed), 15, true, Qt::AlignCenter);
-      Text(p, QRectF(left, base + 2, 52, 26),
-           v == Desirable ? QStringLiteral("+") : QStringLiteral("−"), 20, true, Qt::AlignCenter);
+        Text(p, QRectF(left + 25, base - perBehaviour * attributed - 28, 40, 26),
+             QString::number(attributed), MinText, true, Qt::AlignCenter);
+      Text(p, QRectF(left, base + 2, 60, 26),
+           v == Desirable ? QStringLiteral("+") : QStringLiteral("−"), MinText, true,
+           Qt::AlignCenter);
     }
   }
 }

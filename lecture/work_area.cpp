@@ -24,7 +24,7 @@ void StimulusGrid(QPainter& p, const RecordedRun& run, const Step& step) {
   p.setPen(QPen(Qt::black, 3));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(QRectF(32, 185, 8 * CellWidth + 26, 5 * CellHeight + 18), 30, 30);
-  Text(p, QRectF(40, 146, 440, 36), QStringLiteral("Behaviours seen"), 22, true);
+  Text(p, QRectF(40, 146, 440, 36), QStringLiteral("Behaviours seen"), MinText, true);
   const int current = Current(step);
   for (int k = 1; k <= run.Behaviours(); ++k) {
     const Category c = run.category[At(k)];
@@ -35,9 +35,9 @@ void StimulusGrid(QPainter& p, const RecordedRun& run, const Step& step) {
       p.setBrush(Qt::NoBrush);
       p.drawRect(QRectF(Cell(StimulusGridOrigin, k) + QPointF(4, -2), QSizeF(CellWidth - 8, 54)));
     }
-    if (step.phase >= Phase::CuedRecall && (step.phase == Phase::Results || k <= step.shown)) {
+    if (step.phase >= Phase::CuedRecall && (step.phase >= Phase::Results || k <= step.shown)) {
       const int recalled = run.recalledGroup[At(k)];
-      const QRectF letter(Cell(StimulusGridOrigin, k) + QPointF(13, 52), QSizeF(26, 22));
+      const QRectF letter(Cell(StimulusGridOrigin, k) + QPointF(11, 48), QSizeF(30, 26));
       const bool wrong = recalled != GroupCode(c);
       if (wrong) {
         p.setPen(QPen(Wrong, 2));
@@ -45,7 +45,7 @@ void StimulusGrid(QPainter& p, const RecordedRun& run, const Step& step) {
         p.drawRect(letter);
       }
       const std::string_view name = ui::GroupLabel[At(recalled)];
-      Text(p, letter, QString::fromLatin1(name.data(), 1), 18, true, Qt::AlignCenter,
+      Text(p, letter, QString::fromLatin1(name.data(), 1), MinText, true, Qt::AlignCenter,
            wrong ? Wrong : Ink);
     }
   }
@@ -61,7 +61,7 @@ void CurrentBehaviour(QPainter& p, const RecordedRun& run, int k) {
                            .arg(QString::fromLatin1(ui::GroupLabel[At(GroupCode(c))].data(), 1))
                            .arg(ValenceCode(c) == Desirable ? QStringLiteral("desirable")
                                                             : QStringLiteral("undesirable"));
-  Text(p, QRectF(490, 190, 290, 70), what, 20, false, Qt::AlignCenter);
+  Text(p, QRectF(480, 186, 310, 70), what, MinText, false, Qt::AlignCenter);
 }
 
 // An arrow from the current behaviour to its trace, in the behaviour's colour.
@@ -86,7 +86,7 @@ void MemoryGrid(QPainter& p, const RecordedRun& run, const Step& step) {
   p.setPen(QPen(Qt::black, 3));
   p.setBrush(QColor(250, 250, 255));
   p.drawRoundedRect(QRectF(778, 150, 8 * CellWidth + 40, 5 * CellHeight + 58), 60, 60);
-  Text(p, QRectF(800, 152, 400, 40), QStringLiteral("Memory: one trace per behaviour"), 20, true,
+  Text(p, QRectF(800, 152, 400, 40), QStringLiteral("Memory: a trace each"), MinText, true,
        Qt::AlignCenter);
   const bool forgotten = step.phase != Phase::Exposure;
   const ModelParameters& d = run.design;
@@ -100,8 +100,8 @@ void MemoryGrid(QPainter& p, const RecordedRun& run, const Step& step) {
     // Features lost, and which: the trace's features in a strip, dark where kept, light where
     // lost.
     const QPointF cell = Cell(MemoryGridOrigin, k);
-    Text(p, QRectF(cell + QPointF(0, 50), QSizeF(CellWidth, 16)),
-         QStringLiteral("−%1").arg(run.LostFeatures(k)), 14, true, Qt::AlignCenter,
+    Text(p, QRectF(cell + QPointF(-4, 44), QSizeF(CellWidth + 8, 22)),
+         QStringLiteral("−%1").arg(run.LostFeatures(k)), MinText, true, Qt::AlignCenter,
          faded ? QColor(160, 0, 160) : Ink);
     const Features& trace = run.trace[At(k)];
     p.setPen(Qt::NoPen);
@@ -119,17 +119,17 @@ void ForgettingExample(QPainter& p, const RecordedRun& run) {
   while (k < run.Behaviours() && !run.faded[At(k)]) ++k;
   if (!run.faded[At(k)]) k = 1;
   const double x = 490, size = 17, pitch = 19;
-  Text(p, QRectF(x - 10, 200, 290, 60),
+  Text(p, QRectF(x - 12, 190, 300, 70),
        QStringLiteral("Trace %1 lost %2 of its %3 features")
            .arg(k)
            .arg(run.LostFeatures(k))
            .arg(d.FeatureCount()),
-       19, true, Qt::AlignCenter);
+       MinText, true, Qt::AlignCenter);
   const std::array<std::pair<const char*, const Features*>, 2> rows = {
       {{"before", &run.stimulus[At(k)]}, {"after", &run.trace[At(k)]}}};
   double y = 280;
   for (const auto& [label, features] : rows) {
-    Text(p, QRectF(x, y, 270, 24), QString::fromLatin1(label), 17, true);
+    Text(p, QRectF(x, y - 4, 270, 28), QString::fromLatin1(label), MinText, true);
     Squares(p, QPointF(x, y + 28), *features, d.GroupFirst(), d.GroupNoiseLast(), size,
             pitch - size);
     Squares(p, QPointF(x, y + 28 + pitch), *features, d.ValenceFirst(), d.ValenceNoiseLast(), size,
@@ -142,7 +142,7 @@ void ForgettingExample(QPainter& p, const RecordedRun& run) {
 void EvaluationProbe(QPainter& p, int group) {
   const QChar name(u'A' + group - 1);
   Text(p, QRectF(480, 190, 300, 70), QStringLiteral("Probe: group %1\n(no behaviour)").arg(name),
-       20, true, Qt::AlignCenter);
+       MinText, true, Qt::AlignCenter);
   Figure(p, ui::LargeFigure, QPointF(600, 400), LargeScale, group, QColor(150, 150, 150));
   const QColor color = ToQ(palette::Groups[At(group)]).darker(130);
   p.setPen(QPen(color, 4, Qt::SolidLine, Qt::RoundCap));
@@ -152,8 +152,8 @@ void EvaluationProbe(QPainter& p, int group) {
   p.drawLine(QPointF(770, 470), QPointF(650, 470));
   p.drawLine(QPointF(650, 470), QPointF(665, 460));
   p.drawLine(QPointF(650, 470), QPointF(665, 480));
-  Text(p, QRectF(650, 290, 120, 36), QStringLiteral("probe"), 18, false, Qt::AlignCenter);
-  Text(p, QRectF(650, 476, 120, 36), QStringLiteral("echo"), 18, false, Qt::AlignCenter);
+  Text(p, QRectF(650, 290, 120, 36), QStringLiteral("probe"), MinText, false, Qt::AlignCenter);
+  Text(p, QRectF(650, 476, 120, 36), QStringLiteral("echo"), MinText, false, Qt::AlignCenter);
 }
 
 // What the run comes to, in words.
@@ -164,7 +164,7 @@ void Verdict(QPainter& p, const RecordedRun& run) {
                                     : QStringLiteral("A and B are judged alike");
   Text(p, QRectF(475, 230, 300, 150), verdict, 28, true, Qt::AlignCenter, Navy);
   Text(p, QRectF(475, 390, 300, 120),
-       QStringLiteral("although both groups behaved well in the same proportion"), 20, false,
+       QStringLiteral("although both groups behaved well in the same proportion"), MinText, false,
        Qt::AlignCenter);
 }
 

@@ -57,15 +57,17 @@ void ScheduleScreenshot(quillane::OutputFile& file) {
   });
 }
 
-// The lecture view: a run of its own, shown maximised; for --screenshot, over the whole screen
-// at the run's results.
-int RunLecture(std::optional<quillane::OutputFile>& screenshot) {
-  quillane::lecture::LectureWindow window;
+// The lecture view: the run of --seed, else one of its own, shown maximised; for --screenshot,
+// over the whole screen at the run's results.
+int RunLecture(const quillane::WindowOptions& options,
+               std::optional<quillane::OutputFile>& screenshot) {
+  using quillane::lecture::Phase;
+  quillane::lecture::LectureWindow window(options.seed);
   if (!screenshot) {
     window.showMaximized();
     return QApplication::exec();
   }
-  while (window.NextButton()->isEnabled()) window.NextStep();
+  while (window.Current().phase != Phase::Results) window.NextStep();
   // The whole screen, set by hand: without a window manager full screen is not honoured.
   window.setGeometry(window.screen()->geometry());
   window.show();
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
   if (!platformGuard->HasScreen()) return quillane::ExitFailure;
   platformGuard.reset();
   Application.Initialize();
-  if (options.lecture) return RunLecture(screenshot);
+  if (options.lecture) return RunLecture(options, screenshot);
   Application.CreateForm(Form1);
   if (screenshot) ScheduleScreenshot(*screenshot);
   Application.Run();

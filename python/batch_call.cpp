@@ -104,21 +104,12 @@ BatchOutcome MergeCall(const std::vector<std::string>& states,
   }
   if (!*merged) Raise(merged->error());
   MergedBatch& batch = **merged;
+  if (stateFile)
+    if (Result<> done = Written(*stateFile, WriteMergedState(*stateFile, batch)); !done)
+      Raise(done.error());
   const bool whole = batch.Whole();
   BatchOutcome outcome{
       batch.design, batch.design.firstSeed, !whole, std::move(batch.points), {}, {}, {}};
-  if (stateFile) {
-    const ShardsHeld held = whole ? ShardsHeld{} : batch.held;
-    const ItemRange items = ShardItems(outcome.design.WorkItems(), held.first, held.shards);
-    StateWriter writer(*stateFile, outcome.design, held.first, batch.program, held.shards);
-    Result<> written = writer.Begin();
-    if (items.Size() > 0)
-      for (std::uint64_t p = FirstPoint(items, outcome.design.runs);
-           written && p < EndPoint(items, outcome.design.runs); ++p)
-        written = writer.Add(p, outcome.points[p]);
-    written = Then(std::move(written), [&] { return writer.End(); });
-    if (Result<> done = Written(*stateFile, std::move(written)); !done) Raise(done.error());
-  }
   if (whole) {
     outcome.summary = ReportText(outcome.design, outcome.points);
     outcome.pointsCsv = PointsCsvText(outcome.design, outcome.points);

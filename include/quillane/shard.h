@@ -13,6 +13,7 @@
 
 #include "base/result.h"
 #include "batch/batch_statistics.h"
+#include "output/byte_sink.h"
 #include "shard/state_file.h"
 #include "sweep/batch_design.h"
 
@@ -37,5 +38,8 @@ enum class MergeOf { WholeBatch, ShardsInARow };
 // Fails naming the file that does not fit (or the shards that are missing).
 Result<MergedBatch> MergeStates(const std::vector<std::string>& paths,
                                 MergeOf scope = MergeOf::WholeBatch);
+// The state of what was merged, which merges again later: the statistics of the points the
+// merged shards' items reach (every point, for the whole batch).
+Result<> WriteMergedState(ByteSink& sink, const MergedBatch& merged);
 
 }  // namespace quillane

@@ -95,21 +95,13 @@ Result<SEXP> MergeCall(const Rcpp::CharacterVector& states, SEXP state) {
       MergeStates(paths, stateFile ? MergeOf::ShardsInARow : MergeOf::WholeBatch);
   if (!merged) return PassOn(merged);
   MergedBatch& batch = *merged;
-  const bool whole = batch.Whole();
-  Outcome outcome{batch.design, !whole, std::move(batch.points)};
   if (stateFile) {
-    const ShardsHeld held = whole ? ShardsHeld{} : batch.held;
-    const ItemRange items = ShardItems(outcome.design.WorkItems(), held.first, held.shards);
-    StateWriter writer(*stateFile, outcome.design, held.first, batch.program, held.shards);
-    Result<> written = writer.Begin();
-    if (items.Size() > 0)
-      for (std::uint64_t p = FirstPoint(items, outcome.design.runs);
-           written && p < EndPoint(items, outcome.design.runs); ++p)
-        written = writer.Add(p, outcome.points[p]);
-    written = Then(std::move(written), [&] { return writer.End(); });
+    Result<> written = WriteMergedState(*stateFile, batch);
     written = Then(std::move(written), [&] { return stateFile->Commit(); });
     if (!written) return PassOn(written);
   }
+  const bool whole = batch.Whole();
+  Outcome outcome{batch.design, !whole, std::move(batch.points)};
   const std::string summary = whole ? ReportText(outcome.design, outcome.points) : "";
   const std::uint64_t seed = outcome.design.firstSeed;
   return OutcomeList(std::move(outcome), seed, summary, std::nullopt);

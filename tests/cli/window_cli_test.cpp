@@ -47,9 +47,15 @@ TEST(WindowProgram, UsageErrorsExitTwoWithOneLineOnStderr) {
     const char* args;
     const char* named;  // what the line names
   };
-  const Case cases[] = {{"--bogus", "--bogus"},     {"--seed 5", "--seed"},
-                        {"extra", "extra"},         {"--screenshot", "--screenshot"},
-                        {"-platform", "-platform"}, {"--help --bogus", "--bogus"}};
+  const Case cases[] = {{"--bogus", "--bogus"},
+                        {"--seed 5", "--seed"},
+                        {"extra", "extra"},
+                        {"--screenshot", "--screenshot"},
+                        {"-platform", "-platform"},
+                        {"--help --bogus", "--bogus"},
+                        {"--lecture --seed", "--seed"},
+                        {"--lecture --seed -1", "--seed"},
+                        {"--seed 5 --screenshot x.png", "--lecture"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const Result r = RunWindowProgram("", c.args);
@@ -110,7 +116,8 @@ TEST(LabProgram, NamesItselfWithoutADisplayAndTakesNoScreenshot) {
 
 TEST(WindowProgram, HelpNamesTheLectureView) {
   const Result help = RunWindowProgram(kNoDisplay, "--help");
-  EXPECT_NE(help.out.find("Usage: quillane [--lecture]"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Usage: quillane [--lecture [--seed N]]"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("\n  --seed N "), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("\n  --lecture "), std::string::npos) << help.out;
 }
 
@@ -121,7 +128,7 @@ TEST(WindowProgram, WritesAScreenshotOfTheLectureView) {
                            ("quillane_window_cli_lecture_" + std::to_string(getpid()) + ".png");
   fs::remove(picture);
   const Result r = RunWindowProgram(
-      kNoDisplay, "-platform offscreen --lecture --screenshot " + picture.string());
+      kNoDisplay, "-platform offscreen --lecture --seed 7 --screenshot " + picture.string());
   EXPECT_EQ(r.status, 0) << r.err;
   const QImage image(QString::fromStdString(picture.string()));
   fs::remove(picture);

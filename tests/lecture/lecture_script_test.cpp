@@ -26,6 +26,7 @@ std::vector<Step> Expected(int behaviours, bool oneByOne) {
   for (int k = oneByOne ? 1 : behaviours; k <= behaviours; ++k)
     steps.push_back({Phase::CuedRecall, k});
   steps.push_back({Phase::Results, 1});
+  steps.push_back({Phase::Perceivers, 1});
   return steps;
 }
 
@@ -56,7 +57,7 @@ TEST(LectureScript, SwitchesPaceMidwayAndStopsAtTheEnd) {
   }
   EXPECT_TRUE(script.AtEnd());
   EXPECT_FALSE(script.Next());
-  EXPECT_EQ(script.Current(), (Step{Phase::Results, 1}));
+  EXPECT_EQ(script.Current(), (Step{Phase::Perceivers, 1}));
   script.Restart();
   EXPECT_EQ(script.Current(), (Step{Phase::Exposure, 0}));
 }

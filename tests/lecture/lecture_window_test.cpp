@@ -4,15 +4,21 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "lecture/about_page.h"
+#include "lecture/drawing_kit.h"
+#include "lecture/lecture_painter.h"
 #include "run/seeded_run.h"
 
 namespace quillane::lecture {
@@ -70,7 +76,7 @@ class LectureView : public ::testing::Test {
 TEST_F(LectureView, RightArrowStepsThroughThePhasesWithTheirCaptions) {
   EXPECT_EQ(view->Current(), (Step{Phase::Exposure, 0}));
   std::vector<Phase> phases = {Phase::Exposure};
-  for (int i = 0; i < 200 && view->Current().phase != Phase::Results; ++i) {
+  for (int i = 0; i < 200 && view->Current().phase != Phase::Perceivers; ++i) {
     Key(Qt::Key_Right);
     const Step& step = view->Current();
     if (step.phase != phases.back()) phases.push_back(step.phase);
@@ -79,10 +85,10 @@ TEST_F(LectureView, RightArrowStepsThroughThePhasesWithTheirCaptions) {
     EXPECT_NE(view->windowTitle().indexOf(QString::number(kSeed)), -1);
   }
   EXPECT_EQ(phases, (std::vector<Phase>{Phase::Exposure, Phase::Forgetting, Phase::Evaluation,
-                                        Phase::CuedRecall, Phase::Results}));
+                                        Phase::CuedRecall, Phase::Results, Phase::Perceivers}));
   EXPECT_FALSE(view->NextButton()->isEnabled());
   Key(Qt::Key_Right);
-  EXPECT_EQ(view->Current(), (Step{Phase::Results, 1}));
+  EXPECT_EQ(view->Current(), (Step{Phase::Perceivers, 1}));
 }
 
 // Space plays to the end by itself and pauses when pressed again.
@@ -92,7 +98,7 @@ TEST_F(LectureView, SpacePlaysAndPauses) {
   Key(Qt::Key_Space);
   EXPECT_TRUE(view->Playing());
   EXPECT_EQ(view->PlayButton()->text(), QStringLiteral("Pause"));
-  ASSERT_TRUE(WaitFor([&] { return view->Current().phase == Phase::Results; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return view->Current().phase == Phase::Perceivers; }, 10000));
   EXPECT_FALSE(view->Playing());
 
   view->Replay();
@@ -203,6 +209,189 @@ TEST_F(LectureView, AboutOpensAPlainLanguagePage) {
   for (const char* formula : {"=", "^", "√", "Σ", "ln("})
     EXPECT_FALSE(shown.contains(QString::fromUtf8(formula))) << formula;
   page->close();
+}
+
+// --seed S shows the run of S and the batch of many perceivers from S on, the run on screen
+// its first; T shows the batch's typical run without drawing another batch, N draws both anew.
+TEST_F(LectureView, TypicalRunIsTheBatchsRunNearestItsMedian) {
+  const Perceivers& many = view->Many();
+  ASSERT_EQ(many.Count(), PerceiverCount);
+  EXPECT_EQ(many.firstSeed, kSeed);
+  EXPECT_EQ(many.zA[0], view->Run().z[0]);
+  for (int i = 0; i < 3; ++i) Key(Qt::Key_Right);
+  Key(Qt::Key_T);
+  const std::uint64_t typical = view->Run().seed;
+  EXPECT_EQ(typical, many.TypicalSeed());
+  EXPECT_EQ(view->Current(), (Step{Phase::Exposure, 0}));
+  EXPECT_EQ(view->Run().log, HeadlessLog(typical));
+  EXPECT_EQ(view->Many().firstSeed, kSeed);
+  // Half the batch lies on either side of the typical run's z of A, give or take a run.
+  const double z = view->Run().z[0];
+  const auto below = std::ranges::count_if(many.zA, [z](double other) { return other < z; });
+  EXPECT_NEAR(static_cast<double>(below), PerceiverCount / 2.0, 1.0);
+  Key(Qt::Key_R);
+  EXPECT_EQ(view->Run().seed, typical);
+  EXPECT_EQ(view->Many().firstSeed, kSeed);
+  Key(Qt::Key_N);
+  EXPECT_EQ(view->Many().firstSeed, view->Run().seed);
+  EXPECT_EQ(view->Many().zA[0], view->Run().z[0]);
+}
+
+// Records the pixel size of every text painted, in the canvas's own pixels.
+class TextSizes final : public QPaintEngine {
+ public:
+  TextSizes() : QPaintEngine(AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawTextItem(const QPointF&, const QTextItem& item) override {
+    texts.emplace_back(item.text(), item.font().pixelSize());
+  }
+  Type type() const override { return User; }
+  std::vector<std::pair<QString, int>> texts;
+};
+
+class Recorder final : public QPaintDevice {
+ public:
+  QPaintEngine* paintEngine() const override { return &engine; }
+  mutable TextSizes engine;
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+        return CanvasWidth;
+      case PdmHeight:
+        return CanvasHeight;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDepth:
+        return 32;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return 1;
+    }
+  }
+};
+
+// No text of any step is smaller than MinText: with the canvas as high as the window above the
+// controls, that is 2.5 % of a full screen.
+TEST_F(LectureView, EveryTextOfEveryStepIsAtLeastTheSmallestSize) {
+  view->SetOneByOne(false);
+  int steps = 0;
+  while (true) {
+    Recorder canvas;
+    {
+      QPainter painter(&canvas);
+      PaintStep(painter, view->Run(), view->Many(), view->Current());
+    }
+    ++steps;
+    EXPECT_GT(canvas.engine.texts.size(), 20u);
+    for (const auto& [text, pixels] : canvas.engine.texts)
+      EXPECT_GE(pixels, MinText) << text.toStdString() << " at phase "
+                                 << static_cast<int>(view->Current().phase);
+    if (!view->NextButton()->isEnabled()) break;
+    view->NextStep();
+  }
+  EXPECT_EQ(steps, 8);
+}
+
+// At full screen on 16:9 screens the canvas's smallest text and the controls' text are 2.5 % of
+// the screen's height, the whole row of controls fits its width, and the speed slider keeps
+// a width to drag.
+TEST_F(LectureView, TextsAreAFortiethOfTheScreenAndTheControlsFit) {
+  for (const QSize screen :
+       {QSize(1920, 1080), QSize(1280, 720), QSize(1024, 768), QSize(1680, 1050)}) {
+    SCOPED_TRACE(screen.width());
+    view->resize(screen);
+    ASSERT_TRUE(WaitFor([&] { return view->size() == screen; }));
+    QApplication::processEvents();
+    const double needed = MinTextShare * screen.height();
+    const QWidget* controls = view->PlayButton()->parentWidget();
+    EXPECT_GE(controls->font().pixelSize(), std::ceil(needed));
+    EXPECT_LE(controls->minimumSizeHint().width(), screen.width());
+    EXPECT_GE(view->SpeedSlider()->width(), 4 * controls->font().pixelSize());
+    const LectureCanvas* canvas = view->Canvas();
+    const double scale =
+        std::min(canvas->width() / double(CanvasWidth), canvas->height() / double(CanvasHeight));
+    if (screen.width() * 9 == screen.height() * 16) {
+      EXPECT_GE(MinText * scale, needed);
+    }
+  }
+}
+
+// F11 then Escape gives the window back at the size it had, its controls as they were.
+TEST_F(LectureView, LeavingFullScreenRestoresTheWindow) {
+  const QSize before(1000, 620);
+  view->resize(before);
+  ASSERT_TRUE(WaitFor([&] { return view->size() == before; }));
+  Key(Qt::Key_F11);
+  ASSERT_TRUE(WaitFor([&] { return view->isFullScreen(); }));
+  Key(Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return !view->isFullScreen() && view->size() == before; }))
+      << view->width() << " x " << view->height();
+  EXPECT_GE(view->SpeedSlider()->width(), 4 * view->PlayButton()->font().pixelSize());
+}
+
+// The About page fits a 1280 x 720 screen, its text scrolling in what is left.
+TEST(AboutPage, FitsTheScreen) {
+  const std::pair<QSize, QSize> cases[] = {
+      {{1280, 720}, {900, 648}}, {{1920, 1080}, {900, 760}}, {{800, 600}, {720, 540}}};
+  for (const auto& [screen, page] : cases) {
+    SCOPED_TRACE(screen.height());
+    EXPECT_EQ(AboutPageSize(screen), page);
+  }
+}
+
+// A class's answers in the fit's data format are shown against many perceivers: its mean marked
+// on the chart of what recall gave B, and a sentence beside the model's; a file that cannot be
+// read is refused with the fit's reason and leaves the class shown before.
+TEST_F(LectureView, ShowsAClassAgainstManyPerceivers) {
+  namespace fs = std::filesystem;
+  const fs::path good = fs::temp_directory_path() / "quillane_lecture_class.csv";
+  const fs::path bad = fs::temp_directory_path() / "quillane_lecture_class_bad.csv";
+  std::ofstream(good) << "a_desirable,a_undesirable,b_desirable,b_undesirable,favours_a\n"
+                         "18,4,9,8,1\n20,2,7,10,1\n16,6,11,6,0\n18,4,9,8,\n";
+  std::ofstream(bad) << "a_desirable,a_undesirable,b_desirable,b_undesirable\n18,4,9,9\n";
+  const Result<> loaded = view->LoadClass(good.string());
+  ASSERT_TRUE(loaded) << loaded.error().message;
+  ASSERT_TRUE(view->Class());
+  EXPECT_EQ(view->Class()->participants, 4u);
+  EXPECT_EQ(view->Current().phase, Phase::Perceivers);
+  const QString sentence = ClassSentence(*view->Class(), view->Many());
+  EXPECT_TRUE(sentence.startsWith(
+      QStringLiteral("Your class (4): B was given 8.0 of the 12 undesirable behaviours")))
+      << sentence.toStdString();
+  EXPECT_TRUE(sentence.contains(QStringLiteral("A favoured by 67 % ("))) << sentence.toStdString();
+  EXPECT_TRUE(sentence.contains(QStringLiteral("mean phi "))) << sentence.toStdString();
+
+  Recorder canvas;
+  {
+    QPainter painter(&canvas);
+    PaintStep(painter, view->Run(), view->Many(), view->Current(), &*view->Class());
+  }
+  QString painted;
+  for (const auto& [text, pixels] : canvas.engine.texts) painted += text + QLatin1Char(' ');
+  EXPECT_TRUE(painted.contains(QStringLiteral("your class"))) << painted.toStdString();
+  EXPECT_TRUE(painted.contains(QStringLiteral("Your"))) << painted.toStdString();
+
+  for (const fs::path& wrong : {bad, fs::temp_directory_path() / "quillane_no_such_class.csv"}) {
+    SCOPED_TRACE(wrong.string());
+    const Result<> refused = view->LoadClass(wrong.string());
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find(wrong.filename().string()), std::string::npos)
+        << refused.error().message;
+    EXPECT_EQ(view->Class()->participants, 4u);
+  }
+  fs::remove(good);
+  fs::remove(bad);
 }
 
 }  // namespace
