@@ -55,35 +55,33 @@ int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
   return ExitOf((*job)->Finish());
 }
 
-int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
-  const RecoveryRequest request = RecoveryRequestOf(options, seed);
+namespace {
+
+// Runs the fits of a recovery or a calibration with one progress bar over all of them, and
+// prints the table `text` makes of the result; Ctrl-C prints nothing.
+template <typename Request, typename Run, typename Text>
+int RunRepeatedFits(const FitOptions& options, const Request& request, Run run, Text text) {
   const std::atomic<bool>& stop = CatchInterrupts();
   JobFiles files;
   files.OpenStdout();
   if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
   ProgressObserver progress(options.quiet, request.maxSimulations, request.participants,
                             static_cast<std::uint64_t>(request.repeats));
-  const Result<RecoveryResult> result = RunRecovery(request, progress, stop);
+  const auto result = run(request, progress, stop);
   progress.Clear();
-  if (!result) {
-    if (result.error().kind == ErrorKind::Interrupted) return ExitInterrupted();
-    return ExitWith(result.error());
-  }
-  return ExitOf(files.Finish(RecoveryText(request, *result)));
+  if (!result) return ExitWith(result.error());
+  return ExitOf(files.Finish(text(request, *result)));
+}
+
+}  // namespace
+
+int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
+  return RunRepeatedFits(options, RecoveryRequestOf(options, seed), RunRecovery, RecoveryText);
 }
 
 int RunCalibrateCommand(const FitOptions& options, std::uint64_t seed) {
-  const CalibrationRequest request = CalibrationRequestOf(options, seed);
-  const std::atomic<bool>& stop = CatchInterrupts();
-  JobFiles files;
-  files.OpenStdout();
-  if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
-  ProgressObserver progress(options.quiet, request.maxSimulations, request.participants,
-                            static_cast<std::uint64_t>(request.repeats));
-  const Result<CalibrationResult> result = RunCalibration(request, progress, stop);
-  progress.Clear();
-  if (!result) return ExitWith(result.error());
-  return ExitOf(files.Finish(CalibrationSummaryText(request, *result)));
+  return RunRepeatedFits(options, CalibrationRequestOf(options, seed), RunCalibration,
+                         CalibrationSummaryText);
 }
 
 }  // namespace quillane

@@ -75,10 +75,10 @@ void Conclude(CalibratedParameter& p, const FreeParameter& f, int repeats) {
 Result<CalibrationResult> Calibrate(const CalibrationRequest& request, FitObserver& observer,
                                     const std::atomic<bool>& stop) {
   if (request.repeats < 1) return UsageError("--repeats takes a whole number from 1");
-  FitRequest checked{request.design,    request.free,          {}, 0, request.threads,
-                     request.particles, request.maxSimulations};
-  checked.data.participants = request.participants;
-  if (Result<> valid = CheckRequest(checked); !valid) return std::unexpected(valid.error());
+  const Result<FitRequest> checked =
+      RepeatedFit(request.design, request.free, request.participants, request.threads,
+                  request.particles, request.maxSimulations);
+  if (!checked) return std::unexpected(checked.error());
   const std::size_t dims = request.free.size();
   CalibrationResult result;
   result.parameters.resize(dims);
@@ -87,7 +87,7 @@ Result<CalibrationResult> Calibrate(const CalibrationRequest& request, FitObserv
     const auto repeat = static_cast<std::uint64_t>(r);
     Result<ModelParameters> design = DrawTruth(request, repeat, truth);
     if (!design) return std::unexpected(design.error());
-    FitRequest fit = checked;
+    FitRequest fit = *checked;
     fit.data = SimulatedData(*design, request.participants,
                              DrawKey(request.seed, repeat, 0, 0, DrawPurpose::DataSet), &stop);
     fit.seed = DrawKey(request.seed, repeat, 1, 0, DrawPurpose::DataSet);
