@@ -75,6 +75,14 @@ std::string CalibrationSummaryText(const CalibrationRequest& request,
   return fit::CalibrationText(request, result);
 }
 
+std::string GenerationsCsvText(const FitResult& result) {
+  return fit::GenerationsCsv(result);
+}
+
+std::string PredictiveCsvText(const FitResult& result) {
+  return fit::PredictiveCsv(result);
+}
+
 std::string RecoveryText(const RecoveryRequest& request, const RecoveryResult& result) {
   return fit::RecoveryTable(request, result);
 }

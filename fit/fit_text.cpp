@@ -113,6 +113,23 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
   return text;
 }
 
+std::string GenerationsCsv(const FitResult& result) {
+  std::string text = "generation,tolerance,acceptance,ess,simulations,particles\n";
+  for (const GenerationRecord& g : result.generations)
+    Append(text, "%d,%.17g,%.17g,%.17g,%llu,%llu\n", g.index, g.tolerance, g.acceptanceRate,
+           g.effectiveSize, static_cast<unsigned long long>(g.simulations),
+           static_cast<unsigned long long>(g.particles));
+  return text;
+}
+
+std::string PredictiveCsv(const FitResult& result) {
+  std::string text = "statistic,observed,low,high,inside,quantile\n";
+  for (const PredictiveCheck& c : result.checks)
+    Append(text, "%s,%.17g,%.17g,%.17g,%d,%.17g\n", std::string(StatisticName(c.kind)).c_str(),
+           c.observed, c.low, c.high, c.Inside() ? 1 : 0, c.quantile);
+  return text;
+}
+
 std::string PosteriorCsv(const FitRequest& request, const FitResult& result) {
   std::string text = "particle";
   for (const FreeParameter& f : request.free) text.append(",").append(Name(f));

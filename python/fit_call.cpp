@@ -33,7 +33,15 @@ FitOutcome RunFitCall(const FitCall& call) {
   poll.Finish();
   if (poll.Raised()) throw std::move(*poll.Raised());
   if (Result<> finished = job.Finish(); !finished) Raise(finished.error());
-  return {job.Fit().seed, job.Summary(), job.PosteriorCsv()};
+  const FitResult& result = job.Fitted();
+  std::vector<std::string> warnings = result.notes;
+  warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
+  return {job.Fit().seed,
+          job.Summary(),
+          job.PosteriorCsv(),
+          GenerationsCsvText(result),
+          PredictiveCsvText(result),
+          std::move(warnings)};
 }
 
 }  // namespace quillane::python

@@ -111,7 +111,10 @@ PYBIND11_MODULE(_quillane, m) {
   py::class_<FitOutcome>(m, "FitOutcome")
       .def_readonly("seed", &FitOutcome::seed)
       .def_readonly("summary", &FitOutcome::summary)
-      .def_readonly("posterior_csv", &FitOutcome::posteriorCsv);
+      .def_readonly("posterior_csv", &FitOutcome::posteriorCsv)
+      .def_readonly("generations_csv", &FitOutcome::generationsCsv)
+      .def_readonly("predictive_csv", &FitOutcome::predictiveCsv)
+      .def_readonly("warnings", &FitOutcome::warnings);
   m.def("parameters", &Parameters,
         "(name, kind, default, min, max, range, meaning) of every parameter");
   m.def("run", &Run, py::arg("fields"), "(z_a, z_b, recall rows, faded, log lines) of one run");

@@ -89,6 +89,9 @@ std::vector<ParameterSummary> SummarisePosterior(const FitRequest& request,
 // The summary quillane-sim fit prints, the posterior CSV it writes and recover's table.
 std::string FitSummaryText(const FitRequest& request, const FitResult& result);
 std::string PosteriorCsvText(const FitRequest& request, const FitResult& result);
+// The generations and the predictive check as CSV, every number exact.
+std::string GenerationsCsvText(const FitResult& result);
+std::string PredictiveCsvText(const FitResult& result);
 std::string RecoveryText(const RecoveryRequest& request, const RecoveryResult& result);
 
 }  // namespace quillane
