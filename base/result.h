@@ -1,6 +1,10 @@
 #pragma once
 
+#if __has_include(<expected>)
 #include <expected>
+#else
+#include "base/expected_fallback.h"
+#endif
 #include <functional>
 #include <string>
 #include <type_traits>

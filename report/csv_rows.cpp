@@ -42,7 +42,8 @@ std::size_t FormatCsvRow(const RunRecord& run, char* out) {
   at = Field(at, run.seed);
   char* const zA = at;
   at = Field(at, run.results.z[0]);
-  at = SecondScore(at, std::string_view(zA, at), run.results.z[0], run.results.z[1]);
+  at = SecondScore(at, std::string_view(zA, static_cast<std::size_t>(at - zA)), run.results.z[0],
+                   run.results.z[1]);
   for (const auto& [group, valence] : RecallCells)
     at = Field(at, run.results.counts[group][valence]);
   at = Field(at, run.results.faded);

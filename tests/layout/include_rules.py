@@ -21,7 +21,7 @@ ENGINE = ["base", "model", "run", "output", "kernel", "accounts", "batch", "swee
 # may include the engine.
 API = ["include/quillane", "api"]
 # The front ends: each may include the front ends before it, and of everything else only:
-FRONT_ENDS = ["vcl", "ui", "lecture", "cli", "python", "r", "lab", "programs"]
+FRONT_ENDS = ["vcl", "ui", "lecture", "cli", "python", "r", "lab", "web", "programs"]
 FRONT_ENDS_MAY_USE = ["base", "include/quillane"]
 # The examples show the public API, and use nothing else.
 EXAMPLES = ["examples"]

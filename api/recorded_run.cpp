@@ -1,8 +1,8 @@
-#include "lecture/recorded_run.h"
+#include "quillane/recorded_run.h"
 
 #include <algorithm>
 
-namespace quillane::lecture {
+namespace quillane {
 namespace {
 
 std::vector<Features> Rows(const FeatureRows& rows, int count) {
@@ -84,4 +84,4 @@ RecordedRun RecordRun(std::uint64_t seed) {
   return rec;
 }
 
-}  // namespace quillane::lecture
+}  // namespace quillane
