@@ -1,6 +1,7 @@
 #include "quillane/fit.h"
 
 #include "fit/compare_text.h"
+#include "fit/fit_checkpoint.h"
 #include "fit/fit_text.h"
 #include "fit/posterior_summary.h"
 
@@ -28,8 +29,16 @@ Result<> CheckFit(const FitRequest& request) {
 }
 
 Result<FitResult> RunFit(const FitRequest& request, FitObserver& observer,
-                         const std::atomic<bool>& stop) {
-  return fit::Estimate(request, observer, stop);
+                         const std::atomic<bool>& stop, const FitState* from) {
+  return fit::Estimate(request, observer, stop, from);
+}
+
+std::string FitCheckpointText(const FitRequest& request, const FitState& state) {
+  return fit::CheckpointText(request, state);
+}
+
+Result<FitState> ReadFitCheckpoint(std::string_view text, const FitRequest& request) {
+  return fit::ReadCheckpoint(text, request);
 }
 
 Result<RecoveryResult> RunRecovery(const RecoveryRequest& request, FitObserver& observer,
@@ -66,6 +75,24 @@ std::string FitSummaryText(const FitRequest& request, const FitResult& result) {
 
 std::string PosteriorCsvText(const FitRequest& request, const FitResult& result) {
   return fit::PosteriorCsv(request, result);
+}
+
+Result<CalibrationResult> RunCalibration(const CalibrationRequest& request, FitObserver& observer,
+                                         const std::atomic<bool>& stop) {
+  return fit::Calibrate(request, observer, stop);
+}
+
+std::string CalibrationSummaryText(const CalibrationRequest& request,
+                                   const CalibrationResult& result) {
+  return fit::CalibrationText(request, result);
+}
+
+std::string GenerationsCsvText(const FitResult& result) {
+  return fit::GenerationsCsv(result);
+}
+
+std::string PredictiveCsvText(const FitResult& result) {
+  return fit::PredictiveCsv(result);
 }
 
 std::string RecoveryText(const RecoveryRequest& request, const RecoveryResult& result) {

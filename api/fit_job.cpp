@@ -1,3 +1,8 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
 #include "job_outputs.h"
 #include "quillane/charts.h"
 #include "quillane/data_package_files.h"
@@ -6,6 +11,45 @@
 
 namespace quillane {
 namespace {
+
+// Tells of the progress, and writes the state to the checkpoint (whole or not at all) after
+// each generation.
+class ProgressOf final : public FitObserver {
+ public:
+  ProgressOf(const JobProgress& progress, const FitRequest& fit,
+             const std::optional<std::string>& checkpoint)
+      : progress_(progress), fit_(fit), checkpoint_(checkpoint) {}
+  void Progress(std::uint64_t simulations) override {
+    if (progress_) progress_(simulations);
+  }
+  Result<> Reached(const FitState& state) override {
+    if (!checkpoint_) return {};
+    OutputFile file(*checkpoint_);
+    if (Result<> written = file.Write(FitCheckpointText(fit_, state)); !written) return written;
+    return file.Commit();
+  }
+
+ private:
+  const JobProgress& progress_;
+  const FitRequest& fit_;
+  const std::optional<std::string>& checkpoint_;
+};
+
+// The whole of a checkpoint file, none when there is none yet; at most `limit` bytes are read,
+// so that a huge file or an endless source costs no more.
+Result<std::optional<std::string>> ReadCheckpointFile(const std::string& path, std::size_t limit) {
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file && errno == ENOENT) return std::nullopt;
+  if (!file) return Failed(path + ": cannot read: " + std::strerror(errno));
+  std::string text;
+  char buffer[1 << 16];
+  std::size_t n;
+  while (text.size() <= limit && (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+    text.append(buffer, n);
+  if (std::ferror(file.get())) return Failed(path + ": cannot read: " + std::strerror(errno));
+  if (text.size() > limit) return Failed(path + ": not a fit checkpoint: larger than any is");
+  return text;
+}
 
 // Where the posterior came from: the design with its fixed parameters, the seed, and the
 // participants each particle's simulation runs.
@@ -37,6 +81,7 @@ Result<> CheckFitOutputs(const Request& request, const JobSetup& setup) {
   for (const DataPackageFile& package : DataPackagesOf({{"posterior", request.posteriorCsv, ""}}))
     packages.push_back(package.path);
   return CheckJobOutputs({{"posterior_csv", request.posteriorCsv},
+                          {"checkpoint", request.checkpoint},
                           {"plot", request.plot},
                           {"save_experiment", request.saveExperiment}},
                          setup, false, packages);
@@ -60,6 +105,7 @@ Result<std::unique_ptr<FitJob>> FitJob::Open(const Request& request, FitRequest 
   if (Result<> distinct = CheckFitOutputs(request, setup); !distinct)
     return std::unexpected(distinct.error());
   auto job = std::make_unique<FitJob>(request, std::move(fit), std::move(setup));
+  if (Result<> read = job->ReadCheckpoint(); !read) return std::unexpected(read.error());
   if (Result<> opened = job->OpenFiles(); !opened) return std::unexpected(opened.error());
   return job;
 }
@@ -77,9 +123,29 @@ Result<> FitJob::OpenFiles() {
   return files_.Status();
 }
 
+// A checkpoint already written for this fit is gone on from; one of another fit is refused.
+Result<> FitJob::ReadCheckpoint() {
+  if (!request_.checkpoint) return {};
+  const std::string& path = *request_.checkpoint;
+  // Every particle's values, weight and distance in hexadecimal, and the rest far less.
+  const std::size_t limit =
+      (static_cast<std::size_t>(fit_.particles) + 1024) * (fit_.free.size() + 3) * 32;
+  Result<std::optional<std::string>> text = ReadCheckpointFile(path, limit);
+  if (!text) return std::unexpected(text.error());
+  if (!*text) return {};
+  Result<FitState> state = ReadFitCheckpoint(**text, fit_);
+  if (!state) {
+    Error error = std::move(state.error());
+    error.message = FieldName("checkpoint", setup_.spelling) + " " + path + ": " + error.message;
+    return std::unexpected(std::move(error));
+  }
+  resumed_ = std::move(*state);
+  return {};
+}
+
 Result<> FitJob::Run(const JobProgress& progress, const std::atomic<bool>& stop) {
-  ProgressOf observer(progress);
-  Result<FitResult> result = RunFit(fit_, observer, stop);
+  ProgressOf observer(progress, fit_, request_.checkpoint);
+  Result<FitResult> result = RunFit(fit_, observer, stop, resumed_ ? &*resumed_ : nullptr);
   if (!result) return std::unexpected(std::move(result.error()));
   Take(std::move(*result));
   return {};

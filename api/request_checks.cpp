@@ -224,6 +224,16 @@ Result<> CheckRecoveryRequest(const Request& r, Spelling spelling) {
   return {};
 }
 
+Result<> CheckCalibrationRequest(const Request& r, Spelling spelling) {
+  const Checker name{spelling};
+  if (r.free.empty())
+    return About("free", "calibrate needs at least one " + name("free") + " parameter");
+  if (!r.participants)
+    return About("participants", "calibrate needs " + name("participants") + " N");
+  if (!r.repeats) return About("repeats", "calibrate needs " + name("repeats") + " R");
+  return CheckFitting(r, name);
+}
+
 Batch BatchOf(const Request& r, std::uint64_t firstSeed) {
   Batch batch;
   batch.runs = r.runs.value_or(0);
@@ -307,6 +317,12 @@ std::vector<CompareRecoveryRequest> CompareRecoveryRequestsOf(const Request& r,
     }
   }
   return requests;
+}
+
+CalibrationRequest CalibrationRequestOf(const Request& r, std::uint64_t seed) {
+  const RecoveryRequest recovery = RecoveryRequestOf(r, seed);
+  return {recovery.truth, recovery.free,    recovery.participants, recovery.repeats,
+          recovery.seed,  recovery.threads, recovery.particles,    recovery.maxSimulations};
 }
 
 RecoveryRequest RecoveryRequestOf(const Request& r, std::uint64_t seed) {

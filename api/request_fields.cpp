@@ -256,6 +256,7 @@ constexpr FieldReader Readers[] = {
     {"state", File<&Request::state>},
     {"save_experiment", File<&Request::saveExperiment>},
     {"posterior_csv", File<&Request::posteriorCsv>},
+    {"checkpoint", File<&Request::checkpoint>},
     {"data", File<&Request::data>},
 };
 

@@ -12,7 +12,7 @@ class QCustomPlot;
 namespace quillane {
 
 // One line saying what a fit's charts show, e.g. "Quillane fit of data.csv: 40 participants,
-// seed 1, 1000 particles; free loss 0 to 1, exponent 1 to 9; 7 generations, 100707 data sets
+// seed 1, 1000 particles; free loss 0 to 1, exponent 1 to 9; 7 generations, 67316 data sets
 // simulated".
 std::string FitChartCaption(const fit::FitRequest& request, const fit::FitResult& result);
 

@@ -22,6 +22,8 @@ std::string CommandPrefix(Program program) {
       return "recover: ";
     case Program::Compare:
       return "compare: ";
+    case Program::Calibrate:
+      return "calibrate: ";
     default:
       return "";
   }

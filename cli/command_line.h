@@ -17,13 +17,14 @@
 namespace quillane {
 
 enum class Program {
-  Sim,      // quillane-sim
-  Merge,    // quillane-sim merge
-  Window,   // quillane
-  Lab,      // quillane-lab
-  Fit,      // quillane-sim fit
-  Recover,  // quillane-sim recover
-  Compare,  // quillane-sim compare
+  Sim,        // quillane-sim
+  Merge,      // quillane-sim merge
+  Window,     // quillane
+  Lab,        // quillane-lab
+  Fit,        // quillane-sim fit
+  Recover,    // quillane-sim recover
+  Compare,    // quillane-sim compare
+  Calibrate,  // quillane-sim calibrate
 };
 
 // Everything any program's command line can say; each program fills in its own options. The

@@ -38,10 +38,6 @@ class ProgressObserver final : public FitObserver {
   std::optional<ProgressBar> bar_;
 };
 
-}  // namespace
-
-namespace {
-
 // Opens the job (a fit or a comparison) on the command's data, runs it with a progress bar of
 // its budget and puts its outputs in place.
 template <class Job, class Asked>
@@ -60,6 +56,22 @@ int RunJobCommand(const FitOptions& options, std::uint64_t seed, const char* dat
   return ExitOf((*job)->Finish());
 }
 
+// Runs the fits of a recovery or a calibration with one progress bar over all of them, and
+// prints the table `text` makes of the result; Ctrl-C prints nothing.
+template <typename Request, typename Run, typename Text>
+int RunRepeatedFits(const FitOptions& options, const Request& request, Run run, Text text) {
+  const std::atomic<bool>& stop = CatchInterrupts();
+  JobFiles files;
+  files.OpenStdout();
+  if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
+  ProgressObserver progress(options.quiet, request.maxSimulations, request.participants,
+                            static_cast<std::uint64_t>(request.repeats));
+  const auto result = run(request, progress, stop);
+  progress.Clear();
+  if (!result) return ExitWith(result.error());
+  return ExitOf(files.Finish(text(request, *result)));
+}
+
 }  // namespace
 
 int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
@@ -68,20 +80,12 @@ int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
 }
 
 int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
-  const RecoveryRequest request = RecoveryRequestOf(options, seed);
-  const std::atomic<bool>& stop = CatchInterrupts();
-  JobFiles files;
-  files.OpenStdout();
-  if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
-  ProgressObserver progress(options.quiet, request.maxSimulations, request.participants,
-                            static_cast<std::uint64_t>(request.repeats));
-  const Result<RecoveryResult> result = RunRecovery(request, progress, stop);
-  progress.Clear();
-  if (!result) {
-    if (result.error().kind == ErrorKind::Interrupted) return ExitInterrupted();
-    return ExitWith(result.error());
-  }
-  return ExitOf(files.Finish(RecoveryText(request, *result)));
+  return RunRepeatedFits(options, RecoveryRequestOf(options, seed), RunRecovery, RecoveryText);
+}
+
+int RunCalibrateCommand(const FitOptions& options, std::uint64_t seed) {
+  return RunRepeatedFits(options, CalibrationRequestOf(options, seed), RunCalibration,
+                         CalibrationSummaryText);
 }
 
 int RunCompareCommand(const FitOptions& options, std::uint64_t seed) {

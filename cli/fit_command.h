@@ -13,5 +13,6 @@ int RunRecoverCommand(const FitOptions& options, std::uint64_t seed);
 // The comparison of accounts, and recover --compare.
 int RunCompareCommand(const FitOptions& options, std::uint64_t seed);
 int RunCompareRecoverCommand(const FitOptions& options, std::uint64_t seed);
+int RunCalibrateCommand(const FitOptions& options, std::uint64_t seed);
 
 }  // namespace quillane

@@ -11,10 +11,11 @@ std::string FitUsage() {
   return "Usage: quillane-sim fit DATA.csv --free NAME[=LO:HI] ... [--set NAME=VALUE ...]\n"
          "                       [--seed S] [--threads T] [--particles P]\n"
          "                       [--max-simulations K] [--posterior-csv FILE] [--plot FILE]\n"
-         "                       [--quiet]\n"
+         "                       [--checkpoint FILE] [--quiet]\n"
          "  or:  quillane-sim fit --observed a_desirable=M,... --participants N --free ...\n"
          "  or:  quillane-sim recover --truth NAME=V,... --free NAME,... --participants N\n"
          "                           --repeats R [--seed S] [--particles P] ...\n"
+         "  or:  quillane-sim calibrate --free NAME,... --participants N --repeats R ...\n"
          "Fits the model's free parameters to a researcher's data by approximate Bayesian\n"
          "computation (sequential Monte Carlo) and prints their posterior, the generations and\n"
          "a posterior predictive check. DATA.csv has one row per participant with the columns\n"
@@ -24,7 +25,9 @@ std::string FitUsage() {
          "presented counts (default: the standard design) and every fixed parameter. The same\n"
          "seed gives the same output for any --threads. recover simulates R data sets from\n"
          "the truth, fits each and prints per parameter the coverage of the 95% intervals,\n"
-         "the mean bias and the mean interval width.\n"
+         "the mean bias and the mean interval width. calibrate draws R truths from the prior\n"
+         "instead, fits each one's data and prints the coverage of the central 50, 80 and 95%\n"
+         "intervals with their binomial intervals, rank histograms and a verdict in words.\n"
          "\n" +
          OptionsText(Program::Fit) + "\nOptions of recover:" +
          OptionsText(Program::Recover).substr(std::string_view("Options:").size()) +
@@ -38,6 +41,14 @@ Result<FitOptions> ParseFitOptions(const std::vector<std::string_view>& args) {
   if (o->experimentFile) o = WithExperiment(Program::Fit, args, *o);
   if (!o) return o;
   if (Result<> checked = CheckFitRequest(*o, Spelling::Option); !checked)
+    return std::unexpected(checked.error());
+  return o;
+}
+
+Result<FitOptions> ParseCalibrateOptions(const std::vector<std::string_view>& args) {
+  Result<FitOptions> o = ReadOptions(Program::Calibrate, args);
+  if (!o || o->help) return o;
+  if (Result<> checked = CheckCalibrationRequest(*o, Spelling::Option); !checked)
     return std::unexpected(checked.error());
   return o;
 }

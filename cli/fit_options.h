@@ -20,6 +20,7 @@ Result<FitOptions> ParseFitOptions(const std::vector<std::string_view>& args);
 Result<FitOptions> ParseRecoverOptions(const std::vector<std::string_view>& args);
 // `quillane-sim compare DATA.csv --account NAME --free ... --account NAME --free ...`.
 Result<FitOptions> ParseCompareOptions(const std::vector<std::string_view>& args);
+Result<FitOptions> ParseCalibrateOptions(const std::vector<std::string_view>& args);
 
 // The text of `fit --help` and `recover --help`.
 std::string FitUsage();

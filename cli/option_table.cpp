@@ -59,7 +59,8 @@ std::vector<OptionSpec> MakeTable() {
       "offscreen (default: $QT_QPA_PLATFORM, else the desktop's)";
   return {
       {"--seed", "", "N", "the seed of the run, or of the first run: 0 .. 18446744073709551615",
-       InSim | InFit | InCompare | InRecover | InWindow, false, false, ReadRequestOption},
+       InSim | InFit | InCompare | InRecover | InCalibrate | InWindow, false, false,
+       ReadRequestOption},
       {"--runs", "", "N", "the number of runs of the batch: 1 .. 18446744073709551615", InSim,
        false, false, ReadRequestOption},
       {"--experiment", "", "FILE",
@@ -73,19 +74,20 @@ std::vector<OptionSpec> MakeTable() {
       {"--threads", "", "T",
        "worker threads: 1 .. " + std::to_string(MaxThreads) +
            " (default: the number of hardware threads)",
-       InSim | InFit | InCompare | InRecover, true, true, ReadRequestOption},
+       InSim | InFit | InCompare | InRecover | InCalibrate, true, true, ReadRequestOption},
       {"--csv", "", "FILE",
        "also write one row per run to FILE, put in place when complete;\n"
        "'-' writes them to standard output instead of the summary",
        InSim, true, true, ReadRequestOption},
       {"--logs", "", "", "print every run's ten log lines, in run order, instead of the summary",
        InSim, true, true, nullptr, &CommandLine::logs},
-      {"--quiet", "", "", "no progress bar on stderr", InSim | InFit | InCompare | InRecover, true,
-       true, nullptr, &CommandLine::quiet},
+      {"--quiet", "", "", "no progress bar on stderr",
+       InSim | InFit | InCompare | InRecover | InCalibrate, true, true, nullptr,
+       &CommandLine::quiet},
       {"--set", "", "NAME=VALUE", "run the model with that parameter changed (see below)",
-       InSim | InFit | InCompare | InRecover, false, true, ReadRequestOption},
-      {"--account", "", "NAME", AccountHelp(), InSim | InFit | InCompare | InRecover, false, false,
-       ReadRequestOption},
+       InSim | InFit | InCompare | InRecover | InCalibrate, false, true, ReadRequestOption},
+      {"--account", "", "NAME", AccountHelp(), InSim | InFit | InCompare | InRecover | InCalibrate,
+       false, false, ReadRequestOption},
       {"--sweep", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
        "run the batch's N seeds at every value; up to " + std::to_string(MaxSweeps) +
            " sweeps make a\ngrid of at most " + std::to_string(MaxSweepPoints) +
@@ -121,7 +123,7 @@ std::vector<OptionSpec> MakeTable() {
        "fit: estimate that parameter, its prior uniform on LO to HI\n"
        "(default: its whole range); several may be given, or one\n"
        "option of NAMES separated by commas",
-       InFit | InCompare | InRecover, false, false, ReadRequestOption},
+       InFit | InCompare | InRecover | InCalibrate, false, false, ReadRequestOption},
       {"--observed", "", "a_desirable=M,...",
        "fit: the data as means instead of a file: a_desirable=M,\n"
        "a_undesirable=M,b_desirable=M,b_undesirable=M[,favours_a=P];\n"
@@ -129,24 +131,28 @@ std::vector<OptionSpec> MakeTable() {
        InFit | InCompare, false, false, ReadRequestOption},
       {"--participants", "", "N",
        "fit: the participants the means of --observed are of;\n"
-       "recover: the participants of each simulated data set",
-       InFit | InCompare | InRecover, false, false, ReadRequestOption},
+       "recover, calibrate: the participants of each simulated data set",
+       InFit | InCompare | InRecover | InCalibrate, false, false, ReadRequestOption},
       {"--particles", "", "P",
        "fit: particles of each generation: " + std::to_string(MinParticles) + " .. " +
            std::to_string(MaxParticles) + " (default " + std::to_string(fit::DefaultParticles) +
            ")",
-       InFit | InCompare | InRecover, false, false, ReadRequestOption},
+       InFit | InCompare | InRecover | InCalibrate, false, false, ReadRequestOption},
       {"--max-simulations", "", "K",
        "fit: simulated data sets at most, all generations together\n(default " +
            std::to_string(fit::DefaultMaxSimulations) + ")",
-       InFit | InCompare | InRecover, false, false, ReadRequestOption},
+       InFit | InCompare | InRecover | InCalibrate, false, false, ReadRequestOption},
       {"--posterior-csv", "", "FILE",
        "fit: also write the final particles, with their weights and\ndistances, to FILE",
        InFit | InCompare, false, false, ReadRequestOption},
+      {"--checkpoint", "", "FILE",
+       "fit: write the fit's state to FILE after each generation; run\n"
+       "again with the same FILE to go on from there to the same end",
+       InFit, false, false, ReadRequestOption},
       {"--truth", "", "NAME=V,...", "recover: the parameters the data sets are simulated from",
        InRecover, false, false, ReadRequestOption},
-      {"--repeats", "", "R", "recover: the number of data sets simulated and fitted", InRecover,
-       false, false, ReadRequestOption},
+      {"--repeats", "", "R", "recover, calibrate: the number of data sets simulated and fitted",
+       InRecover | InCalibrate, false, false, ReadRequestOption},
       {"--compare", "", "",
        "recover: compare the accounts given by --account NAME --free ...\n"
        "on --repeats data sets simulated from each, its parameters drawn\n"
@@ -169,8 +175,8 @@ std::vector<OptionSpec> MakeTable() {
       {"-display", "--display", "NAME", "the X display to open instead of $DISPLAY",
        InWindow | InLab, false, false, ReadText<&CommandLine::display>},
       {"--help", "-h", "", "this text",
-       InSim | InMerge | InWindow | InLab | InFit | InCompare | InRecover, false, false, nullptr,
-       &CommandLine::help},
+       InSim | InMerge | InWindow | InLab | InFit | InCompare | InRecover | InCalibrate, false,
+       false, nullptr, &CommandLine::help},
       {"--version", "", "", "the program's name and version", InSim | InWindow | InLab, false,
        false, nullptr, &CommandLine::version},
   };

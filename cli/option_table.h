@@ -20,6 +20,7 @@ enum ProgramSet : unsigned {
   InFit = 1u << 4,
   InRecover = 1u << 5,
   InCompare = 1u << 6,
+  InCalibrate = 1u << 7,
 };
 
 constexpr unsigned ProgramBit(Program program) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/limits.h"
+#include "fit/fit_warnings.h"
 #include "fit/perturbation.h"
 #include "fit/posterior_summary.h"
 #include "fit/simulator.h"
@@ -20,6 +21,9 @@ namespace quillane::fit {
 bool FitObserver::Generation(const GenerationRecord&, const Population&) {
   return true;
 }
+Result<> FitObserver::Reached(const FitState&) {
+  return {};
+}
 void FitObserver::Progress(std::uint64_t) {}
 
 namespace {
@@ -29,6 +33,16 @@ namespace {
 constexpr int MaxRedraws = 1000;
 // The generation number of the predictive check's draws, beyond any generation of a fit.
 constexpr std::uint64_t CheckGeneration = std::uint64_t{1} << 40;
+
+// The acceptance rate the next generation may expect, once two generations have been moved:
+// each generation's rate has been a steady share of the last one's, so the next is the last
+// times that share. None before then.
+std::optional<double> ExpectedRate(std::span<const GenerationRecord> generations) {
+  if (generations.size() < 3) return std::nullopt;
+  const double last = generations.back().acceptanceRate;
+  const double before = generations[generations.size() - 2].acceptanceRate;
+  return std::min(1.0, last * last / before);
+}
 
 int ThreadsOf(const FitRequest& request) {
   return WorkerThreads(request.threads);
@@ -56,7 +70,7 @@ class Engine {
                                                         request.data.participants));
   }
 
-  Result<FitResult> Run(FitObserver& observer);
+  Result<FitResult> Run(FitObserver& observer, const FitState* from);
 
  private:
   // What a particle's attempts of one round came to.
@@ -67,7 +81,7 @@ class Engine {
   };
 
   std::uint64_t Participants() const { return request_.data.participants; }
-  std::span<double> ValuesOf(std::vector<double>& values, std::size_t i) {
+  std::span<double> ValuesOf(std::vector<double>& values, std::size_t i) const {
     return std::span(values).subspan(i * dims_, dims_);
   }
   // Simulates the participants of `values` with the key's seed into `stats`; false when the model
@@ -76,12 +90,14 @@ class Engine {
                 std::span<double> stats);
   double Distance(std::span<const double> stats) const;
   Result<> Prior(Population& population, std::vector<double>& stats, FitObserver& observer);
-  std::optional<Population> Generation(int g, const Population& previous, double tolerance,
-                                       std::uint64_t perRound, std::uint64_t cap,
-                                       std::uint64_t& attempts);
+  Result<FitState> Start(FitObserver& observer);
+  Result<> Continue(FitState& state, FitObserver& observer);
+  Population Generation(int g, const Population& previous, double tolerance, std::uint64_t perRound,
+                        std::uint64_t cap, std::uint64_t& attempts);
   bool Propose(int worker, const Population& previous, std::span<const double> cumulative,
                const Perturbation& move, CounterDraws& draws, std::uint64_t simulationKey,
                std::span<double> values, std::span<double> stats);
+  void Drop(Population& population, std::span<const std::size_t> dropped) const;
   void Weigh(const Population& previous, const Perturbation& move, Population& next);
   std::vector<PredictiveCheck> Check(const Population& posterior);
 
@@ -150,12 +166,14 @@ Result<> Engine::Prior(Population& population, std::vector<double>& stats, FitOb
 }
 
 // One generation: rounds in which each particle not yet accepted makes up to `perRound` further
-// attempts, until all are accepted, or until `cap` attempts are spent (nothing then). A particle
-// is accepted at its first attempt within the tolerance whatever the rounds, which only set how
-// often the workers meet and how far the cap can be passed.
-std::optional<Population> Engine::Generation(int g, const Population& previous, double tolerance,
-                                             std::uint64_t perRound, std::uint64_t cap,
-                                             std::uint64_t& attempts) {
+// attempts, until all are accepted, or until `cap` attempts are spent. A particle is accepted at
+// its first attempt within the tolerance whatever the rounds, which only set how often the
+// workers meet and how far the cap can be passed. A generation cut short by the cap holds the
+// particles accepted by then, in particle order: each particle's attempts are alike and
+// independent, so the first accepted one is a draw of the generation's target however many
+// attempts it took, and the accepted particles are a sample of it as a whole generation is.
+Population Engine::Generation(int g, const Population& previous, double tolerance,
+                              std::uint64_t perRound, std::uint64_t cap, std::uint64_t& attempts) {
   const std::size_t particles = static_cast<std::size_t>(request_.particles);
   const Perturbation move(request_.free, previous.values, previous.weights);
   std::vector<double> cumulative(previous.weights.size());
@@ -168,8 +186,7 @@ std::optional<Population> Engine::Generation(int g, const Population& previous, 
   std::vector<Attempts> outcome(particles);
   std::vector<std::uint64_t> tried(particles, 0);
   std::vector<double> proposals(particles * dims_);
-  while (!pending.empty()) {
-    if (attempts >= cap || stop_) return std::nullopt;
+  while (!pending.empty() && attempts < cap && !stop_) {
     // Near the cap each particle makes fewer attempts, so that no round passes the cap by more
     // than one attempt a particle.
     const std::uint64_t round =
@@ -210,8 +227,25 @@ std::optional<Population> Engine::Generation(int g, const Population& previous, 
     pending = std::move(still);
     observer_->Progress(simulations_);
   }
+  if (stop_) return next;
+  if (!pending.empty()) Drop(next, pending);
   Weigh(previous, move, next);
   return next;
+}
+
+// Removes the particles not accepted (listed in increasing order), keeping the others' order.
+void Engine::Drop(Population& population, std::span<const std::size_t> dropped) const {
+  std::size_t kept = 0, d = 0;
+  for (std::size_t i = 0; i < population.distances.size(); ++i) {
+    if (d < dropped.size() && dropped[d] == i) {
+      ++d;
+      continue;
+    }
+    std::ranges::copy(ValuesOf(population.values, i), ValuesOf(population.values, kept).begin());
+    population.distances[kept++] = population.distances[i];
+  }
+  population.values.resize(kept * dims_);
+  population.distances.resize(kept);
 }
 
 // Moves a particle resampled from the previous generation into the prior's range and simulates
@@ -275,78 +309,158 @@ std::vector<PredictiveCheck> Engine::Check(const Population& posterior) {
     std::vector<double> column(draws);
     for (std::size_t i = 0; i < draws; ++i) column[i] = stats[i * count + k];
     std::ranges::sort(column);
-    checks.push_back(
-        {kinds_[k], observed_[k], SortedQuantile(column, 0.025), SortedQuantile(column, 0.975)});
+    const auto below = std::ranges::lower_bound(column, observed_[k]) - column.begin();
+    const auto upTo = std::ranges::upper_bound(column, observed_[k]) - column.begin();
+    const double quantile = (static_cast<double>(below) + 0.5 * static_cast<double>(upTo - below)) /
+                            static_cast<double>(draws);
+    checks.push_back({kinds_[k], observed_[k], SortedQuantile(column, 0.025),
+                      SortedQuantile(column, 0.975), quantile});
   }
   return checks;
 }
 
-Result<FitResult> Engine::Run(FitObserver& observer) {
-  observer_ = &observer;
-  FitResult result;
-  Population population;
+// Generation 0, as the state a fit goes on from.
+Result<FitState> Engine::Start(FitObserver& observer) {
+  FitState state;
   std::vector<double> stats;
-  if (Result<> prior = Prior(population, stats, observer); !prior)
+  if (Result<> prior = Prior(state.population, stats, observer); !prior)
     return std::unexpected(prior.error());
   const auto particles = static_cast<std::uint64_t>(request_.particles);
-  result.generations.push_back(
-      {0, std::numeric_limits<double>::infinity(), 1.0, static_cast<double>(particles), particles});
-  if (!observer.Generation(result.generations.back(), population)) return InterruptedError();
+  state.generations.push_back({0, std::numeric_limits<double>::infinity(), 1.0,
+                               static_cast<double>(particles), particles, particles});
+  state.scales = scales_;
+  state.simulations = simulations_;
+  if (!observer.Generation(state.generations.back(), state.population)) return InterruptedError();
+  if (Result<> saved = observer.Reached(state); !saved) return std::unexpected(saved.error());
+  return state;
+}
+
+// Runs generations after the state's last until the fit ends, telling the observer of each.
+Result<> Engine::Continue(FitState& state, FitObserver& observer) {
+  const auto particles = static_cast<std::uint64_t>(request_.particles);
   const auto mostAttempts =
       static_cast<std::uint64_t>(std::ceil(static_cast<double>(particles) / MinAcceptanceRate));
-  for (int g = 1;; ++g) {
+  while (!state.ended) {
+    const int g = state.generations.back().index + 1;
+    state.ended = true;
     if (simulations_ >= request_.maxSimulations) {
-      result.end = FitEnd::Budget;
+      state.end = FitEnd::Budget;
       break;
     }
-    const double tolerance =
-        WeightedQuantile(population.distances, population.weights, ToleranceQuantile);
     const std::uint64_t spare = request_.maxSimulations - simulations_;
+    // A generation not expected to finish is not started: its simulations would be spent on a
+    // population the fit could not use.
+    if (const std::optional<double> expected = ExpectedRate(state.generations)) {
+      const auto needed =
+          static_cast<std::uint64_t>(std::ceil(static_cast<double>(particles) / *expected));
+      if (*expected < MinAcceptanceRate || needed > spare) {
+        state.end = *expected < MinAcceptanceRate ? FitEnd::AcceptanceFloor : FitEnd::Budget;
+        state.expectedRate = *expected;
+        state.expectedSimulations = needed;
+        break;
+      }
+    }
+    const double tolerance =
+        WeightedQuantile(state.population.distances, state.population.weights, ToleranceQuantile);
     const std::uint64_t before = simulations_;
     std::uint64_t attempts = 0;
     // As many attempts a round as the last generation needed per particle, so that most
     // particles are done in a round or two.
-    const double lastRate = result.generations.back().acceptanceRate;
+    const double lastRate = state.generations.back().acceptanceRate;
     const auto perRound =
         static_cast<std::uint64_t>(std::clamp(std::ceil(1.0 / lastRate), 1.0, 64.0));
-    std::optional<Population> next =
-        Generation(g, population, tolerance, perRound, std::min(spare, mostAttempts), attempts);
+    Population next = Generation(g, state.population, tolerance, perRound,
+                                 std::min(spare, mostAttempts), attempts);
     if (stop_) return InterruptedError();
-    if (!next) {
-      result.end = spare < mostAttempts ? FitEnd::Budget : FitEnd::AcceptanceFloor;
-      break;
-    }
+    state.simulations = simulations_;
+    const std::size_t kept = next.distances.size();
+    const bool cut = kept < particles;
+    if (cut) state.end = spare < mostAttempts ? FitEnd::Budget : FitEnd::AcceptanceFloor;
+    if (cut && static_cast<double>(kept) < MinKeptShare * static_cast<double>(particles)) break;
     // Weights that could not be computed (every term of the mixture underflowed) would make
     // every estimate of the fit not-a-number.
-    if (!std::ranges::all_of(next->weights, [](double w) { return std::isfinite(w); }))
+    if (!std::ranges::all_of(next.weights, [](double w) { return std::isfinite(w); }))
       return Failed("the fit's importance weights could not be computed; widen the priors");
-    population = std::move(*next);
-    const double rate = static_cast<double>(particles) / static_cast<double>(attempts);
-    result.generations.push_back(
-        {g, tolerance, rate, EffectiveSize(population.weights), simulations_ - before});
-    if (!observer.Generation(result.generations.back(), population)) return InterruptedError();
-    if (rate < MinAcceptanceRate) {
-      result.end = FitEnd::AcceptanceFloor;
-      break;
-    }
+    state.population = std::move(next);
+    const double rate = static_cast<double>(kept) / static_cast<double>(attempts);
+    state.generations.push_back(
+        {g, tolerance, rate, EffectiveSize(state.population.weights), simulations_ - before, kept});
+    if (rate < MinAcceptanceRate) state.end = FitEnd::AcceptanceFloor;
+    state.ended = cut || rate < MinAcceptanceRate;
+    if (!observer.Generation(state.generations.back(), state.population)) return InterruptedError();
+    if (!state.ended)
+      if (Result<> saved = observer.Reached(state); !saved) return saved;
   }
+  state.simulations = simulations_;
+  return observer.Reached(state);
+}
+
+Result<FitResult> Engine::Run(FitObserver& observer, const FitState* from) {
+  observer_ = &observer;
+  FitState state;
+  if (from) {
+    state = *from;
+    scales_ = state.scales;
+    simulations_ = state.simulations;
+    observer.Progress(simulations_);
+  } else {
+    Result<FitState> started = Start(observer);
+    if (!started) return std::unexpected(started.error());
+    state = std::move(*started);
+  }
+  if (Result<> ran = Continue(state, observer); !ran) return std::unexpected(ran.error());
+  FitResult result;
   for (std::size_t d = 0; d < dims_; ++d) {
-    std::vector<double> column(population.weights.size());
-    for (std::size_t i = 0; i < column.size(); ++i) column[i] = population.values[i * dims_ + d];
-    result.summaries.push_back(Summarise(column, population.weights));
+    std::vector<double> column(state.population.weights.size());
+    for (std::size_t i = 0; i < column.size(); ++i)
+      column[i] = state.population.values[i * dims_ + d];
+    result.summaries.push_back(Summarise(column, state.population.weights));
   }
-  result.checks = Check(population);
+  result.checks = Check(state.population);
   if (stop_) return InterruptedError();
-  result.posterior = std::move(population);
+  result.posterior = std::move(state.population);
+  result.generations = std::move(state.generations);
+  result.end = state.end;
+  result.expectedRate = state.expectedRate;
+  result.expectedSimulations = state.expectedSimulations;
   result.scales = scales_;
   result.simulations = simulations_;
   result.runs = simulations_ * Participants();
   return result;
 }
 
+// Whether the parameter counts features: one more of it is one more feature of the design.
+bool CountsFeatures(const ParameterInfo& p, ModelParameters design) {
+  p.set(design, p.min);
+  const int before = design.FeatureCount();
+  p.set(design, p.min + 1);
+  return design.FeatureCount() == before + 1;
+}
+
 }  // namespace
 
-Result<> CheckRequest(const FitRequest& request) {
+FitRequest WithinDesign(const FitRequest& request, std::vector<std::string>* notes) {
+  FitRequest narrowed = request;
+  for (FreeParameter& f : narrowed.free) {
+    if (!CountsFeatures(*f.parameter, narrowed.design)) continue;
+    const int others = Largest(narrowed).FeatureCount() - static_cast<int>(f.high);
+    const double room = static_cast<double>(kernel::MaxKernelFeatures - others);
+    if (f.high <= room || room < f.low) continue;
+    const std::string wide = FormatParameterValue(*f.parameter, f.high);
+    f.high = room;
+    if (notes)
+      notes->push_back("the prior of " + std::string(f.parameter->name) + " is narrowed to " +
+                       FormatParameterValue(*f.parameter, f.low) + " to " +
+                       FormatParameterValue(*f.parameter, f.high) + " (not " + wide +
+                       "): a fit runs designs of at most " +
+                       std::to_string(kernel::MaxKernelFeatures) +
+                       " features, and the design's other features take " + std::to_string(others));
+  }
+  return narrowed;
+}
+
+Result<> CheckRequest(const FitRequest& given) {
+  const FitRequest request = WithinDesign(given);
   if (request.free.empty()) return FieldError("free", "a fit needs at least one free parameter");
   for (std::size_t i = 0; i < request.free.size(); ++i)
     for (std::size_t j = 0; j < i; ++j)
@@ -383,10 +497,17 @@ Result<> CheckRequest(const FitRequest& request) {
 }
 
 Result<FitResult> Estimate(const FitRequest& request, FitObserver& observer,
-                           const std::atomic<bool>& stop) {
+                           const std::atomic<bool>& stop, const FitState* from) {
   if (Result<> valid = CheckRequest(request); !valid) return std::unexpected(valid.error());
-  Engine engine(request, stop);
-  return engine.Run(observer);
+  std::vector<std::string> notes;
+  const FitRequest narrowed = WithinDesign(request, &notes);
+  Engine engine(narrowed, stop);
+  Result<FitResult> result = engine.Run(observer, from);
+  if (!result) return result;
+  result->priors = narrowed.free;
+  result->notes = std::move(notes);
+  result->warnings = FitWarnings(narrowed, *result);
+  return result;
 }
 
 }  // namespace quillane::fit

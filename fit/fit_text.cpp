@@ -22,58 +22,35 @@ std::string Name(const FreeParameter& f) {
   return std::string(f.parameter->name);
 }
 
-std::string EndText(const FitRequest& request, FitEnd end) {
-  if (end == FitEnd::Budget)
-    return std::string("the simulation budget of ")
-        .append(std::to_string(request.maxSimulations))
-        .append(" was spent");
-  char rate[32];
-  std::snprintf(rate, sizeof rate, "%g", MinAcceptanceRate);
-  return std::string("the acceptance rate fell below ") + rate;
+std::string EndText(const FitRequest& request, const FitResult& result) {
+  char text[256];
+  if (result.expectedSimulations > 0 && result.end == FitEnd::Budget)
+    std::snprintf(text, sizeof text,
+                  "the next generation would need about %llu simulations, more than the %llu "
+                  "left of the budget of %llu",
+                  static_cast<unsigned long long>(result.expectedSimulations),
+                  static_cast<unsigned long long>(request.maxSimulations - result.simulations),
+                  static_cast<unsigned long long>(request.maxSimulations));
+  else if (result.expectedSimulations > 0)
+    std::snprintf(text, sizeof text,
+                  "the next generation would accept about %.4f of its proposals, below %g",
+                  result.expectedRate, MinAcceptanceRate);
+  else if (result.end == FitEnd::Budget)
+    std::snprintf(text, sizeof text, "the simulation budget of %llu was spent",
+                  static_cast<unsigned long long>(request.maxSimulations));
+  else
+    std::snprintf(text, sizeof text, "the acceptance rate fell below %g", MinAcceptanceRate);
+  return text;
 }
 
-// The band at either end of a prior's range where a posterior held by the bound gathers: the
-// outer tenth of the range (at least the bound's own value), and how many times the share a flat
-// posterior has there marks it as held.
-constexpr double BoundBand = 0.1;
-constexpr double HeldFactor = 2.5;
-
-// The posterior's share of weight within `band` of a value, and the prior's.
-struct BandShares {
-  double posterior = 0, prior = 0;
-};
-
-BandShares SharesNear(const FreeParameter& f, const Population& posterior, std::size_t d,
-                      std::size_t dims, double bound) {
-  const double band = BoundBand * (f.high - f.low);
-  BandShares shares;
-  for (std::size_t i = 0; i < posterior.weights.size(); ++i)
-    if (std::abs(posterior.values[i * dims + d] - bound) <= band)
-      shares.posterior += posterior.weights[i];
-  shares.prior = f.Whole() ? (std::floor(band / f.Step()) + 1) / f.Values() : BoundBand;
-  return shares;
-}
-
-// A posterior gathered against a bound of its prior: the data may favour values beyond the
-// range, and the estimate is held by the bound rather than the data.
-std::string BoundNotes(const FitRequest& request, const FitResult& result) {
-  std::string notes;
-  const std::size_t dims = request.free.size();
-  for (std::size_t d = 0; d < dims; ++d) {
-    const FreeParameter& f = request.free[d];
-    for (const bool top : {false, true}) {
-      const double bound = top ? f.high : f.low;
-      const BandShares shares = SharesNear(f, result.posterior, d, dims, bound);
-      if (shares.posterior < HeldFactor * shares.prior) continue;
-      Append(notes,
-             "note: the posterior of %s lies against the %s of its prior (%s); the data may "
-             "favour values beyond it\n",
-             Name(f).c_str(), top ? "top" : "bottom",
-             FormatParameterValue(*f.parameter, bound).c_str());
-    }
-  }
-  return notes;
-}
+// What the tables' terms mean, under them.
+constexpr const char* Legend =
+    "\ntolerance: how close a simulated data set had to come to the data (the distance between\n"
+    "  their scaled statistics) for its particle to be kept; acceptance: the share of the\n"
+    "  generation's proposals kept; ESS: how many equally weighted particles the weighted\n"
+    "  population is worth. The predictive check simulates a data set from each of as many\n"
+    "  posterior draws as there are particles; quantile: the share of them below the data (near 0\n"
+    "  or 1 the fitted model seldom produces data like these).\n";
 
 }  // namespace
 
@@ -91,8 +68,9 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
   Append(text, "fit of %s: %s, seed %llu, %d particles\n", request.data.source.c_str(),
          Counted(request.data.participants, "participant", "participants").c_str(),
          static_cast<unsigned long long>(request.seed), request.particles);
-  for (const FreeParameter& f : request.free)
+  for (const FreeParameter& f : result.priors.empty() ? request.free : result.priors)
     Append(text, "  prior of %s: %s\n", Name(f).c_str(), PriorText(f).c_str());
+  for (const std::string& note : result.notes) Append(text, "  note: %s\n", note.c_str());
   text += "\ngeneration  tolerance  acceptance       ESS  simulations\n";
   for (const GenerationRecord& g : result.generations) {
     char tolerance[32];
@@ -105,8 +83,12 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
   }
   std::uint64_t listed = 0;
   for (const GenerationRecord& g : result.generations) listed += g.simulations;
-  Append(text, "stopped: %s\nsimulated: %llu data sets", EndText(request, result.end).c_str(),
-         static_cast<unsigned long long>(result.simulations));
+  Append(text, "stopped: %s\n", EndText(request, result).c_str());
+  if (const GenerationRecord& last = result.generations.back();
+      last.particles < static_cast<std::uint64_t>(request.particles))
+    Append(text, "generation %d was cut short: its %llu accepted particles are the posterior\n",
+           last.index, static_cast<unsigned long long>(last.particles));
+  Append(text, "simulated: %llu data sets", static_cast<unsigned long long>(result.simulations));
   if (result.simulations > listed)
     Append(text, " (%llu in a generation left unfinished)",
            static_cast<unsigned long long>(result.simulations - listed));
@@ -118,13 +100,33 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
     Append(text, "%-16s %7.4f  %8.4f  %8.4f  [%.4f, %.4f]\n", Name(request.free[d]).c_str(), s.mean,
            s.median, s.sd, s.low, s.high);
   }
-  text += BoundNotes(request, result);
   Append(text, "\nposterior predictive check (%zu simulated data sets)\n",
          result.posterior.weights.size());
-  text += "statistic          observed  95% interval        inside\n";
+  text += "statistic          observed  95% interval        inside  quantile\n";
   for (const PredictiveCheck& c : result.checks)
-    Append(text, "%-17s %9.4f  [%.4f, %.4f]  %s\n", std::string(StatisticName(c.kind)).c_str(),
-           c.observed, c.low, c.high, c.Inside() ? "yes" : "no");
+    Append(text, "%-17s %9.4f  [%.4f, %.4f]  %-6s  %8.3f\n",
+           std::string(StatisticName(c.kind)).c_str(), c.observed, c.low, c.high,
+           c.Inside() ? "yes" : "no", c.quantile);
+  if (!result.warnings.empty()) text += "\n";
+  for (const std::string& warning : result.warnings) Append(text, "warning: %s\n", warning.c_str());
+  text += Legend;
+  return text;
+}
+
+std::string GenerationsCsv(const FitResult& result) {
+  std::string text = "generation,tolerance,acceptance,ess,simulations,particles\n";
+  for (const GenerationRecord& g : result.generations)
+    Append(text, "%d,%.17g,%.17g,%.17g,%llu,%llu\n", g.index, g.tolerance, g.acceptanceRate,
+           g.effectiveSize, static_cast<unsigned long long>(g.simulations),
+           static_cast<unsigned long long>(g.particles));
+  return text;
+}
+
+std::string PredictiveCsv(const FitResult& result) {
+  std::string text = "statistic,observed,low,high,inside,quantile\n";
+  for (const PredictiveCheck& c : result.checks)
+    Append(text, "%s,%.17g,%.17g,%.17g,%d,%.17g\n", std::string(StatisticName(c.kind)).c_str(),
+           c.observed, c.low, c.high, c.Inside() ? 1 : 0, c.quantile);
   return text;
 }
 

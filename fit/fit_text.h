@@ -15,6 +15,10 @@ std::string PriorText(const FreeParameter& f);
 std::string SummaryText(const FitRequest& request, const FitResult& result);
 
 // The final particles: one row each, its free parameters, weight and distance.
+// The generations and the predictive check as CSV tables, each number exact, for front ends that
+// hand them on as data (Python's data frames).
+std::string GenerationsCsv(const FitResult& result);
+std::string PredictiveCsv(const FitResult& result);
 std::string PosteriorCsv(const FitRequest& request, const FitResult& result);
 
 // What `quillane-sim recover` prints: per free parameter the coverage of the 95 % intervals, the

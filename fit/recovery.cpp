@@ -42,14 +42,22 @@ ObservedData SimulatedData(const ModelParameters& design, std::uint64_t particip
   return data;
 }
 
+Result<FitRequest> RepeatedFit(const ModelParameters& design,
+                               const std::vector<FreeParameter>& free, std::uint64_t participants,
+                               int threads, int particles, std::uint64_t maxSimulations) {
+  FitRequest fit{design, free, {}, 0, threads, particles, maxSimulations};
+  fit.data.participants = participants;
+  if (Result<> valid = CheckRequest(fit); !valid) return std::unexpected(valid.error());
+  return fit;
+}
+
 Result<RecoveryResult> Recover(const RecoveryRequest& request, FitObserver& observer,
                                const std::atomic<bool>& stop) {
   if (request.repeats < 1) return UsageError("--repeats takes a whole number from 1");
-  // Every fit is checked before any participant is simulated: a data set is simulated whole.
-  FitRequest checked{request.truth,     request.free,          {}, 0, request.threads,
-                     request.particles, request.maxSimulations};
-  checked.data.participants = request.participants;
-  if (Result<> valid = CheckRequest(checked); !valid) return std::unexpected(valid.error());
+  const Result<FitRequest> checked =
+      RepeatedFit(request.truth, request.free, request.participants, request.threads,
+                  request.particles, request.maxSimulations);
+  if (!checked) return std::unexpected(checked.error());
   if (Result<> valid = ValidateParameters(request.truth); !valid)
     return std::unexpected(valid.error());
   const std::size_t dims = request.free.size();

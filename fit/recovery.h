@@ -39,6 +39,12 @@ struct RecoveryResult {
 ObservedData SimulatedData(const ModelParameters& design, std::uint64_t participants,
                            std::uint64_t seed, const std::atomic<bool>* stop = nullptr);
 
+// The fit each repeat runs, but for its data and seed; checked once before any data set is
+// simulated, so that a data set is simulated only for a fit that can run.
+Result<FitRequest> RepeatedFit(const ModelParameters& design,
+                               const std::vector<FreeParameter>& free, std::uint64_t participants,
+                               int threads, int particles, std::uint64_t maxSimulations);
+
 // Runs every repeat; `observer` hears of each fit's generations.
 Result<RecoveryResult> Recover(const RecoveryRequest& request, FitObserver& observer,
                                const std::atomic<bool>& stop);

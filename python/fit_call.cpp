@@ -44,7 +44,15 @@ FitOutcome RunFitCall(const FitCall& call) {
   if (!opened) Raise(opened.error());
   FitJob& job = **opened;
   RunPolled(job, call.progress, job.Fit().maxSimulations);
-  return {job.Fit().seed, job.Summary(), job.PosteriorCsv()};
+  const FitResult& result = job.Fitted();
+  std::vector<std::string> warnings = result.notes;
+  warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
+  return {job.Fit().seed,
+          job.Summary(),
+          job.PosteriorCsv(),
+          GenerationsCsvText(result),
+          PredictiveCsvText(result),
+          std::move(warnings)};
 }
 
 CompareOutcome RunCompareCall(const FitCall& call) {

@@ -25,6 +25,8 @@ struct FitOutcome {
   std::uint64_t seed = 0;
   std::string summary;       // what quillane-sim fit --quiet prints
   std::string posteriorCsv;  // what --posterior-csv writes
+  std::string generationsCsv, predictiveCsv;
+  std::vector<std::string> warnings;  // the notes on the priors, then the warnings of the result
 };
 
 // Raises ValueError for what the command line refuses with exit 2, RuntimeError for a data file

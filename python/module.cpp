@@ -118,7 +118,10 @@ PYBIND11_MODULE(_quillane, m) {
   py::class_<FitOutcome>(m, "FitOutcome")
       .def_readonly("seed", &FitOutcome::seed)
       .def_readonly("summary", &FitOutcome::summary)
-      .def_readonly("posterior_csv", &FitOutcome::posteriorCsv);
+      .def_readonly("posterior_csv", &FitOutcome::posteriorCsv)
+      .def_readonly("generations_csv", &FitOutcome::generationsCsv)
+      .def_readonly("predictive_csv", &FitOutcome::predictiveCsv)
+      .def_readonly("warnings", &FitOutcome::warnings);
   py::class_<CompareOutcome>(m, "CompareOutcome")
       .def_readonly("seed", &CompareOutcome::seed)
       .def_readonly("summary", &CompareOutcome::summary)

@@ -23,6 +23,8 @@
 #include "base/result.h"
 #include "fit/abc_smc.h"
 #include "fit/account_recovery.h"
+#include "fit/calibration.h"
+#include "fit/fit_warnings.h"
 #include "fit/free_parameters.h"
 #include "fit/model_choice.h"
 #include "fit/observed_data.h"
@@ -32,6 +34,8 @@
 namespace quillane {
 
 using fit::AccountPosterior;
+using fit::CalibrationRequest;
+using fit::CalibrationResult;
 using fit::CanBeFree;
 using fit::ChoicePopulation;
 using fit::ComparedAccount;
@@ -43,6 +47,7 @@ using fit::FitEnd;
 using fit::FitObserver;
 using fit::FitRequest;
 using fit::FitResult;
+using fit::FitState;
 using fit::FreeParameter;
 using fit::GenerationRecord;
 using fit::ObservedData;
@@ -66,9 +71,14 @@ std::string_view StatisticName(const PredictiveCheck& check);
 
 // A usage error when the fit cannot run as asked.
 Result<> CheckFit(const FitRequest& request);
-// Runs the fit; interrupted when `stop` was set (from a signal handler or another thread).
+// Runs the fit, or goes on from a state its observer was told of; interrupted when `stop` was
+// set (from a signal handler or another thread).
 Result<FitResult> RunFit(const FitRequest& request, FitObserver& observer,
-                         const std::atomic<bool>& stop);
+                         const std::atomic<bool>& stop, const FitState* from = nullptr);
+// A checkpoint's text: the request, then the state; and the state read back, refused (a usage
+// error) for another request.
+std::string FitCheckpointText(const FitRequest& request, const FitState& state);
+Result<FitState> ReadFitCheckpoint(std::string_view text, const FitRequest& request);
 // Simulates data sets from the truth and fits each.
 Result<RecoveryResult> RunRecovery(const RecoveryRequest& request, FitObserver& observer,
                                    const std::atomic<bool>& stop);
@@ -80,6 +90,12 @@ Result<CompareResult> RunCompare(const CompareRequest& request, FitObserver& obs
 Result<CompareRecoveryResult> RunCompareRecovery(const CompareRecoveryRequest& request,
                                                  FitObserver& observer,
                                                  const std::atomic<bool>& stop);
+// Draws truths from the prior, simulates data from each and fits it (simulation-based
+// calibration); and the table `quillane-sim calibrate` prints.
+Result<CalibrationResult> RunCalibration(const CalibrationRequest& request, FitObserver& observer,
+                                         const std::atomic<bool>& stop);
+std::string CalibrationSummaryText(const CalibrationRequest& request,
+                                   const CalibrationResult& result);
 
 // Mean, median, sd and 95 % interval of each free parameter in a population, as a generation is
 // summarised while the fit goes on.
@@ -89,6 +105,9 @@ std::vector<ParameterSummary> SummarisePosterior(const FitRequest& request,
 // The summary quillane-sim fit prints, the posterior CSV it writes and recover's table.
 std::string FitSummaryText(const FitRequest& request, const FitResult& result);
 std::string PosteriorCsvText(const FitRequest& request, const FitResult& result);
+// The generations and the predictive check as CSV, every number exact.
+std::string GenerationsCsvText(const FitResult& result);
+std::string PredictiveCsvText(const FitResult& result);
 std::string RecoveryText(const RecoveryRequest& request, const RecoveryResult& result);
 // The summary quillane-sim compare prints, its posterior CSV and recover --compare's table.
 std::string CompareSummaryText(const CompareRequest& request, const CompareResult& result);

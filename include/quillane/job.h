@@ -149,6 +149,7 @@ class FitJob {
 
  private:
   Result<> OpenFiles();
+  Result<> ReadCheckpoint();
 
   const Request& request_;
   FitRequest fit_;
@@ -157,6 +158,7 @@ class FitJob {
   OutputFile* posteriorCsv_ = nullptr;
   OutputFile* plot_ = nullptr;
   OutputFile* package_ = nullptr;
+  std::optional<FitState> resumed_;  // read from the checkpoint, when it held one
   std::optional<FitResult> result_;
   std::string summary_;
   std::string posterior_;

@@ -73,6 +73,7 @@ struct Request {
   std::optional<int> particles;
   std::optional<std::uint64_t> maxSimulations;
   std::optional<std::string> posteriorCsv;
+  std::optional<std::string> checkpoint;  // the fit's state after each generation, to resume
   std::optional<int> repeats;
   std::vector<const ParameterInfo*> truth;  // the parameters `truth` gave, set in `parameters`
   // A comparison of accounts (compare, recover --compare): each `account` starts an account's
@@ -105,6 +106,7 @@ Result<> CheckRecoveryRequest(const Request& request, Spelling spelling);
 Result<> CheckCompareRequest(const Request& request, Spelling spelling);
 // recover --compare: a comparison's accounts with participants and repeats.
 Result<> CheckCompareRecoveryRequest(const Request& request, Spelling spelling);
+Result<> CheckCalibrationRequest(const Request& request, Spelling spelling);
 
 // The batch of a checked request, run 0 on `firstSeed`.
 Batch BatchOf(const Request& request, std::uint64_t firstSeed);
@@ -119,5 +121,6 @@ CompareRequest CompareRequestOf(const Request& request, ObservedData data, std::
 // participants when nothing is swept).
 std::vector<CompareRecoveryRequest> CompareRecoveryRequestsOf(const Request& request,
                                                               std::uint64_t seed);
+CalibrationRequest CalibrationRequestOf(const Request& request, std::uint64_t seed);
 
 }  // namespace quillane

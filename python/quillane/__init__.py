@@ -197,15 +197,22 @@ class FitResult:
     """What a fit gives: ``posterior`` (the final particles with their weights and distances, the
     columns of ``--posterior-csv``), ``seed`` and ``summary_text`` (what ``quillane-sim fit
     --quiet`` prints: the posterior of each free parameter, the generations and the posterior
-    predictive check)."""
+    predictive check); ``generations`` (per generation its tolerance, acceptance, ESS, simulations
+    and particles), ``predictive`` (per statistic the observed value, the 95 % interval, whether
+    it is inside and the data's quantile) as data frames, and ``warnings``, the summary's notes
+    and warnings in words (a list of strings, empty when there are none)."""
 
-    __slots__ = ("seed", "summary_text", "posterior", "posterior_csv")
+    __slots__ = ("seed", "summary_text", "posterior", "posterior_csv", "generations",
+                 "predictive", "warnings")
 
     def __init__(self, outcome):
         self.seed = outcome.seed
         self.summary_text = outcome.summary
         self.posterior_csv = outcome.posterior_csv
         self.posterior = _table(outcome.posterior_csv)
+        self.generations = _table(outcome.generations_csv)
+        self.predictive = _table(outcome.predictive_csv)
+        self.warnings = list(outcome.warnings)
 
     def __repr__(self) -> str:
         return f"FitResult(seed={self.seed})\n{self.summary_text}"

@@ -47,6 +47,12 @@ class FitResult:
     posterior: Table
     """The final particles with their weights and distances: the columns of ``--posterior-csv``."""
     posterior_csv: str
+    generations: Table
+    """Per generation: tolerance, acceptance, ess, simulations and particles."""
+    predictive: Table
+    """Per statistic: observed, low, high (the 95 % interval), inside (1 or 0) and quantile."""
+    warnings: list[str]
+    """The summary's notes and warnings in words; empty when there are none."""
 
 class CompareResult:
     """What a comparison of accounts gives."""

@@ -9,6 +9,7 @@
 
 #include "process.h"
 #include "program_run.h"
+#include "quillane/fit.h"
 #include "scratch.h"
 
 namespace {
@@ -70,7 +71,12 @@ TEST_F(FitCli, UsageErrorsExitTwoWithOneLineAndNothingOnStdout) {
       "fit " + data + " --free loss --particles 100 --max-simulations 150",
       "recover --free loss --participants 10",
       "recover --free loss --repeats 2",
-      "recover --free loss=0.5:0.9 --truth loss=0.2 --participants 10 --repeats 2"};
+      "recover --free loss=0.5:0.9 --truth loss=0.2 --participants 10 --repeats 2",
+      "calibrate --free loss --participants 10",
+      "calibrate --free loss --repeats 2",
+      "calibrate --free fade --participants 10 --repeats 2 --seed 1",
+      "calibrate --free loss --truth loss=0.2 --participants 10 --repeats 2",
+      "fit " + data + " --free loss --seed 1 --checkpoint " + data};
   for (const std::string& args : cases) {
     const ProgramResult r = Sim(args);
     EXPECT_EQ(r.status, 2) << args << ": " << r.err;
@@ -133,6 +139,72 @@ TEST_F(FitCli, PlotWritesAPictureBesideThePosterior) {
       Sim(fit + " --plot " + Path("x.svg") + " --posterior-csv " + Path("x.svg"));
   EXPECT_EQ(shared.status, 2);
   EXPECT_FALSE(std::filesystem::exists(Path("x.svg")));
+}
+
+// Stops a fit after the generation `last`, keeping the checkpoint it had reached.
+class StopAfter final : public quillane::FitObserver {
+ public:
+  StopAfter(const quillane::FitRequest& request, int last) : request_(request), last_(last) {}
+  bool Generation(const quillane::GenerationRecord& record, const quillane::Population&) override {
+    return record.index <= last_;
+  }
+  quillane::Result<> Reached(const quillane::FitState& state) override {
+    text = quillane::FitCheckpointText(request_, state);
+    return {};
+  }
+  std::string text;
+
+ private:
+  const quillane::FitRequest& request_;
+  int last_;
+};
+
+// A fit stopped after a generation goes on from its checkpoint to the very bytes of a fit that
+// never stopped: the summary, and the checkpoint it leaves. A checkpoint of another fit, or a
+// damaged one, is refused and left as it was.
+TEST_F(FitCli, AFitResumedFromItsCheckpointEndsAsOneThatNeverStopped) {
+  ASSERT_EQ(Sim("--runs 30 --seed 5 --set loss=0.4 --csv " + Path("d.csv") + " --quiet").status, 0);
+  const std::string fit = "fit " + Path("d.csv") +
+                          " --free loss --free exponent=1:7 --particles 60 --quiet --checkpoint ";
+  const ProgramResult whole = Sim(fit + Path("whole.ck") + " --seed 2 --threads 2");
+  ASSERT_EQ(whole.status, 0) << whole.err;
+
+  quillane::FitRequest request;
+  request.data = *quillane::ReadFitData(Path("d.csv"), request.design);
+  request.free = {*quillane::ReadFreeParameter("loss"),
+                  *quillane::ReadFreeParameter("exponent=1:7")};
+  request.seed = 2;
+  request.particles = 60;
+  request.threads = 1;
+  StopAfter stopping(request, 2);
+  const std::atomic<bool> stop = false;
+  ASSERT_FALSE(quillane::RunFit(request, stopping, stop));
+  ASSERT_NE(stopping.text.find("\ngenerations 3\n"), std::string::npos) << stopping.text;
+  quillane::testing::WriteFile(Path("part.ck"), stopping.text);
+  const ProgramResult resumed = Sim(fit + Path("part.ck") + " --seed 2 --threads 1");
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(resumed.out, whole.out);
+  EXPECT_EQ(Contents(Path("part.ck")), Contents(Path("whole.ck")));
+
+  const std::string damaged = stopping.text.substr(0, stopping.text.size() - 20);
+  quillane::testing::WriteFile(Path("damaged.ck"), damaged);
+  const struct {
+    std::string args;
+    std::string file;
+    int status;
+    std::string message;
+  } refused[] = {
+      {fit + Path("whole.ck") + " --seed 3", Path("whole.ck"), 2, "checkpoint of another fit"},
+      {fit + Path("damaged.ck") + " --seed 2", Path("damaged.ck"), 1, "a damaged one"},
+  };
+  for (const auto& c : refused) {
+    const std::string before = Contents(c.file);
+    const ProgramResult run = Sim(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(Contents(c.file), before);
+  }
 }
 
 // Ctrl-C during a fit stops it with the signal's status and leaves no file.

@@ -70,6 +70,54 @@ TEST(FitEngine, GenerationsShrinkTheirToleranceWithinTheBudget) {
   EXPECT_EQ(fit.end, quillane::FitEnd::Budget);
 }
 
+// Nothing is simulated in vain, however the fit ends: every simulation belongs to a generation
+// of the result, a generation cut short stands as the posterior with its accepted particles (at
+// least half of them), and a fit that stops before a generation says what it expected of it.
+TEST(FitEngine, EverySimulationBelongsToAGenerationOfTheResult) {
+  struct Case {
+    const char* name;
+    std::uint64_t maxSimulations;
+    bool expected;  // stopped before a generation it expected not to finish
+    bool cut;       // its last generation was cut short
+    quillane::FitEnd end;
+  };
+  const Case cases[] = {
+      {"to the acceptance floor", 200000, true, false, quillane::FitEnd::AcceptanceFloor},
+      {"cut in generation 1 by the budget", 100 + 150, false, true, quillane::FitEnd::Budget},
+      {"stopped before a generation beyond the budget", 1500, true, false,
+       quillane::FitEnd::Budget},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FitRequest request;
+    request.data = quillane::fit::SimulatedData(request.design, 40, 7);
+    request.free = {Free("loss")};
+    request.seed = 3;
+    request.particles = 100;
+    request.maxSimulations = c.maxSimulations;
+    request.threads = 2;
+    const FitResult fit = Fit(request);
+    std::uint64_t listed = 0;
+    for (const auto& g : fit.generations) listed += g.simulations;
+    EXPECT_EQ(fit.simulations, listed);
+    const auto& last = fit.generations.back();
+    EXPECT_EQ(fit.posterior.weights.size(), last.particles);
+    EXPECT_EQ(last.particles < 100, c.cut);
+    EXPECT_GE(last.particles, 50u);
+    EXPECT_EQ(fit.expectedSimulations > 0, c.expected);
+    EXPECT_EQ(fit.end, c.end);
+    if (c.expected && fit.end == quillane::FitEnd::AcceptanceFloor) {
+      EXPECT_LT(fit.expectedRate, quillane::fit::MinAcceptanceRate);
+      EXPECT_GE(last.acceptanceRate, quillane::fit::MinAcceptanceRate);
+    }
+    if (c.expected && fit.end == quillane::FitEnd::Budget) {
+      EXPECT_GT(fit.expectedSimulations, request.maxSimulations - fit.simulations);
+    }
+    const std::string summary = quillane::FitSummaryText(request, fit);
+    EXPECT_EQ(summary.find(" was cut short: its ") != std::string::npos, c.cut) << summary;
+  }
+}
+
 // Data sets simulated from known parameters: the truth lies inside each 95 % interval. The fits
 // are small, so that the sanitizer build runs them in seconds; the results are the same in
 // every build.
@@ -121,8 +169,9 @@ TEST(FitEngine, RefusesRequestsItCannotRun) {
   bad[1].free.push_back(Free("loss"));
   bad[2].particles = 5;
   bad[3].maxSimulations = static_cast<std::uint64_t>(good.particles);
-  bad[4].free = {Free("valence_noise")};  // up to 64 features more than a word holds
-  bad[5].free = {Free("fade")};           // moves none of the statistics
+  // More features than a word holds even at the range's bottom (a whole range is narrowed).
+  bad[4].free = {Free("valence_noise=60:64")};
+  bad[5].free = {Free("fade")};  // moves none of the statistics
   bad[6].free = {Free("shuffle_passes")};
   bad[7].free = {Free("loss=0:1e-200")};  // the moves' variance would underflow
   bad[8].data.participants = 1000001;
@@ -141,9 +190,10 @@ TEST(FitEngine, RefusesRequestsItCannotRun) {
   EXPECT_EQ(recovered.error().message, "a fit needs data of 1 to 1000000 participants");
 }
 
-// A posterior held against a bound of its prior is noted in the summary; one in the middle of
-// its range is not.
-TEST(FitEngine, TheSummaryNotesAPosteriorAgainstABound) {
+// A fit far from its data is warned of in words: a posterior held against a bound of its prior,
+// and the data in a tail of the predictive check, where each statistic's quantile agrees with
+// its interval. A fit that reproduces its data warns of nothing.
+TEST(FitEngine, TheSummaryWarnsOfAPosteriorAgainstABoundAndDataInATail) {
   FitRequest request;
   request.design.loss = 0.9;
   request.data = quillane::fit::SimulatedData(request.design, 40, 1);
@@ -152,13 +202,85 @@ TEST(FitEngine, TheSummaryNotesAPosteriorAgainstABound) {
   request.maxSimulations = 2000;
   request.threads = 2;
   request.free = {Free("loss=0:0.2")};
-  const std::string held = quillane::FitSummaryText(request, Fit(request));
-  EXPECT_NE(held.find("\nnote: the posterior of loss lies against the top of its prior (0.2); "
+  const FitResult far = Fit(request);
+  const std::string held = quillane::FitSummaryText(request, far);
+  // Expectation changed on purpose: what was a note is one of the fit's warnings.
+  EXPECT_NE(held.find("\nwarning: the posterior of loss lies against the top of its prior (0.2); "
                       "the data may favour values beyond it\n"),
             std::string::npos)
       << held;
+  bool tail = false;
+  for (const auto& c : far.checks) {
+    if (!c.Inside()) {
+      EXPECT_TRUE(c.quantile < 0.025 || c.quantile > 0.975) << c.quantile;
+    }
+    tail = tail || c.quantile <= quillane::fit::PredictiveTail;
+  }
+  EXPECT_TRUE(tail);
+  EXPECT_NE(held.find("quantile of the data sets the fitted model simulates"), std::string::npos)
+      << held;
   request.free = {Free("loss")};
-  EXPECT_EQ(quillane::FitSummaryText(request, Fit(request)).find("note:"), std::string::npos);
+  const FitResult near = Fit(request);
+  EXPECT_TRUE(near.warnings.empty());
+  EXPECT_EQ(quillane::FitSummaryText(request, near).find("warning:"), std::string::npos);
+  for (const auto& c : near.checks)
+    EXPECT_EQ(c.Inside(), c.quantile >= 0.025 && c.quantile <= 0.975);
+}
+
+// A free feature count whose range passes what the design leaves room for is narrowed to it,
+// and said so; one that cannot fit even at its bottom is refused as before.
+TEST(FitEngine, APriorBeyondTheDesignIsNarrowedAndSaidSo) {
+  FitRequest request;
+  request.data = quillane::fit::SimulatedData(request.design, 20, 2);
+  request.seed = 4;
+  request.particles = 20;
+  request.maxSimulations = 100;
+  request.threads = 1;
+  request.free = {Free("group_noise"), Free("loss")};
+  const int others = request.design.FeatureCount() - request.design.group_noise;
+  const FitResult fit = Fit(request);
+  ASSERT_EQ(fit.priors.size(), 2u);
+  EXPECT_EQ(fit.priors[0].high, 64 - others);
+  EXPECT_EQ(fit.priors[1].high, 1);
+  ASSERT_EQ(fit.notes.size(), 1u);
+  EXPECT_NE(quillane::FitSummaryText(request, fit)
+                .find("  note: the prior of group_noise is narrowed to 0 to " +
+                      std::to_string(64 - others) + " (not 64)"),
+            std::string::npos);
+  for (std::size_t i = 0; i < fit.posterior.weights.size(); ++i)
+    EXPECT_LE(fit.posterior.values[i * 2], 64 - others);
+  request.free = {Free(("group_noise=" + std::to_string(65 - others) + ":64").c_str())};
+  EXPECT_FALSE(quillane::CheckFit(request));
+}
+
+// A reduced calibration (fixed seed): truths from the prior, each fitted; at every level the
+// binomial interval of the coverage holds the nominal level, for a decimal parameter and for a
+// whole-number one ranked with its randomised share, and the ranks fill the histogram.
+TEST(FitEngine, AReducedCalibrationCoversTheNominalLevels) {
+  quillane::fit::CalibrationRequest request;
+  request.free = {Free("loss"), Free("exponent=1:7")};
+  request.participants = 40;
+  request.repeats = 60;
+  request.seed = 7;
+  request.particles = 60;
+  request.maxSimulations = 1500;
+  request.threads = 2;
+  quillane::FitObserver quiet;
+  const std::atomic<bool> stop = false;
+  const auto result = quillane::fit::Calibrate(request, quiet, stop);
+  ASSERT_TRUE(result) << result.error().message;
+  const std::string text = quillane::fit::CalibrationText(request, *result);
+  for (std::size_t d = 0; d < 2; ++d) {
+    const auto& p = result->parameters[d];
+    for (std::size_t l = 0; l < quillane::fit::CoverageLevels.size(); ++l) {
+      EXPECT_LE(p.low[l], quillane::fit::CoverageLevels[l]) << text;
+      EXPECT_GE(p.high[l], quillane::fit::CoverageLevels[l]) << text;
+    }
+    int fits = 0;
+    for (int count : p.histogram) fits += count;
+    EXPECT_EQ(fits, request.repeats);
+    EXPECT_EQ(p.verdict, quillane::fit::Verdict::Calibrated) << text;
+  }
 }
 
 TEST(FitEngine, AStopFlagInterruptsTheFit) {

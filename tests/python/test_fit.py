@@ -22,6 +22,26 @@ def test_a_fit_to_a_data_file_is_the_commands(tmp_path):
     assert list(result.posterior.columns)[1:3] == ["loss", "exponent"]
     assert result.posterior["weight"].sum() == pytest.approx(1)
     assert result.seed == 4
+    # The generations and the predictive check as data are the summary's tables, to its digits.
+    assert list(result.generations["simulations"]) == \
+        [int(line.split()[4]) for line in cli.stdout.split("simulations\n")[1].splitlines()
+         if line.split() and line.split()[0].isdigit()]
+    assert result.generations["simulations"].sum() <= 120 + 30
+    for row in result.predictive.itertuples():
+        assert f"{row.observed:9.4f}  [{row.low:.4f}, {row.high:.4f}]" in cli.stdout
+        assert bool(row.inside) == (row.low <= row.observed <= row.high)
+        assert 0 <= row.quantile <= 1
+    assert result.warnings == [line[len("warning: "):] for line in cli.stdout.splitlines()
+                               if line.startswith("warning: ")]
+
+
+def test_a_fit_with_a_narrowed_prior_and_data_far_from_it_warns_in_words(tmp_path):
+    data = tmp_path / "data.csv"
+    sim("--runs", 40, "--seed", 1, "--set", "loss=0.9", "--csv", data, "--quiet")
+    result = quillane.fit(data, ["loss=0:0.2", "group_noise"], particles=30,
+                          max_simulations=300, seed=1)
+    assert result.warnings[0].startswith("the prior of group_noise is narrowed to 0 to 44")
+    assert any("hardly ever produces values so" in w for w in result.warnings)
 
 
 def test_a_fit_to_observed_means_with_a_design_is_the_commands():
