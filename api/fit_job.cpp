@@ -14,10 +14,10 @@ namespace {
 
 // Tells of the progress, and writes the state to the checkpoint (whole or not at all) after
 // each generation.
-class ProgressOf final : public FitObserver {
+class CheckpointedProgress final : public FitObserver {
  public:
-  ProgressOf(const JobProgress& progress, const FitRequest& fit,
-             const std::optional<std::string>& checkpoint)
+  CheckpointedProgress(const JobProgress& progress, const FitRequest& fit,
+                       const std::optional<std::string>& checkpoint)
       : progress_(progress), fit_(fit), checkpoint_(checkpoint) {}
   void Progress(std::uint64_t simulations) override {
     if (progress_) progress_(simulations);
@@ -144,7 +144,7 @@ Result<> FitJob::ReadCheckpoint() {
 }
 
 Result<> FitJob::Run(const JobProgress& progress, const std::atomic<bool>& stop) {
-  ProgressOf observer(progress, fit_, request_.checkpoint);
+  CheckpointedProgress observer(progress, fit_, request_.checkpoint);
   Result<FitResult> result = RunFit(fit_, observer, stop, resumed_ ? &*resumed_ : nullptr);
   if (!result) return std::unexpected(std::move(result.error()));
   Take(std::move(*result));

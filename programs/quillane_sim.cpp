@@ -68,32 +68,34 @@ int Compare(const std::vector<std::string_view>& args) {
   if (!parsed) return quillane::ExitUsageError(parsed.error().message);
   if (parsed->help) return quillane::PrintText(quillane::CompareUsage());
   return quillane::RunCompareCommand(*parsed, SeedOf(*parsed));
-  int Calibrate(const std::vector<std::string_view>& args) {
-    const auto parsed = quillane::ParseCalibrateOptions(args);
-    if (!parsed) return quillane::ExitUsageError(parsed.error().message);
-    if (parsed->help) return quillane::PrintText(quillane::FitUsage());
-    return quillane::RunCalibrateCommand(*parsed, SeedOf(*parsed));
-  }
+}
 
-  int Main(int argc, char** argv) {
-    if (!quillane::StartProgram("quillane-sim")) return quillane::ExitFailure;
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (!args.empty() && args.front() == "merge") return Merge({args.begin() + 1, args.end()});
-    if (!args.empty() && args.front() == "fit") return Fit({args.begin() + 1, args.end()});
-    if (!args.empty() && args.front() == "recover") return Recover({args.begin() + 1, args.end()});
-    if (!args.empty() && args.front() == "compare") return Compare({args.begin() + 1, args.end()});
-    if (!args.empty() && args.front() == "calibrate")
-      return Calibrate({args.begin() + 1, args.end()});
-    const auto parsed = quillane::ParseSimOptions(args);
-    if (!parsed) return quillane::ExitUsageError(parsed.error().message);
-    const quillane::SimOptions& options = *parsed;
-    if (options.help) return quillane::PrintText(quillane::SimUsage());
-    if (options.version) return quillane::PrintText(quillane::VersionLine(quillane::ProgramName()));
-    // The clock and the system's random device are asked only when no seed is given.
-    const std::uint64_t seed = options.seed ? *options.seed : quillane::SeedFromClock();
-    if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
-    return options.runs ? quillane::RunBatchCommand(options, seed) : RunOnce(seed, options);
-  }
+int Calibrate(const std::vector<std::string_view>& args) {
+  const auto parsed = quillane::ParseCalibrateOptions(args);
+  if (!parsed) return quillane::ExitUsageError(parsed.error().message);
+  if (parsed->help) return quillane::PrintText(quillane::FitUsage());
+  return quillane::RunCalibrateCommand(*parsed, SeedOf(*parsed));
+}
+
+int Main(int argc, char** argv) {
+  if (!quillane::StartProgram("quillane-sim")) return quillane::ExitFailure;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (!args.empty() && args.front() == "merge") return Merge({args.begin() + 1, args.end()});
+  if (!args.empty() && args.front() == "fit") return Fit({args.begin() + 1, args.end()});
+  if (!args.empty() && args.front() == "recover") return Recover({args.begin() + 1, args.end()});
+  if (!args.empty() && args.front() == "compare") return Compare({args.begin() + 1, args.end()});
+  if (!args.empty() && args.front() == "calibrate")
+    return Calibrate({args.begin() + 1, args.end()});
+  const auto parsed = quillane::ParseSimOptions(args);
+  if (!parsed) return quillane::ExitUsageError(parsed.error().message);
+  const quillane::SimOptions& options = *parsed;
+  if (options.help) return quillane::PrintText(quillane::SimUsage());
+  if (options.version) return quillane::PrintText(quillane::VersionLine(quillane::ProgramName()));
+  // The clock and the system's random device are asked only when no seed is given.
+  const std::uint64_t seed = options.seed ? *options.seed : quillane::SeedFromClock();
+  if (!options.seed) std::fprintf(stderr, "seed: %llu\n", static_cast<unsigned long long>(seed));
+  return options.runs ? quillane::RunBatchCommand(options, seed) : RunOnce(seed, options);
+}
 
 }  // namespace
 
