@@ -1,22 +1,13 @@
 #include "fit/fit_text.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "base/counted.h"
+#include "base/formatted.h"
 
 namespace quillane::fit {
 namespace {
-
-[[gnu::format(printf, 2, 3)]] void Append(std::string& text, const char* format, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  text += line;
-}
 
 std::string Name(const FreeParameter& f) {
   return std::string(f.parameter->name);
@@ -65,12 +56,12 @@ std::string PriorText(const FreeParameter& f) {
 
 std::string SummaryText(const FitRequest& request, const FitResult& result) {
   std::string text;
-  Append(text, "fit of %s: %s, seed %llu, %d particles\n", request.data.source.c_str(),
-         Counted(request.data.participants, "participant", "participants").c_str(),
-         static_cast<unsigned long long>(request.seed), request.particles);
+  AppendFormatted(text, "fit of %s: %s, seed %llu, %d particles\n", request.data.source.c_str(),
+                  Counted(request.data.participants, "participant", "participants").c_str(),
+                  static_cast<unsigned long long>(request.seed), request.particles);
   for (const FreeParameter& f : result.priors.empty() ? request.free : result.priors)
-    Append(text, "  prior of %s: %s\n", Name(f).c_str(), PriorText(f).c_str());
-  for (const std::string& note : result.notes) Append(text, "  note: %s\n", note.c_str());
+    AppendFormatted(text, "  prior of %s: %s\n", Name(f).c_str(), PriorText(f).c_str());
+  for (const std::string& note : result.notes) AppendFormatted(text, "  note: %s\n", note.c_str());
   text += "\ngeneration  tolerance  acceptance       ESS  simulations\n";
   for (const GenerationRecord& g : result.generations) {
     char tolerance[32];
@@ -78,37 +69,40 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
       std::snprintf(tolerance, sizeof tolerance, "%9s", "prior");
     else
       std::snprintf(tolerance, sizeof tolerance, "%9.4f", g.tolerance);
-    Append(text, "%10d  %s  %10.4f  %8.1f  %11llu\n", g.index, tolerance, g.acceptanceRate,
-           g.effectiveSize, static_cast<unsigned long long>(g.simulations));
+    AppendFormatted(text, "%10d  %s  %10.4f  %8.1f  %11llu\n", g.index, tolerance, g.acceptanceRate,
+                    g.effectiveSize, static_cast<unsigned long long>(g.simulations));
   }
   std::uint64_t listed = 0;
   for (const GenerationRecord& g : result.generations) listed += g.simulations;
-  Append(text, "stopped: %s\n", EndText(request, result).c_str());
+  AppendFormatted(text, "stopped: %s\n", EndText(request, result).c_str());
   if (const GenerationRecord& last = result.generations.back();
       last.particles < static_cast<std::uint64_t>(request.particles))
-    Append(text, "generation %d was cut short: its %llu accepted particles are the posterior\n",
-           last.index, static_cast<unsigned long long>(last.particles));
-  Append(text, "simulated: %llu data sets", static_cast<unsigned long long>(result.simulations));
+    AppendFormatted(text,
+                    "generation %d was cut short: its %llu accepted particles are the posterior\n",
+                    last.index, static_cast<unsigned long long>(last.particles));
+  AppendFormatted(text, "simulated: %llu data sets",
+                  static_cast<unsigned long long>(result.simulations));
   if (result.simulations > listed)
-    Append(text, " (%llu in a generation left unfinished)",
-           static_cast<unsigned long long>(result.simulations - listed));
-  Append(text, ", %s\n", Counted(result.runs, "participant", "participants").c_str());
-  Append(text, "\n%-16s %7s  %8s  %8s  %s\n", "posterior", "mean", "median", "sd",
-         "95% credible interval");
+    AppendFormatted(text, " (%llu in a generation left unfinished)",
+                    static_cast<unsigned long long>(result.simulations - listed));
+  AppendFormatted(text, ", %s\n", Counted(result.runs, "participant", "participants").c_str());
+  AppendFormatted(text, "\n%-16s %7s  %8s  %8s  %s\n", "posterior", "mean", "median", "sd",
+                  "95% credible interval");
   for (std::size_t d = 0; d < request.free.size(); ++d) {
     const ParameterSummary& s = result.summaries[d];
-    Append(text, "%-16s %7.4f  %8.4f  %8.4f  [%.4f, %.4f]\n", Name(request.free[d]).c_str(), s.mean,
-           s.median, s.sd, s.low, s.high);
+    AppendFormatted(text, "%-16s %7.4f  %8.4f  %8.4f  [%.4f, %.4f]\n",
+                    Name(request.free[d]).c_str(), s.mean, s.median, s.sd, s.low, s.high);
   }
-  Append(text, "\nposterior predictive check (%zu simulated data sets)\n",
-         result.posterior.weights.size());
+  AppendFormatted(text, "\nposterior predictive check (%zu simulated data sets)\n",
+                  result.posterior.weights.size());
   text += "statistic          observed  95% interval        inside  quantile\n";
   for (const PredictiveCheck& c : result.checks)
-    Append(text, "%-17s %9.4f  [%.4f, %.4f]  %-6s  %8.3f\n",
-           std::string(StatisticName(c.kind)).c_str(), c.observed, c.low, c.high,
-           c.Inside() ? "yes" : "no", c.quantile);
+    AppendFormatted(text, "%-17s %9.4f  [%.4f, %.4f]  %-6s  %8.3f\n",
+                    std::string(StatisticName(c.kind)).c_str(), c.observed, c.low, c.high,
+                    c.Inside() ? "yes" : "no", c.quantile);
   if (!result.warnings.empty()) text += "\n";
-  for (const std::string& warning : result.warnings) Append(text, "warning: %s\n", warning.c_str());
+  for (const std::string& warning : result.warnings)
+    AppendFormatted(text, "warning: %s\n", warning.c_str());
   text += Legend;
   return text;
 }
@@ -116,17 +110,19 @@ std::string SummaryText(const FitRequest& request, const FitResult& result) {
 std::string GenerationsCsv(const FitResult& result) {
   std::string text = "generation,tolerance,acceptance,ess,simulations,particles\n";
   for (const GenerationRecord& g : result.generations)
-    Append(text, "%d,%.17g,%.17g,%.17g,%llu,%llu\n", g.index, g.tolerance, g.acceptanceRate,
-           g.effectiveSize, static_cast<unsigned long long>(g.simulations),
-           static_cast<unsigned long long>(g.particles));
+    AppendFormatted(text, "%d,%.17g,%.17g,%.17g,%llu,%llu\n", g.index, g.tolerance,
+                    g.acceptanceRate, g.effectiveSize,
+                    static_cast<unsigned long long>(g.simulations),
+                    static_cast<unsigned long long>(g.particles));
   return text;
 }
 
 std::string PredictiveCsv(const FitResult& result) {
   std::string text = "statistic,observed,low,high,inside,quantile\n";
   for (const PredictiveCheck& c : result.checks)
-    Append(text, "%s,%.17g,%.17g,%.17g,%d,%.17g\n", std::string(StatisticName(c.kind)).c_str(),
-           c.observed, c.low, c.high, c.Inside() ? 1 : 0, c.quantile);
+    AppendFormatted(text, "%s,%.17g,%.17g,%.17g,%d,%.17g\n",
+                    std::string(StatisticName(c.kind)).c_str(), c.observed, c.low, c.high,
+                    c.Inside() ? 1 : 0, c.quantile);
   return text;
 }
 
@@ -140,22 +136,23 @@ std::string PosteriorCsv(const FitRequest& request, const FitResult& result) {
     for (std::size_t d = 0; d < dims; ++d)
       text.append(",").append(
           FormatParameterValue(*request.free[d].parameter, result.posterior.values[i * dims + d]));
-    Append(text, ",%.17g,%.17g\n", result.posterior.weights[i], result.posterior.distances[i]);
+    AppendFormatted(text, ",%.17g,%.17g\n", result.posterior.weights[i],
+                    result.posterior.distances[i]);
   }
   return text;
 }
 
 std::string RecoveryTable(const RecoveryRequest& request, const RecoveryResult& result) {
   std::string text;
-  Append(text, "recovery: %d data sets of %s, seed %llu, %d particles\n", request.repeats,
-         Counted(request.participants, "participant", "participants").c_str(),
-         static_cast<unsigned long long>(request.seed), request.particles);
+  AppendFormatted(text, "recovery: %d data sets of %s, seed %llu, %d particles\n", request.repeats,
+                  Counted(request.participants, "participant", "participants").c_str(),
+                  static_cast<unsigned long long>(request.seed), request.particles);
   text += "parameter           truth  coverage  mean bias  mean width\n";
   for (std::size_t d = 0; d < request.free.size(); ++d) {
     const RecoveredParameter& p = result.parameters[d];
-    Append(text, "%-16s %8s  %8.2f  %9.4f  %10.4f\n", Name(request.free[d]).c_str(),
-           FormatParameterValue(*request.free[d].parameter, p.truth).c_str(), p.coverage, p.bias,
-           p.width);
+    AppendFormatted(text, "%-16s %8s  %8.2f  %9.4f  %10.4f\n", Name(request.free[d]).c_str(),
+                    FormatParameterValue(*request.free[d].parameter, p.truth).c_str(), p.coverage,
+                    p.bias, p.width);
   }
   return text;
 }

@@ -1,25 +1,15 @@
 #include "report/summary_text.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "base/counted.h"
+#include "base/formatted.h"
 #include "batch/batch_summary.h"
 #include "model/parameter_table.h"
 #include "report/point_table.h"
 
 namespace quillane {
 namespace {
-
-// printf into a string; numbers come out with '.' because the program keeps the C locale.
-[[gnu::format(printf, 2, 3)]] void Append(std::string& text, const char* format, ...) {
-  char line[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  text += line;
-}
 
 constexpr const char* CellNames[] = {"A desirable", "A undesirable", "B desirable",
                                      "B undesirable"};
@@ -32,49 +22,50 @@ void Evaluation(std::string& text, const BatchSummary& s, AccountId account) {
   else
     text += "Overall evaluation: (z of group A - z of group B) / 2, the favour of group A\n";
   if (s.zA.interval) {
-    Append(text, "  mean %.4f   sd (n-1) %.4f   95%% CI (Student t) %.4f to %.4f\n", s.zA.mean,
-           *s.zA.sd, s.zA.interval->low, s.zA.interval->high);
+    AppendFormatted(text, "  mean %.4f   sd (n-1) %.4f   95%% CI (Student t) %.4f to %.4f\n",
+                    s.zA.mean, *s.zA.sd, s.zA.interval->low, s.zA.interval->high);
   } else {
-    Append(text, "  mean %.4f   sd (n-1) n/a   95%% CI n/a (one run)\n", s.zA.mean);
+    AppendFormatted(text, "  mean %.4f   sd (n-1) n/a   95%% CI n/a (one run)\n", s.zA.mean);
   }
-  Append(text, "  share of runs   z > 0: %.4f   z = 0: %.4f   z < 0: %.4f\n", s.zAPositive,
-         s.zAZero, s.zANegative);
+  AppendFormatted(text, "  share of runs   z > 0: %.4f   z = 0: %.4f   z < 0: %.4f\n", s.zAPositive,
+                  s.zAZero, s.zANegative);
   if (s.zAClamped > 0)
-    Append(text,
-           "  share of runs at the clamp (|r| = 1 to rounding, |z| >= %g): %.4f; the mean and sd "
-           "of z describe the clamp there, not the model\n",
-           ClampZ, s.zAClamped);
+    AppendFormatted(
+        text,
+        "  share of runs at the clamp (|r| = 1 to rounding, |z| >= %g): %.4f; the mean and sd "
+        "of z describe the clamp there, not the model\n",
+        ClampZ, s.zAClamped);
 }
 
 void Recall(std::string& text, const BatchSummary& s) {
   text += "Cued recall: behaviours attributed per run\n";
   text += "                   presented      mean  sd (n-1)\n";
   for (std::size_t i = 0; i < s.recall.size(); ++i) {
-    Append(text, "  %-16s %9d %9.4f", CellNames[i], s.presented[i], s.recall[i].mean);
+    AppendFormatted(text, "  %-16s %9d %9.4f", CellNames[i], s.presented[i], s.recall[i].mean);
     if (s.recall[i].sd)
-      Append(text, " %9.4f\n", *s.recall[i].sd);
+      AppendFormatted(text, " %9.4f\n", *s.recall[i].sd);
     else
       text += "       n/a\n";
   }
   const int toB = s.presented[BUndesirableCell];
   const int undesirable = s.presented[1] + toB;
   if (s.undesirableToB)
-    Append(text, "  share of undesirable attributed to B: %.4f (presented %d/%d = %.4f)\n",
-           *s.undesirableToB, toB, undesirable, *s.presentedUndesirableToB);
+    AppendFormatted(text, "  share of undesirable attributed to B: %.4f (presented %d/%d = %.4f)\n",
+                    *s.undesirableToB, toB, undesirable, *s.presentedUndesirableToB);
   else
     text += "  share of undesirable attributed to B: n/a (none presented)\n";
-  Append(text, "  mean phi of recalled group x valence: %.4f (presented table: %.4f)\n", s.phi.mean,
-         s.presentedPhi);
+  AppendFormatted(text, "  mean phi of recalled group x valence: %.4f (presented table: %.4f)\n",
+                  s.phi.mean, s.presentedPhi);
 }
 
 // How far recall moves the table from what was presented.
 void Bias(std::string& text, const BatchSummary& s) {
   text += "Bias: recalled minus presented\n";
   if (s.undesirableToBBias)
-    Append(text, "  share of undesirable attributed to B: %+.4f\n", *s.undesirableToBBias);
+    AppendFormatted(text, "  share of undesirable attributed to B: %+.4f\n", *s.undesirableToBBias);
   else
     text += "  share of undesirable attributed to B: n/a (none presented)\n";
-  Append(text, "  phi: %+.4f\n", s.phiBias.mean);
+  AppendFormatted(text, "  phi: %+.4f\n", s.phiBias.mean);
 }
 
 }  // namespace
@@ -94,13 +85,14 @@ std::string SummaryText(const BatchStatistics& stats, const ModelParameters& des
                         std::uint64_t firstSeed, std::uint64_t lastSeed) {
   const BatchSummary s = Summarise(stats, design);
   std::string text;
-  Append(text, "Runs: %llu, seeds %llu to %llu\n", static_cast<unsigned long long>(s.runs),
-         static_cast<unsigned long long>(firstSeed), static_cast<unsigned long long>(lastSeed));
+  AppendFormatted(text, "Runs: %llu, seeds %llu to %llu\n", static_cast<unsigned long long>(s.runs),
+                  static_cast<unsigned long long>(firstSeed),
+                  static_cast<unsigned long long>(lastSeed));
   const std::string changed = ChangedParametersText(design);
   if (!changed.empty()) text += "Parameters: " + changed + " (the others at their defaults)\n";
   Evaluation(text, s, design.account);
   Recall(text, s);
-  Append(text, "Forgetting: mean faded traces %.4f of %d\n", s.faded.mean, s.stimuli);
+  AppendFormatted(text, "Forgetting: mean faded traces %.4f of %d\n", s.faded.mean, s.stimuli);
   Bias(text, s);
   return text;
 }
