@@ -63,8 +63,14 @@ Result<> WriteCompareCharts(OutputFile& file, std::string_view name,
   std::snprintf(probability, sizeof probability, "%.4f", account.probability);
   fit.data.source += " (the " + std::string(InfoOf(fit.design.account).name) +
                      " account, probability " + probability + ")";
-  fit::FitResult drawn{account.posterior, result.generations, account.summaries, account.checks,
-                       result.scales,     result.simulations, result.runs,       result.end};
+  const fit::FitResult drawn{.posterior = account.posterior,
+                             .generations = result.generations,
+                             .summaries = account.summaries,
+                             .checks = account.checks,
+                             .scales = result.scales,
+                             .simulations = result.simulations,
+                             .runs = result.runs,
+                             .end = result.end};
   return WriteFitCharts(file, name, fit, drawn);
 }
 

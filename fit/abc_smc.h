@@ -86,11 +86,11 @@ struct FitResult {
   std::uint64_t expectedSimulations = 0;
   // The priors as the fit drew from them: the request's, with a range the design cannot reach
   // narrowed (notes say which and why).
-  std::vector<FreeParameter> priors;
-  std::vector<std::string> notes;
+  std::vector<FreeParameter> priors{};
+  std::vector<std::string> notes{};
   // What a reader should know of the result, in words: a posterior against a bound of its prior,
   // a small ESS, data in a tail of the predictive check.
-  std::vector<std::string> warnings;
+  std::vector<std::string> warnings{};
 };
 
 // Where a fit stands after a generation: all it needs to go on to the same end as if it had not
