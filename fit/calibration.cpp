@@ -28,34 +28,14 @@ Result<ModelParameters> DrawTruth(const CalibrationRequest& request, std::uint64
   return UsageError("the prior's ranges hold hardly any design the model can run");
 }
 
-// The posterior's weight below the truth, and for a whole number a uniform share of the weight
-// at it, so that a posterior on a grid gives ranks as uniform as a continuous one.
-double RankOf(const Population& posterior, std::size_t d, std::size_t dims, double truth,
-              bool whole, CounterDraws& draws) {
-  double below = 0, at = 0;
-  for (std::size_t i = 0; i < posterior.weights.size(); ++i) {
-    const double v = posterior.values[i * dims + d];
-    if (v < truth) below += posterior.weights[i];
-    if (v == truth) at += posterior.weights[i];
-  }
-  const double u = draws.Uniform();
-  return whole ? below + u * at : below + at;
-}
-
 void Conclude(CalibratedParameter& p, const FreeParameter& f, int repeats) {
   const double n = repeats;
   bool above = false, under = false;
   for (std::size_t l = 0; l < CoverageLevels.size(); ++l) {
-    const double tail = (1 - CoverageLevels[l]) / 2;
-    double covered = 0;
-    for (double rank : p.ranks) covered += rank >= tail && rank <= 1 - tail;
-    const double share = covered / n;
-    const double z2 = Z95 * Z95;
-    const double centre = (share + z2 / (2 * n)) / (1 + z2 / n);
-    const double half = Z95 * std::sqrt(share * (1 - share) / n + z2 / (4 * n * n)) / (1 + z2 / n);
-    p.coverage[l] = share;
-    p.low[l] = centre - half;
-    p.high[l] = centre + half;
+    const Coverage c = CoverageOf(p.ranks, CoverageLevels[l]);
+    p.coverage[l] = c.share;
+    p.low[l] = c.low;
+    p.high[l] = c.high;
     above = above || p.low[l] > CoverageLevels[l];
     under = under || p.high[l] < CoverageLevels[l];
   }
@@ -71,6 +51,29 @@ void Conclude(CalibratedParameter& p, const FreeParameter& f, int repeats) {
 }
 
 }  // namespace
+
+Coverage CoverageOf(std::span<const double> ranks, double level) {
+  const double n = static_cast<double>(ranks.size());
+  const double tail = (1 - level) / 2;
+  double covered = 0;
+  for (double rank : ranks) covered += rank >= tail && rank <= 1 - tail;
+  const double share = covered / n;
+  const double z2 = Z95 * Z95;
+  const double centre = (share + z2 / (2 * n)) / (1 + z2 / n);
+  const double half = Z95 * std::sqrt(share * (1 - share) / n + z2 / (4 * n * n)) / (1 + z2 / n);
+  return {share, centre - half, centre + half};
+}
+
+double RankOf(const Population& posterior, std::size_t d, std::size_t dims, double truth,
+              bool whole, double u) {
+  double below = 0, at = 0;
+  for (std::size_t i = 0; i < posterior.weights.size(); ++i) {
+    const double v = posterior.values[i * dims + d];
+    if (v < truth) below += posterior.weights[i];
+    if (v == truth) at += posterior.weights[i];
+  }
+  return whole ? below + u * at : below + at;
+}
 
 Result<CalibrationResult> Calibrate(const CalibrationRequest& request, FitObserver& observer,
                                     const std::atomic<bool>& stop) {
@@ -99,7 +102,7 @@ Result<CalibrationResult> Calibrate(const CalibrationRequest& request, FitObserv
       CalibratedParameter& p = result.parameters[d];
       const ParameterSummary& s = fitted->summaries[d];
       p.ranks.push_back(
-          RankOf(fitted->posterior, d, dims, truth[d], request.free[d].Whole(), draws));
+          RankOf(fitted->posterior, d, dims, truth[d], request.free[d].Whole(), draws.Uniform()));
       p.width += s.high - s.low;
       p.bias += s.mean - truth[d];
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,18 @@ struct CalibrationRequest {
 inline constexpr std::array<double, 3> CoverageLevels = {0.5, 0.8, 0.95};
 // The bins of a rank histogram.
 inline constexpr int RankBins = 10;
+
+// The share of `ranks` inside the central interval at `level`, with its 95 % Wilson interval.
+struct Coverage {
+  double share = 0, low = 0, high = 0;
+};
+Coverage CoverageOf(std::span<const double> ranks, double level);
+
+// The truth's rank in parameter `d` of a posterior: the weight below it, and for a whole number
+// the share `u` (a uniform draw) of the weight at it, so that a posterior on a grid gives ranks
+// as uniform as a continuous one.
+double RankOf(const Population& posterior, std::size_t d, std::size_t dims, double truth,
+              bool whole, double u);
 
 enum class Verdict { Calibrated, OverWide, Overconfident, Mixed };
 

@@ -147,12 +147,15 @@ std::string RecoveryTable(const RecoveryRequest& request, const RecoveryResult& 
   AppendFormatted(text, "recovery: %d data sets of %s, seed %llu, %d particles\n", request.repeats,
                   Counted(request.participants, "participant", "participants").c_str(),
                   static_cast<unsigned long long>(request.seed), request.particles);
-  text += "parameter           truth  coverage  mean bias  mean width\n";
+  text += "parameter           truth";
+  for (double level : CoverageLevels) AppendFormatted(text, "  cover %2.0f%%", 100 * level);
+  text += "  mean bias  mean width\n";
   for (std::size_t d = 0; d < request.free.size(); ++d) {
     const RecoveredParameter& p = result.parameters[d];
-    AppendFormatted(text, "%-16s %8s  %8.2f  %9.4f  %10.4f\n", Name(request.free[d]).c_str(),
-                    FormatParameterValue(*request.free[d].parameter, p.truth).c_str(), p.coverage,
-                    p.bias, p.width);
+    AppendFormatted(text, "%-16s %8s", Name(request.free[d]).c_str(),
+                    FormatParameterValue(*request.free[d].parameter, p.truth).c_str());
+    for (double share : p.coverage) AppendFormatted(text, "  %9.2f", share);
+    AppendFormatted(text, "  %9.4f  %10.4f\n", p.bias, p.width);
   }
   return text;
 }

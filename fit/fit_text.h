@@ -21,8 +21,8 @@ std::string GenerationsCsv(const FitResult& result);
 std::string PredictiveCsv(const FitResult& result);
 std::string PosteriorCsv(const FitRequest& request, const FitResult& result);
 
-// What `quillane-sim recover` prints: per free parameter the coverage of the 95 % intervals, the
-// mean bias of the posterior mean and the mean interval width.
+// What `quillane-sim recover` prints: per free parameter the coverage of the central intervals at
+// each of CoverageLevels, the mean bias of the posterior mean and the mean interval width.
 std::string RecoveryTable(const RecoveryRequest& request, const RecoveryResult& result);
 
 }  // namespace quillane::fit

@@ -65,6 +65,7 @@ Result<RecoveryResult> Recover(const RecoveryRequest& request, FitObserver& obse
   result.parameters.resize(dims);
   for (std::size_t d = 0; d < dims; ++d)
     result.parameters[d].truth = request.free[d].parameter->get(request.truth);
+  std::vector<std::vector<double>> ranks(dims);
   for (int r = 0; r < request.repeats; ++r) {
     const auto repeat = static_cast<std::uint64_t>(r);
     FitRequest fit{request.truth,
@@ -77,17 +78,21 @@ Result<RecoveryResult> Recover(const RecoveryRequest& request, FitObserver& obse
                    request.maxSimulations};
     const Result<FitResult> fitted = Estimate(fit, observer, stop);
     if (!fitted) return std::unexpected(fitted.error());
+    CounterDraws draws(DrawKey(request.seed, repeat, 3, 0, DrawPurpose::DataSet));
     for (std::size_t d = 0; d < dims; ++d) {
       const ParameterSummary& s = fitted->summaries[d];
       RecoveredParameter& p = result.parameters[d];
-      p.coverage += s.low <= p.truth && p.truth <= s.high;
+      ranks[d].push_back(
+          RankOf(fitted->posterior, d, dims, p.truth, request.free[d].Whole(), draws.Uniform()));
       p.bias += s.mean - p.truth;
       p.width += s.high - s.low;
       result.fits.push_back(s);
     }
   }
-  for (RecoveredParameter& p : result.parameters) {
-    p.coverage /= request.repeats;
+  for (std::size_t d = 0; d < dims; ++d) {
+    RecoveredParameter& p = result.parameters[d];
+    for (std::size_t l = 0; l < CoverageLevels.size(); ++l)
+      p.coverage[l] = CoverageOf(ranks[d], CoverageLevels[l]).share;
     p.bias /= request.repeats;
     p.width /= request.repeats;
   }

@@ -6,6 +6,7 @@
 
 #include "base/result.h"
 #include "fit/abc_smc.h"
+#include "fit/calibration.h"
 
 namespace quillane::fit {
 
@@ -24,9 +25,11 @@ struct RecoveryRequest {
 
 struct RecoveredParameter {
   double truth = 0;
-  double coverage = 0;  // the share of 95 % intervals that hold the truth
-  double bias = 0;      // mean of posterior mean - truth
-  double width = 0;     // mean width of the 95 % interval
+  // per level of CoverageLevels, the share of central intervals that hold the truth (ranked as
+  // calibrate ranks it, so that a whole number's grid does not inflate it)
+  std::array<double, CoverageLevels.size()> coverage{};
+  double bias = 0;   // mean of posterior mean - truth
+  double width = 0;  // mean width of the 95 % interval
 };
 
 struct RecoveryResult {

@@ -119,7 +119,7 @@ TEST_F(FitCli, MeansAndRecoveryPrintTheirTables) {
       Sim("recover --truth loss=0.3 --free loss --participants 20 --repeats 2 --seed 2"
           " --particles 30 --max-simulations 150 --quiet");
   ASSERT_EQ(recover.status, 0) << recover.err;
-  EXPECT_TRUE(std::regex_search(recover.out, std::regex(R"(\nloss +0\.3 +[01]\.\d\d )")))
+  EXPECT_TRUE(std::regex_search(recover.out, std::regex(R"(\nloss +0\.3( +[01]\.\d\d){3} )")))
       << recover.out;
 }
 

@@ -136,7 +136,11 @@ TEST(FitEngine, TheTruthLiesInsideTheIntervalOfSeveralDataSets) {
     EXPECT_LE(fit.low, 0.4);
     EXPECT_GE(fit.high, 0.4);
   }
-  EXPECT_EQ(result.parameters[0].coverage, 1.0);
+  // recover reports calibrate's levels; narrower central intervals cannot cover more often.
+  const auto& coverage = result.parameters[0].coverage;
+  EXPECT_EQ(coverage.back(), 1.0);
+  EXPECT_LE(coverage[0], coverage[1]);
+  EXPECT_LE(coverage[1], coverage[2]);
   // The data must have narrowed the prior, whose 95 % interval is 0.95 wide: an interval that
   // covers the truth only by staying as wide as the prior would pass the checks above.
   EXPECT_LT(result.parameters[0].width, 0.7);
@@ -280,6 +284,34 @@ TEST(FitEngine, AReducedCalibrationCoversTheNominalLevels) {
     for (int count : p.histogram) fits += count;
     EXPECT_EQ(fits, request.repeats);
     EXPECT_EQ(p.verdict, quillane::fit::Verdict::Calibrated) << text;
+  }
+}
+
+// The ranks recover and calibrate share: a whole number's weight at the truth is split by the
+// draw, a decimal's counts as below; coverage counts the ranks inside each central interval,
+// ends included.
+TEST(FitEngine, RanksAndCoverageCountAsTheLevelsSay) {
+  const quillane::fit::Population posterior{{1, 2, 2, 3}, {0.25, 0.25, 0.25, 0.25}, {}};
+  struct RankCase {
+    double truth;
+    bool whole;
+    double u, rank;
+  };
+  for (const RankCase& c :
+       {RankCase{2, true, 0.5, 0.5}, RankCase{2, true, 0.0, 0.25}, RankCase{2, false, 0.5, 0.75},
+        RankCase{0, true, 0.5, 0.0}, RankCase{3, true, 1.0, 1.0}})
+    EXPECT_DOUBLE_EQ(quillane::fit::RankOf(posterior, 0, 1, c.truth, c.whole, c.u), c.rank)
+        << c.truth << " " << c.whole << " " << c.u;
+  const std::vector<double> ranks = {0.01, 0.1, 0.25, 0.5, 0.75, 0.95, 0.99, 0.97};
+  struct LevelCase {
+    double level, share;
+  };
+  for (const LevelCase& c :
+       {LevelCase{0.5, 3 / 8.0}, LevelCase{0.8, 4 / 8.0}, LevelCase{0.95, 6 / 8.0}}) {
+    const quillane::fit::Coverage coverage = quillane::fit::CoverageOf(ranks, c.level);
+    EXPECT_DOUBLE_EQ(coverage.share, c.share) << c.level;
+    EXPECT_LT(coverage.low, coverage.share);
+    EXPECT_GT(coverage.high, coverage.share);
   }
 }
 
