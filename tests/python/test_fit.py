@@ -165,6 +165,9 @@ def test_a_data_frame_it_refuses_is_named_as_the_command_names_its_file(tmp_path
         quillane.fit(frame, ["loss"], seed=1)
     message = cli.stderr.strip().removeprefix("quillane-sim: ")
     assert str(refused.value) == message.replace(str(bad), "the data frame")
+    with pytest.raises(RuntimeError) as refused:
+        quillane.compare(frame, {"exemplar": ["loss"], "regression": ["registration"]}, seed=1)
+    assert str(refused.value) == message.replace(str(bad), "the data frame")
     assert not list((tmp_path / "tmp").iterdir())
 
 
