@@ -1,6 +1,7 @@
 #include "python/fit_call.h"
 
 #include <atomic>
+#include <charconv>
 
 #include "python/batch_call.h"
 #include "python/python_poll.h"
@@ -31,7 +32,62 @@ void RunPolled(Job& job, const py::object& progress, std::uint64_t budget) {
   if (Result<> finished = job.Finish(); !finished) Raise(finished.error());
 }
 
+// A number to the last bit, in its shortest form, as the other tables give them.
+std::string Exact(double value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return {text, written.ptr};
+}
+
+std::string CoverageCsv(const CalibrationRequest& request, const CalibrationResult& result) {
+  std::string csv = "parameter,level,coverage,low,high\n";
+  for (std::size_t p = 0; p < result.parameters.size(); ++p) {
+    const fit::CalibratedParameter& calibrated = result.parameters[p];
+    for (std::size_t l = 0; l < fit::CoverageLevels.size(); ++l)
+      csv += std::string(request.free[p].parameter->name) + ',' + Exact(fit::CoverageLevels[l]) +
+             ',' + Exact(calibrated.coverage[l]) + ',' + Exact(calibrated.low[l]) + ',' +
+             Exact(calibrated.high[l]) + '\n';
+  }
+  return csv;
+}
+
+// Hears every fit's progress, counting on across the fits as one budget of them all.
+class RepeatedPoll final : public FitObserver {
+ public:
+  explicit RepeatedPoll(PythonPoll& poll) : poll_(poll) {}
+  void Progress(std::uint64_t simulations) override {
+    if (simulations < last_) before_ += last_;
+    last_ = simulations;
+    poll_.Tell(before_ + simulations);
+  }
+
+ private:
+  PythonPoll& poll_;
+  std::uint64_t before_ = 0, last_ = 0;
+};
+
 }  // namespace
+
+CalibrateOutcome RunCalibrateCall(const FitCall& call) {
+  const Request& asked = call.request;
+  if (Result<> checked = CheckCalibrationRequest(asked, Spelling::Keyword); !checked)
+    Raise(checked.error());
+  const CalibrationRequest request = CalibrationRequestOf(asked, asked.seed.value_or(0));
+  std::atomic<bool> stop = false;
+  PythonPoll poll(call.progress,
+                  request.maxSimulations * static_cast<std::uint64_t>(request.repeats), stop);
+  RepeatedPoll observer(poll);
+  std::optional<Result<CalibrationResult>> ran;
+  {
+    py::gil_scoped_release released;
+    ran.emplace(RunCalibration(request, observer, stop));
+  }
+  if (poll.Raised()) throw std::move(*poll.Raised());
+  if (!*ran) Raise(ran->error());
+  poll.Finish();
+  if (poll.Raised()) throw std::move(*poll.Raised());
+  return {request.seed, CalibrationSummaryText(request, **ran), CoverageCsv(request, **ran)};
+}
 
 FitOutcome RunFitCall(const FitCall& call) {
   const Request& asked = call.request;

@@ -44,4 +44,13 @@ struct CompareOutcome {
 // A comparison of accounts, as quillane-sim compare runs it; raises as RunFitCall does.
 CompareOutcome RunCompareCall(const FitCall& call);
 
+struct CalibrateOutcome {
+  std::uint64_t seed = 0;
+  std::string summary;      // what quillane-sim calibrate --quiet prints
+  std::string coverageCsv;  // per free parameter and level: coverage and its 95 % interval
+};
+
+// A calibration, as quillane-sim calibrate runs it; raises as RunFitCall does.
+CalibrateOutcome RunCalibrateCall(const FitCall& call);
+
 }  // namespace quillane::python

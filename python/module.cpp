@@ -91,6 +91,10 @@ FitOutcome Fit(const FieldTexts& fields, py::object progress) {
   return RunFitCall({Requested(fields), std::move(progress), "", ""});
 }
 
+CalibrateOutcome Calibrate(const FieldTexts& fields, py::object progress) {
+  return RunCalibrateCall({Requested(fields), std::move(progress), "", ""});
+}
+
 // A comparison: the fields read on a request that gives each account its own set and free.
 CompareOutcome Compare(const FieldTexts& fields, py::object progress) {
   Request start;
@@ -122,6 +126,10 @@ PYBIND11_MODULE(_quillane, m) {
       .def_readonly("generations_csv", &FitOutcome::generationsCsv)
       .def_readonly("predictive_csv", &FitOutcome::predictiveCsv)
       .def_readonly("warnings", &FitOutcome::warnings);
+  py::class_<CalibrateOutcome>(m, "CalibrateOutcome")
+      .def_readonly("seed", &CalibrateOutcome::seed)
+      .def_readonly("summary", &CalibrateOutcome::summary)
+      .def_readonly("coverage_csv", &CalibrateOutcome::coverageCsv);
   py::class_<CompareOutcome>(m, "CompareOutcome")
       .def_readonly("seed", &CompareOutcome::seed)
       .def_readonly("summary", &CompareOutcome::summary)
@@ -140,6 +148,8 @@ PYBIND11_MODULE(_quillane, m) {
   m.def("merge", &MergeCall, py::arg("states"), py::arg("state"));
   m.def("fit", &Fit, py::arg("fields"), py::arg("progress"),
         "a fit of the request's (field, text) pairs");
+  m.def("calibrate", &Calibrate, py::arg("fields"), py::arg("progress"),
+        "a calibration of the request's (field, text) pairs");
   m.def("compare", &Compare, py::arg("fields"), py::arg("progress"),
         "a comparison of accounts of the request's (field, text) pairs, each account's own "
         "after its field account");

@@ -20,7 +20,9 @@ import itertools
 import math
 import numbers
 import os
+import tempfile
 from collections.abc import Iterable, Mapping
+from contextlib import contextmanager
 
 import numpy as np
 
@@ -33,8 +35,8 @@ except ImportError:  # the tables are NumPy structured arrays then
 
 __version__ = _quillane.VERSION
 
-__all__ = ["Run", "BatchResult", "FitResult", "CompareResult", "parameters", "run", "batch",
-           "merge", "plot", "fit", "compare", "run_experiment"]
+__all__ = ["Run", "BatchResult", "FitResult", "CompareResult", "CalibrationResult", "parameters",
+           "run", "batch", "merge", "plot", "fit", "compare", "calibrate", "run_experiment"]
 
 def _whole(value, field: str) -> str:
     """A whole number as the request layer reads it, which checks its range."""
@@ -218,6 +220,23 @@ class FitResult:
         return f"FitResult(seed={self.seed})\n{self.summary_text}"
 
 
+class CalibrationResult:
+    """What a calibration gives: ``seed``, ``summary_text`` (what ``quillane-sim calibrate
+    --quiet`` prints) and ``coverage``, per free parameter and level (0.5, 0.8, 0.95) the share
+    of fits whose central interval covered the truth, with its 95 % interval (``low``, ``high``),
+    as a data frame."""
+
+    __slots__ = ("seed", "summary_text", "coverage")
+
+    def __init__(self, outcome):
+        self.seed = outcome.seed
+        self.summary_text = outcome.summary
+        self.coverage = _table(outcome.coverage_csv)
+
+    def __repr__(self) -> str:
+        return f"CalibrationResult(seed={self.seed})\n{self.summary_text}"
+
+
 class CompareResult:
     """What a comparison of accounts gives: ``probabilities`` and ``errors`` (each account's
     posterior probability and its Monte Carlo standard error, by account name, in the order
@@ -398,6 +417,41 @@ def _observed_text(observed) -> str:
     raise TypeError("observed takes {column: mean} or the text of --observed")
 
 
+_FRAME_NAME = "the data frame"
+
+
+def _named(text: str, path: str) -> str:
+    return text.replace(path, _FRAME_NAME)
+
+
+@contextmanager
+def _data_file(data, save_experiment=None):
+    """The data as the engine reads it, and what names it in the summary: a path as it is; a
+    data frame written as the CSV of its rows to a temporary file, removed afterwards, which the
+    summary and the engine's messages call "the data frame"."""
+    if _pandas is None or not isinstance(data, _pandas.DataFrame):
+        yield data, lambda text: text
+        return
+    if save_experiment is not None:
+        raise ValueError("save_experiment: an experiment file names its data file, and "
+                         "a data frame has none")
+    handle, path = tempfile.mkstemp(prefix="quillane-data-", suffix=".csv")
+    try:
+        with os.fdopen(handle, "w", encoding="utf-8", newline="") as file:
+            data.to_csv(file, index=False, lineterminator="\n")
+        try:
+            yield path, lambda text: _named(text, path)
+        except (RuntimeError, ValueError) as refused:
+            if path not in str(refused):
+                raise
+            renamed = type(refused)(_named(str(refused), path))
+            if hasattr(refused, "field"):
+                renamed.field = refused.field
+            raise renamed from None
+    finally:
+        os.unlink(path)
+
+
 def _fitting_fields(seed, data, observed, participants, threads, particles,
                     max_simulations) -> list:
     """The fields a fit and a comparison share: the seed, the data and how to run."""
@@ -414,7 +468,7 @@ def _fitting_fields(seed, data, observed, participants, threads, particles,
     return fields
 
 
-def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
+def fit(data=None, free=(), *, observed=None,
         participants: int | None = None, seed: int | None = None, threads: int | None = None,
         particles: int | None = None, max_simulations: int | None = None,
         progress: bool = False, posterior_csv: str | os.PathLike | None = None,
@@ -423,7 +477,8 @@ def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
     ``quillane-sim fit`` does, to the same bytes for the same seed.
 
     data: a CSV with one row per participant (columns a_desirable, a_undesirable, b_desirable,
-        b_undesirable, optionally favours_a), such as ``quillane-sim --csv`` writes; or
+        b_undesirable, optionally favours_a), such as ``quillane-sim --csv`` writes, or a pandas
+        data frame with those columns (fitted as the same rows from a file); or
     observed: the means as a paper reports them, ``{"a_desirable": 11.2, ...}``, with
     participants: their number.
     free: ``["loss", "exponent=1:9"]`` or ``{"loss": (0, 1), "exponent": None}``: each free
@@ -440,19 +495,46 @@ def fit(data: str | os.PathLike | None = None, free=(), *, observed=None,
     The files are put in place together when the fit is done, or none of them. A data file the fit refuses raises RuntimeError naming its line and column; Ctrl-C stops
     the fit and raises KeyboardInterrupt.
     """
-    fields = _fitting_fields(seed, data, observed, participants, threads, particles,
-                             max_simulations)
+    with _data_file(data, save_experiment) as (data, named):
+        fields = _fitting_fields(seed, data, observed, participants, threads, particles,
+                                 max_simulations)
+        fields += [("free", text) for text in _free_texts(free)] + _parameter_fields(params)
+        fields += _file_fields(posterior_csv=posterior_csv, save_experiment=save_experiment)
+        bar = _Progress(progress, unit="data set")
+        try:
+            outcome = _quillane.fit(fields, bar.callback())
+        finally:
+            bar.close()
+    result = FitResult(outcome)
+    result.summary_text = named(result.summary_text)
+    return result
+
+
+def calibrate(free=(), *, participants: int | None = None, repeats: int | None = None,
+              seed: int | None = None, threads: int | None = None,
+              particles: int | None = None, max_simulations: int | None = None,
+              progress: bool = False, **params) -> CalibrationResult:
+    """Checks that a fit on this design is calibrated, as ``quillane-sim calibrate`` does, to the
+    same bytes for the same seed: draws ``repeats`` truths from the prior, simulates a data set
+    of ``participants`` from each, fits it and reports how often the central 50, 80 and 95 %
+    intervals covered the truth.
+
+    free, seed, threads, particles, max_simulations, params: as for :func:`fit` (each fit has
+    ``particles`` and ``max_simulations``).
+    """
+    fields = _fitting_fields(seed, None, None, participants, threads, particles, max_simulations)
+    if repeats is not None:
+        fields.append(("repeats", _whole(repeats, "repeats")))
     fields += [("free", text) for text in _free_texts(free)] + _parameter_fields(params)
-    fields += _file_fields(posterior_csv=posterior_csv, save_experiment=save_experiment)
     bar = _Progress(progress, unit="data set")
     try:
-        outcome = _quillane.fit(fields, bar.callback())
+        outcome = _quillane.calibrate(fields, bar.callback())
     finally:
         bar.close()
-    return FitResult(outcome)
+    return CalibrationResult(outcome)
 
 
-def compare(data: str | os.PathLike | None = None, accounts=None, *, observed=None,
+def compare(data=None, accounts=None, *, observed=None,
             participants: int | None = None, seed: int | None = None,
             threads: int | None = None, particles: int | None = None,
             max_simulations: int | None = None, progress: bool = False,
@@ -471,6 +553,15 @@ def compare(data: str | os.PathLike | None = None, accounts=None, *, observed=No
     """
     if not isinstance(accounts, Mapping) or not accounts:
         raise TypeError("compare takes accounts={name: free parameters, ...}")
+    with _data_file(data) as (data, named):
+        result = _compare(data, accounts, observed, participants, seed, threads, particles,
+                          max_simulations, progress, posterior_csv, params)
+    result.summary_text = named(result.summary_text)
+    return result
+
+
+def _compare(data, accounts, observed, participants, seed, threads, particles,
+             max_simulations, progress, posterior_csv, params) -> CompareResult:
     fields = _fitting_fields(seed, data, observed, participants, threads, particles,
                              max_simulations)
     fields += _parameter_fields(params)

@@ -12,6 +12,8 @@ Table = Any
 ParameterValue = Union[int, float, str]
 SweepValues = Union[str, Iterable[ParameterValue]]
 Path = Union[str, os.PathLike[str]]
+# A path to a CSV of one row per participant, or a pandas DataFrame with its columns.
+Data = Union[str, os.PathLike[str], Any]
 
 class Run:
     """One run: z scores of groups A and B, the recall table, the faded traces and the log."""
@@ -53,6 +55,15 @@ class FitResult:
     """Per statistic: observed, low, high (the 95 % interval), inside (1 or 0) and quantile."""
     warnings: list[str]
     """The summary's notes and warnings in words; empty when there are none."""
+
+class CalibrationResult:
+    """What a calibration gives."""
+
+    seed: int
+    summary_text: str
+    """What ``quillane-sim calibrate --quiet`` prints for the same calibration."""
+    coverage: Table
+    """Per free parameter and level: parameter, level, coverage, low and high (its 95 % interval)."""
 
 class CompareResult:
     """What a comparison of accounts gives."""
@@ -100,7 +111,7 @@ def plot(result: BatchResult, path: Path) -> None:
     """The charts of ``--plot``, to a .png, .svg or .pdf file."""
 
 def fit(
-    data: Path | None = None,
+    data: Data | None = None,
     free: Mapping[str, tuple[ParameterValue, ParameterValue] | str | None] | str | Sequence[str] = (),
     *,
     observed: Mapping[str, float] | str | None = None,
@@ -118,7 +129,7 @@ def fit(
     ``quillane-sim fit``."""
 
 def compare(
-    data: Path | None = None,
+    data: Data | None = None,
     accounts: Mapping[str, object] | None = None,
     *,
     observed: Mapping[str, float] | str | None = None,
@@ -133,6 +144,21 @@ def compare(
 ) -> CompareResult:
     """The posterior probability of each account given a data file or observed means, as
     ``quillane-sim compare``."""
+
+def calibrate(
+    free: Mapping[str, tuple[ParameterValue, ParameterValue] | str | None] | str | Sequence[str] = (),
+    *,
+    participants: int | None = None,
+    repeats: int | None = None,
+    seed: int | None = None,
+    threads: int | None = None,
+    particles: int | None = None,
+    max_simulations: int | None = None,
+    progress: bool = False,
+    **params: ParameterValue,
+) -> CalibrationResult:
+    """The coverage of the fit's central intervals over truths drawn from the prior, as
+    ``quillane-sim calibrate``."""
 
 def run_experiment(
     path: Path, runs_table: bool = False, progress: bool = False, **overrides: object

@@ -1,5 +1,7 @@
 """A fit from Python gives the bytes quillane-sim fit gives, and refuses what it refuses."""
 
+import tempfile
+
 import pytest
 
 import quillane
@@ -114,4 +116,86 @@ def test_a_refused_comparison_says_what_the_command_says():
     assert cli.returncode == 2
     with pytest.raises(ValueError) as refused:
         quillane.compare(observed=MEANS, participants=40, seed=1, accounts={"exemplar": ["loss"]})
+    assert str(refused.value) == in_keywords(cli.stderr)
+
+
+def _frame_of(path):
+    import pandas
+    return pandas.read_csv(path, float_precision="round_trip")
+
+
+def test_a_fit_to_a_data_frame_is_the_fit_of_its_rows_from_a_file(tmp_path, monkeypatch):
+    data = tmp_path / "data.csv"
+    sim("--runs", 20, "--seed", 3, "--set", "loss=0.3", "--csv", data, "--quiet")
+    monkeypatch.setattr(tempfile, "tempdir", str(tmp_path / "tmp"))
+    (tmp_path / "tmp").mkdir()
+    frame = _frame_of(data)
+    # favours_a with its empty cells, as a frame of only the data's columns would have them.
+    frame["favours_a"] = [1, 0, 0.5, None] * 5
+    data_with_favours = tmp_path / "favours.csv"
+    frame.to_csv(data_with_favours, index=False)
+    for source, rows in ((data, _frame_of(data)), (data_with_favours, frame)):
+        from_file = quillane.fit(source, ["loss"], particles=30, max_simulations=120, seed=5)
+        from_frame = quillane.fit(rows, ["loss"], particles=30, max_simulations=120, seed=5)
+        assert from_frame.summary_text == from_file.summary_text.replace(str(source),
+                                                                         "the data frame")
+        assert from_frame.posterior_csv == from_file.posterior_csv
+    assert not list((tmp_path / "tmp").iterdir())
+
+
+# Frames the fit refuses: (what is done to a good frame).
+BAD_FRAMES = [
+    ("a missing column", lambda f: f.drop(columns=["b_undesirable"])),
+    ("a negative count", lambda f: f.assign(a_desirable=[-1] + list(f["a_desirable"][1:]))),
+]
+
+
+@pytest.mark.parametrize("case, spoil", BAD_FRAMES)
+def test_a_data_frame_it_refuses_is_named_as_the_command_names_its_file(tmp_path, monkeypatch,
+                                                                       case, spoil):
+    data, bad = tmp_path / "data.csv", tmp_path / "bad.csv"
+    sim("--runs", 4, "--seed", 3, "--csv", data, "--quiet")
+    monkeypatch.setattr(tempfile, "tempdir", str(tmp_path / "tmp"))
+    (tmp_path / "tmp").mkdir()
+    frame = spoil(_frame_of(data))
+    frame.to_csv(bad, index=False, lineterminator="\n")
+    cli = sim("fit", bad, "--free", "loss", "--seed", 1, "--quiet", check=False)
+    assert cli.returncode == 1, case
+    with pytest.raises(RuntimeError) as refused:
+        quillane.fit(frame, ["loss"], seed=1)
+    message = cli.stderr.strip().removeprefix("quillane-sim: ")
+    assert str(refused.value) == message.replace(str(bad), "the data frame")
+    with pytest.raises(RuntimeError) as refused:
+        quillane.compare(frame, {"exemplar": ["loss"], "regression": ["registration"]}, seed=1)
+    assert str(refused.value) == message.replace(str(bad), "the data frame")
+    assert not list((tmp_path / "tmp").iterdir())
+
+
+def test_a_fit_of_a_data_frame_saves_no_experiment_that_names_a_removed_file(tmp_path):
+    data = tmp_path / "data.csv"
+    sim("--runs", 4, "--seed", 3, "--csv", data, "--quiet")
+    with pytest.raises(ValueError, match="save_experiment"):
+        quillane.fit(_frame_of(data), ["loss"], seed=1, save_experiment=tmp_path / "e.toml")
+    assert not (tmp_path / "e.toml").exists()
+
+
+def test_a_calibration_is_the_commands_with_its_coverage_as_a_table():
+    cli = sim("calibrate", "--free", "loss", "--participants", 5, "--repeats", 4, *SMALL)
+    result = quillane.calibrate(["loss"], participants=5, repeats=4, particles=30,
+                                max_simulations=120, seed=4, threads=1)
+    assert result.summary_text == cli.stdout
+    assert result.seed == 4
+    assert list(result.coverage["parameter"]) == ["loss"] * 3
+    assert list(result.coverage["level"]) == [0.5, 0.8, 0.95]
+    for row in result.coverage.itertuples():
+        assert row.coverage * 4 == round(row.coverage * 4)  # a share of the four fits
+        assert 0 <= row.low <= row.coverage <= row.high <= 1
+
+
+def test_a_refused_calibration_says_what_the_command_says():
+    cli = sim("calibrate", "--free", "loss", "--participants", 5, "--seed", 1, "--quiet",
+              check=False)
+    assert cli.returncode == 2
+    with pytest.raises(ValueError) as refused:
+        quillane.calibrate(["loss"], participants=5, seed=1)
     assert str(refused.value) == in_keywords(cli.stderr)
