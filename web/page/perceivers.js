@@ -50,12 +50,20 @@ function drawHistogram(ctx, box, bars, edges, marks, title, axis) {
     fitText(ctx, t.toString(), at(t), bottom + 20, 22, {align: "center"});
   }
   fitText(ctx, axis.label, (left + right) / 2, bottom + 52, 22, {align: "center", colour: "#333"});
-  let labels = 0;
-  for (const m of marks) {
-    const mx = at(Math.max(edges[0], Math.min(edges[1], m.at)));
+  const placed = marks.map(m => ({m, mx: at(Math.max(edges[0], Math.min(edges[1], m.at)))}));
+  for (const {m, mx} of placed) {
     ctx.strokeStyle = m.colour; ctx.lineWidth = m.width || 4;
     ctx.beginPath(); ctx.moveTo(mx, top - 8); ctx.lineTo(mx, bottom); ctx.stroke();
-    if (m.label) fitText(ctx, m.label, mx + 6, top + 4 + 26 * labels++, 22, {colour: m.colour, bold: true});
+  }
+  // Labels after every line, each on a light ground: a mark close beside another would
+  // otherwise draw its line through the other's label.
+  let labels = 0;
+  for (const {m, mx} of placed.filter(p => p.m.label)) {
+    const ly = top + 4 + 26 * labels++;
+    ctx.font = `bold 22px "DejaVu Sans", Arial, sans-serif`;
+    ctx.fillStyle = "rgba(255, 255, 255, 0.85)";
+    ctx.fillRect(mx + 3, ly - 13, ctx.measureText(m.label).width + 6, 26);
+    fitText(ctx, m.label, mx + 6, ly, 22, {colour: m.colour, bold: true});
   }
 }
 
