@@ -10,6 +10,24 @@
 
 namespace {
 
+// Runs `run` (a fit or a comparison) once per iteration and reports its simulated participants
+// per second.
+template <class Run>
+void TimeRuns(benchmark::State& state, Run run) {
+  std::uint64_t runs = 0;
+  for (auto _ : state) {
+    quillane::FitObserver quiet;
+    const std::atomic<bool> stop = false;
+    const auto result = run(quiet, stop);
+    if (!result)
+      state.SkipWithError(result.error().message.c_str());
+    else
+      runs += result->runs;
+  }
+  state.counters["runs_per_s"] =
+      benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsRate);
+}
+
 void BM_FitLossAndExponent(benchmark::State& state) {
   quillane::FitRequest request;
   request.design.loss = 0.5;
@@ -20,18 +38,7 @@ void BM_FitLossAndExponent(benchmark::State& state) {
   request.seed = 1;
   request.threads = 2;
   request.particles = 1000;
-  std::uint64_t runs = 0;
-  for (auto _ : state) {
-    quillane::FitObserver quiet;
-    const std::atomic<bool> stop = false;
-    const auto result = quillane::RunFit(request, quiet, stop);
-    if (!result)
-      state.SkipWithError(result.error().message.c_str());
-    else
-      runs += result->runs;
-  }
-  state.counters["runs_per_s"] =
-      benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsRate);
+  TimeRuns(state, [&](auto& quiet, auto& stop) { return quillane::RunFit(request, quiet, stop); });
 }
 BENCHMARK(BM_FitLossAndExponent)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
@@ -54,18 +61,8 @@ void BM_CompareThreeAccounts(benchmark::State& state) {
   request.data = quillane::fit::SimulatedData(truth, 40, 1);
   request.seed = 1;
   request.threads = 2;
-  std::uint64_t runs = 0;
-  for (auto _ : state) {
-    quillane::FitObserver quiet;
-    const std::atomic<bool> stop = false;
-    const auto result = quillane::RunCompare(request, quiet, stop);
-    if (!result)
-      state.SkipWithError(result.error().message.c_str());
-    else
-      runs += result->runs;
-  }
-  state.counters["runs_per_s"] =
-      benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsRate);
+  TimeRuns(state,
+           [&](auto& quiet, auto& stop) { return quillane::RunCompare(request, quiet, stop); });
 }
 BENCHMARK(BM_CompareThreeAccounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

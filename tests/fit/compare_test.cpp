@@ -11,6 +11,7 @@
 #include "program_run.h"
 #include "quillane/fit.h"
 #include "scratch.h"
+#include "sim_command.h"
 
 namespace {
 
@@ -114,16 +115,7 @@ TEST(Compare, OneAndTwoThreadsGiveTheSameBytes) {
   EXPECT_GT(one.generations.size(), 1u);
 }
 
-class CompareCli : public ::testing::Test {
- protected:
-  ProgramResult Sim(const std::string& args) const {
-    return quillane::testing::RunProgram(std::string(QUILLANE_SIM_PATH) + " " + args,
-                                         scratch.Dir() / "stderr.txt");
-  }
-  std::string Path(const std::string& name) const { return scratch.Path(name); }
-
-  quillane::testing::Scratch scratch;
-};
+class CompareCli : public quillane::testing::SimCommand {};
 
 // The posterior CSV: an account column, the union of the accounts' free parameters (empty where
 // a particle's account lacks one), and weights whose sum per account is the printed probability.

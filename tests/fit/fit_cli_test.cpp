@@ -11,22 +11,14 @@
 #include "program_run.h"
 #include "quillane/fit.h"
 #include "scratch.h"
+#include "sim_command.h"
 
 namespace {
 
 using quillane::testing::Contents;
 using quillane::testing::ProgramResult;
 
-class FitCli : public ::testing::Test {
- protected:
-  ProgramResult Sim(const std::string& args) const {
-    return quillane::testing::RunProgram(std::string(QUILLANE_SIM_PATH) + " " + args,
-                                         scratch.Dir() / "stderr.txt");
-  }
-  std::string Path(const std::string& name) const { return scratch.Path(name); }
-
-  quillane::testing::Scratch scratch;
-};
+class FitCli : public quillane::testing::SimCommand {};
 
 int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
