@@ -184,12 +184,7 @@ Result<> ChoiceEngine::Prior(ChoicePopulation& population, FitObserver& observer
     return UsageError("the prior's ranges hold hardly any design the model can run");
   simulations_ += particles;
   observer.Progress(simulations_);
-  scales_.clear();
-  for (std::size_t k = 0; k < count; ++k) {
-    std::vector<double> column(particles);
-    for (std::size_t i = 0; i < particles; ++i) column[i] = stats[i * count + k];
-    scales_.push_back(Spread(column));
-  }
+  scales_ = ColumnSpreads(stats, count);
   population.distances.resize(particles);
   for (std::size_t i = 0; i < particles; ++i)
     population.distances[i] = Distance(std::span(stats).subspan(i * count, count));

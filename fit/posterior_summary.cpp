@@ -53,6 +53,17 @@ double Spread(std::span<const double> values) {
   return sd > 0 ? sd : 1.0;
 }
 
+std::vector<double> ColumnSpreads(std::span<const double> rows, std::size_t columns) {
+  const std::size_t count = rows.size() / columns;
+  std::vector<double> spreads;
+  for (std::size_t k = 0; k < columns; ++k) {
+    std::vector<double> column(count);
+    for (std::size_t i = 0; i < count; ++i) column[i] = rows[i * columns + k];
+    spreads.push_back(Spread(column));
+  }
+  return spreads;
+}
+
 ParameterSummary Summarise(std::span<const double> values, std::span<const double> weights) {
   double total = 0, mean = 0;
   for (std::size_t i = 0; i < values.size(); ++i) {

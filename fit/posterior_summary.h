@@ -18,6 +18,8 @@ double EffectiveSize(std::span<const double> weights);
 // half the values agree; 1 when all do (a statistic that never varies cannot tell particles
 // apart, whatever its scale).
 double Spread(std::span<const double> values);
+// The Spread of each column of `rows`, a table of `columns` values a row stored row after row.
+std::vector<double> ColumnSpreads(std::span<const double> rows, std::size_t columns);
 // Mean, median, sd and 95 % interval of weighted values.
 ParameterSummary Summarise(std::span<const double> values, std::span<const double> weights);
 
