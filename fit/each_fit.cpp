@@ -84,7 +84,6 @@ Result<EachResult> EstimateEach(const FitRequest& request, std::span<const Obser
     each.participants.push_back({fitted->summaries, fitted->warnings});
     AppendPosteriorRows(each.posteriorCsv, request, fitted->posterior, std::to_string(k) + ",");
     each.simulations += fitted->simulations;
-    each.runs += fitted->runs;
   }
   return each;
 }
@@ -100,9 +99,8 @@ std::string EachText(const FitRequest& request, const EachResult& result) {
     AppendFormatted(text, "  prior of %s: %s\n", std::string(f.parameter->name).c_str(),
                     PriorText(f).c_str());
   for (const std::string& note : result.notes) AppendFormatted(text, "  note: %s\n", note.c_str());
-  AppendFormatted(text, "simulated: %llu data sets of one participant, %s\n",
-                  static_cast<unsigned long long>(result.simulations),
-                  Counted(result.runs, "participant", "participants").c_str());
+  AppendFormatted(text, "simulated: %llu data sets of one participant\n",
+                  static_cast<unsigned long long>(result.simulations));
   AppendTable(text, request, result);
   std::string warned;
   for (std::size_t k = 0; k < participants; ++k)
@@ -111,11 +109,11 @@ std::string EachText(const FitRequest& request, const EachResult& result) {
   if (!warned.empty()) text += "\n" + warned;
   AppendFormatted(
       text,
-      "\nEach participant's row is fitted alone, as a fit of a file of that row with the seed S + "
-      "k - 1\n  for participant k (S the seed given); the posteriors are those fits' last "
-      "generations.\n  near prior: the posterior sd is above %g of the prior's sd (of a uniform "
-      "prior on LO to HI,\n  (HI - LO) / sqrt(12)): that participant's data say little of the "
-      "parameter, and its\n  posterior is mostly its prior.\n",
+      "\nEach participant's row is fitted alone: participant k's fit is that of a file "
+      "of its row\n  alone, with the seed S + k - 1 (S the seed given).\n"
+      "  near prior: the posterior sd is above %g of the prior's sd (of a uniform prior "
+      "on LO to HI,\n  (HI - LO) / sqrt(12)): that participant's data say little of "
+      "the parameter, and its\n  posterior is mostly its prior.\n",
       NearPriorShare);
   return text;
 }

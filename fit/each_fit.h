@@ -23,7 +23,7 @@ struct EachResult {
   std::vector<FreeParameter> priors;         // as the fits drew from them
   std::vector<std::string> notes;            // on the priors, as a fit gives them
   std::string posteriorCsv;                  // `participant`, then a fit's posterior columns
-  std::uint64_t simulations = 0, runs = 0;   // of all the fits together
+  std::uint64_t simulations = 0;             // of all the fits together
 };
 
 // The seed of participant k's fit (k from 1): the request's seed + k - 1, so that a participant's
