@@ -78,11 +78,10 @@ Result<SEXP> RunFitCall(const FitCall& call) {
   if (Result<> finished = job.Finish(); !finished) return PassOn(finished);
   // The fits of each participant: their table, and their posteriors with a participant column.
   if (job.Each())
-    return Rcpp::List::create(Rcpp::Named("seed") = SeedValue(job.Fit().seed),
-                              Rcpp::Named("summary") = job.Summary(),
-                              Rcpp::Named("posterior") = CsvFrame(job.PosteriorCsv()),
-                              Rcpp::Named("posterior_csv") = job.PosteriorCsv(),
-                              Rcpp::Named("each") = true);
+    return Rcpp::List::create(
+        Rcpp::Named("seed") = SeedValue(job.Fit().seed), Rcpp::Named("summary") = job.Summary(),
+        Rcpp::Named("posterior") = CsvFrame(job.PosteriorCsv()),
+        Rcpp::Named("posterior_csv") = job.PosteriorCsv(), Rcpp::Named("each") = true);
   return Rcpp::List::create(Rcpp::Named("seed") = SeedValue(job.Fit().seed),
                             Rcpp::Named("summary") = job.Summary(),
                             Rcpp::Named("posterior") = CsvFrame(job.PosteriorCsv()),
