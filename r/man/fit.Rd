@@ -39,8 +39,9 @@ with their weights and distances, the columns of \option{--posterior-csv}),
 data frame: \code{generation}, \code{tolerance}, \code{acceptance_rate},
 \code{effective_size}, \code{simulations}), \code{predictive} (the posterior predictive check:
 \code{statistic}, \code{observed}, \code{low}, \code{high} of the 95\% interval of simulated
-data sets, \code{inside}), \code{seed} and \code{posterior_csv}. With \code{each = TRUE}, a
-data frame of every participant's posterior: \code{participant} (1 for the data's first row),
+data sets, \code{inside}), \code{warnings} (the summary's notes and warnings in words, a
+character vector, empty when there are none), \code{seed} and \code{posterior_csv}. With
+\code{each = TRUE}, a data frame of every participant's posterior: \code{participant} (1 for the data's first row),
 then the columns of \option{--posterior-csv}, with the attributes \code{seed} and
 \code{summary_text} (what \command{quillane-sim fit --each --quiet} prints, which says when a
 participant's data leave a parameter close to its prior).
