@@ -181,6 +181,25 @@ HWY_INLINE Vectors<D, N> DrawsBelowN(D d, LaneStreams<D, N>& streams, int count,
                       });
 }
 
+// DrawsBelowN with a probability per lane: bit i of a lane is set where draw i of its next
+// `count` is below the lane's probability, given as its limit (DrawLimit); lanes where it is
+// certain have every bit set.
+template <class D, std::size_t N>
+HWY_INLINE Vectors<D, N> DrawsBelowEachN(D d, LaneStreams<D, N>& streams, int count,
+                                         const Vectors<D, N>& limits, const Vectors<D, N>& always) {
+  Vectors<D, N> bits;
+  for (auto& b : bits) b = hn::Zero(d);
+  auto bit = hn::Set(d, std::uint64_t{1});
+#pragma GCC unroll 4
+  for (int i = 0; i < count; ++i) {
+    const auto draws = streams.Next();
+    for (std::size_t v = 0; v < N; ++v) bits[v] = WhereBelow(d, bits[v], draws[v], limits[v], bit);
+    bit = hn::ShiftLeft<1>(bit);
+  }
+  for (std::size_t v = 0; v < N; ++v) bits[v] = hn::Or(bits[v], always[v]);
+  return bits;
+}
+
 // The number of bits set. The portable target may run on processors without a bit-count
 // instruction, where the library call would cost more than these few steps.
 HWY_INLINE int CountBits(std::uint64_t x) {
