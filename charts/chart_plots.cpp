@@ -310,6 +310,8 @@ void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells, const 
   YAxis(rect)->setRange(0, top * 1.1);
 }
 
+QSharedPointer<QCPAxisTickerText> ValueTicker(const Sweep& sweep, std::size_t labels);
+
 // A measure against the swept parameter, with its 95 % band, and what it is measured against:
 // 0, or the share presented.
 void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& s,
@@ -339,7 +341,7 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
     presented->setName(QStringLiteral("presented"));
     presented->addToLegend(legend);
     for (std::size_t p = 0; p < s.points.size(); ++p) {
-      const double x = sweep.parameter->get(s.points[p]);
+      const double x = AxisPlace(sweep, s.points[p]);
       if (measure == SweepMeasure::MeanPhi)
         presented->addData(x, Phi(PresentedTable(s.points[p])));
       else if (const auto share = PresentedUndesirableToB(s.points[p]))
@@ -372,9 +374,14 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
     lowest = std::min({lowest, point.y.mean, spread.low});
     highest = std::max({highest, point.y.mean, spread.high});
   }
-  const auto [least, most] = std::ranges::minmax(sweep.values);
-  const double margin = least < most ? (most - least) * 0.05 : 0.5;
-  XAxis(rect)->setRange(least - margin, most + margin);
+  if (sweep.parameter->kind == ValueKind::Account) {  // the accounts' names at their places
+    XAxis(rect)->setTicker(ValueTicker(sweep, sweep.values.size()));
+    XAxis(rect)->setRange(-0.5, static_cast<double>(sweep.values.size()) - 0.5);
+  } else {
+    const auto [least, most] = std::ranges::minmax(sweep.values);
+    const double margin = least < most ? (most - least) * 0.05 : 0.5;
+    XAxis(rect)->setRange(least - margin, most + margin);
+  }
   const double room = highest > lowest ? highest - lowest : 1;
   YAxis(rect)->setRange(lowest - room * 0.05, highest + room * (clamped.empty() ? 0.08 : 0.2));
   for (const SweepPoint* point : clamped) {
