@@ -75,6 +75,7 @@ std::optional<std::string> ValueText(const ParameterInfo& p, const toml::node& n
 }
 
 std::string_view ExpectedOf(const ParameterInfo& p) {
+  if (p.kind == ValueKind::Account) return "an account's name";
   return p.kind == ValueKind::Decimal ? "a number" : "an integer";
 }
 
@@ -273,7 +274,7 @@ class EntryReader {
     const toml::table* table = node.as_table();
     if (!table) return WrongType(node, key, "a table of NAME = VALUE");
     for (const auto& [name, value] : InFileOrder(*table)) {
-      const ParameterInfo* p = FindParameter(name);
+      const ParameterInfo* p = FindSweepable(name);
       if (!p) return EntryError{LineOf(*value), key + "." + name, "unknown parameter"};
       const auto text = ValueText(*p, *value);
       if (!text) return WrongType(*value, key + "." + name, ExpectedOf(*p));
@@ -312,13 +313,16 @@ std::string RelativeTo(const std::string& path, const std::string& folder) {
   return shown.empty() ? absolute.string() : shown.string();
 }
 
+// A value as TOML writes it: a number, or an account's name as a string.
+std::string ValueToml(const ParameterInfo& p, double value) {
+  const std::string text = FormatParameterValue(p, value);
+  return p.kind == ValueKind::Account ? Quoted(text) : text;
+}
+
 std::string ValuesText(const Sweep& sweep) {
   std::string text = "[";
   for (std::size_t i = 0; i < sweep.values.size(); ++i)
-    text.append(i ? ", " : "")
-        .append(sweep.parameter->kind == ValueKind::Account
-                    ? Quoted(FormatParameterValue(*sweep.parameter, sweep.values[i]))
-                    : FormatParameterValue(*sweep.parameter, sweep.values[i]));
+    text.append(i ? ", " : "").append(ValueToml(*sweep.parameter, sweep.values[i]));
   return text + "]";
 }
 
@@ -369,7 +373,7 @@ std::string OutputsText(const Request& o, const std::string& folder) {
       outputs.append(i ? ", " : "")
           .append(o.plotSlice[i].parameter->name)
           .append(" = ")
-          .append(FormatParameterValue(*o.plotSlice[i].parameter, o.plotSlice[i].value));
+          .append(ValueToml(*o.plotSlice[i].parameter, o.plotSlice[i].value));
     outputs += " }\n";
   }
   if (o.logs) outputs += "logs = true\n";

@@ -190,7 +190,7 @@ TEST_F(BatchCli, ASweepOfTheAccountRunsEachPointWithItsAccount) {
                            "a_desirable=10,11 --points-csv " +
                            Path("p.csv"));
   ASSERT_EQ(table.status, 0) << table.err;
-  EXPECT_NE(table.out.find("    2  associative           10 "), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("    1  associative           11 "), std::string::npos) << table.out;
   const std::string points = Contents(Path("p.csv"));
   EXPECT_EQ(points.rfind("point,account,a_desirable,runs,", 0), 0u) << points;
   EXPECT_NE(points.find("\n1,associative,11,3,"), std::string::npos) << points;
