@@ -11,7 +11,7 @@ bool FastPathTakes(const ModelParameters& design) {
   switch (design.account) {
     case AccountId::Exemplar:
       return kernel::FitsKernel(design);
-    case AccountId::Distinctive:  // the exemplar's reference path
+    case AccountId::Distinctive:  // the kernel, or the reference path where it does not fit
     case AccountId::Associative:
     case AccountId::Regression:
       return true;  // their one path, plain C++, is fast enough for a fit

@@ -23,9 +23,8 @@ bool ExemplarRunner::FastPath(const ModelParameters& design) const {
   return fastPath_ && FastPathTakes(design);
 }
 
-// The kernel has one chance of loss for every trace: it runs the designs that spare no kind.
 bool ExemplarRunner::TakesKernel(const ModelParameters& design) const {
-  return fastPath_ && design.distinctiveness == 0 && kernel::FitsKernel(design);
+  return fastPath_ && kernel::FitsKernel(design);
 }
 
 void ExemplarRunner::Run(const ModelParameters& design, std::uint64_t firstSeed,

@@ -15,8 +15,7 @@ namespace quillane {
 // It runs the distinctive account too: the same memory, in which every feature of a trace of the
 // rarest kind (model/trace_loss.h) is lost with probability loss x (1 - distinctiveness). Its runs
 // take the same draws in the same order, so at distinctiveness 0 they are the exemplar's to the
-// bit. The kernel, which has one chance of loss for all traces, runs only those that spare no
-// kind; the reference path runs the others, and a fit may run them all.
+// bit. Both paths run both accounts.
 class ExemplarRunner final : public AccountRunner {
  public:
   explicit ExemplarRunner(const RunnerNeeds& needs);

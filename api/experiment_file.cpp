@@ -11,6 +11,7 @@
 #include "base/limits.h"
 #include "base/shown_text.h"
 #include "quillane/experiment.h"
+#include "sweep/sweep_grid.h"
 
 namespace quillane {
 namespace {
@@ -66,6 +67,7 @@ std::string DoubleText(double value) {
 
 // A value as --set would take it: a whole parameter takes integers, a decimal one numbers too.
 std::optional<std::string> ValueText(const ParameterInfo& p, const toml::node& node) {
+  if (p.kind == ValueKind::Account) return node.value_exact<std::string>();
   if (const auto whole = node.value_exact<std::int64_t>()) return std::to_string(*whole);
   if (p.kind == ValueKind::Decimal && node.is_floating_point())
     return DoubleText(*node.value_exact<double>());
@@ -73,6 +75,7 @@ std::optional<std::string> ValueText(const ParameterInfo& p, const toml::node& n
 }
 
 std::string_view ExpectedOf(const ParameterInfo& p) {
+  if (p.kind == ValueKind::Account) return "an account's name";
   return p.kind == ValueKind::Decimal ? "a number" : "an integer";
 }
 
@@ -237,16 +240,17 @@ class EntryReader {
     }
     const toml::array* values = node.as_array();
     if (!values) return WrongType(node, key, "a range or list in a string, or an array");
-    const ParameterInfo* p = FindParameter(name);
+    const ParameterInfo* p = FindSweepable(name);
     if (!p) return EntryError{LineOf(node), key, "unknown parameter"};
     if (values->empty()) return EntryError{LineOf(node), key, "no values"};
     std::string list;
     for (const toml::node& value : *values) {
       const auto text = ValueText(*p, value);
       if (!text)
-        return WrongType(
-            value, key,
-            p->kind == ValueKind::Decimal ? "an array of numbers" : "an array of integers");
+        return WrongType(value, key,
+                         p->kind == ValueKind::Decimal   ? "an array of numbers"
+                         : p->kind == ValueKind::Account ? "an array of account names"
+                                                         : "an array of integers");
       list.append(list.empty() ? "" : ",").append(*text);
     }
     sweeps_.push_back({std::move(field), name + "=" + list, key, LineOf(node)});
@@ -281,7 +285,7 @@ class EntryReader {
     const toml::table* table = node.as_table();
     if (!table) return WrongType(node, key, "a table of NAME = VALUE");
     for (const auto& [name, value] : InFileOrder(*table)) {
-      const ParameterInfo* p = FindParameter(name);
+      const ParameterInfo* p = FindSweepable(name);
       if (!p) return EntryError{LineOf(*value), key + "." + name, "unknown parameter"};
       const auto text = ValueText(*p, *value);
       if (!text) return WrongType(*value, key + "." + name, ExpectedOf(*p));
@@ -320,18 +324,26 @@ std::string RelativeTo(const std::string& path, const std::string& folder) {
   return shown.empty() ? absolute.string() : shown.string();
 }
 
+// A value as TOML writes it: a number, or an account's name as a string.
+std::string ValueToml(const ParameterInfo& p, double value) {
+  const std::string text = FormatParameterValue(p, value);
+  return p.kind == ValueKind::Account ? Quoted(text) : text;
+}
+
 std::string ValuesText(const Sweep& sweep) {
   std::string text = "[";
   for (std::size_t i = 0; i < sweep.values.size(); ++i)
-    text.append(i ? ", " : "").append(FormatParameterValue(*sweep.parameter, sweep.values[i]));
+    text.append(i ? ", " : "").append(ValueToml(*sweep.parameter, sweep.values[i]));
   return text + "]";
 }
 
-// Every parameter of the account but those swept or free, which the sweeps and the fit give their
-// values.
+// Every parameter of the account (of every account a sweep of the account runs) but those swept
+// or free, which the sweeps and the fit give their values.
 std::string ParametersText(const Request& o) {
   std::string text;
-  for (const ParameterInfo* p : ParametersOf(o.parameters.account)) {
+  const AccountSet accounts = AccountsRun(o.parameters, o.sweeps);
+  for (const ParameterInfo* p : ParametersOf(accounts)) {
+    if ((p->accounts & accounts) != accounts) continue;
     bool given =
         std::ranges::any_of(o.free, [&](const FreeParameter& f) { return f.parameter == p; });
     for (const Sweep& s : SweptColumns(o.sweeps)) given = given || s.parameter == p;
@@ -373,7 +385,7 @@ std::string OutputsText(const Request& o, const std::string& folder) {
       outputs.append(i ? ", " : "")
           .append(o.plotSlice[i].parameter->name)
           .append(" = ")
-          .append(FormatParameterValue(*o.plotSlice[i].parameter, o.plotSlice[i].value));
+          .append(ValueToml(*o.plotSlice[i].parameter, o.plotSlice[i].value));
     outputs += " }\n";
   }
   if (o.logs) outputs += "logs = true\n";

@@ -19,6 +19,8 @@ std::string_view KindName(ValueKind kind) {
       return "whole";
     case ValueKind::OddWhole:
       return "odd whole";
+    case ValueKind::Account:
+      return "account";
     case ValueKind::Decimal:
       break;
   }

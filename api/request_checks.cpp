@@ -24,13 +24,20 @@ Result<> Marked(Result<> result, std::string_view field) {
   return result;
 }
 
-// Every parameter given a value, a sweep or a prior is one the account has.
+// Every parameter given a value, a sweep or a prior is one the account has: every account of a
+// sweep of the account, which takes the place of the one account.
 Result<> CheckAccountHas(const Request& r) {
-  const AccountId account = r.parameters.account;
+  const bool sweepsAccount = std::ranges::any_of(
+      SweptColumns(r.sweeps), [](const Sweep& s) { return s.parameter == &AccountDimension; });
+  if (sweepsAccount && r.parameters.account != DefaultAccount)
+    return About("sweep", "account is both given and swept");
+  const AccountSet accounts = AccountsRun(r.parameters, r.sweeps);
   const auto lacks = [&](const ParameterInfo* p, std::string_view field) -> Result<> {
-    if (Uses(account, *p)) return {};
-    return About(field, "the " + std::string(InfoOf(account).name) + " account has no parameter " +
-                            std::string(p->name));
+    for (const AccountInfo& account : Accounts)
+      if ((accounts & AccountBit(account.id)) != 0 && !Uses(account.id, *p))
+        return About(field, "the " + std::string(account.name) + " account has no parameter " +
+                                std::string(p->name));
+    return {};
   };
   for (const ParameterInfo* p : r.set)
     if (Result<> has = lacks(p, "set"); !has) return has;

@@ -191,13 +191,9 @@ Result<> PlotSlice(const Field& f, std::string_view text, Request& r) {
 // what its parameters may be is checked with the other fields.
 Result<> Account(const Field& f, std::string_view text, Request& r) {
   const AccountInfo* account = FindAccount(text);
-  if (!account) {
-    std::string names;
-    for (const AccountInfo& known : Accounts)
-      names += (names.empty() ? "" : ", ") + std::string(known.name);
+  if (!account)
     return UsageError(f.Shown() + ": unknown account '" + ShownText(text) +
-                      "' (the accounts: " + names + ")");
-  }
+                      "' (the accounts: " + AccountNames() + ")");
   if (r.compare) {
     ComparedFields next{r.parameters, {}, {}};
     next.parameters.account = account->id;

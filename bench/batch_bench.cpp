@@ -151,9 +151,8 @@ const std::vector<NamedDesign>& SpeedDesigns() {
 }
 
 // Blocks of 1024 simulated participants of the standard design through each account's runner on
-// one thread, as a batch or a fit runs them: the exemplar's on its lockstep kernel, the others on
-// their one plain path (the distinctive account's at distinctiveness 0.5: at 0 it is the
-// exemplar's, kernel and all).
+// one thread, as a batch or a fit runs them: the exemplar's and the distinctive account's (at
+// distinctiveness 0.5) on the lockstep kernel, the others on their one plain path.
 void BM_Account(benchmark::State& state) {
   const AccountInfo& account = Accounts[static_cast<std::size_t>(state.range(0))];
   ModelParameters design;

@@ -4,6 +4,7 @@
 
 #include "model/parameter_table.h"
 #include "report/summary_text.h"
+#include "sweep/sweep_grid.h"
 
 namespace quillane {
 namespace {
@@ -14,8 +15,13 @@ std::string SweepText(const Sweep& sweep) {
   const ParameterInfo& p = *sweep.parameter;
   std::string text(p.name);
   text += ' ';
-  text += FormatParameterValue(p, least);
-  if (least != most) {
+  if (p.kind == ValueKind::Account) {  // names have no order: each is written
+    for (std::size_t i = 0; i < sweep.values.size(); ++i)
+      text += (i ? ", " : "") + FormatParameterValue(p, sweep.values[i]);
+  } else {
+    text += FormatParameterValue(p, least);
+  }
+  if (least != most && p.kind != ValueKind::Account) {
     text += " to ";
     text += FormatParameterValue(p, most);
   }
@@ -31,7 +37,8 @@ std::string ChartCaption(const BatchDesign& design) {
                         (design.sweeps.empty() ? " runs" : " runs per point");
   caption +=
       ", seeds " + std::to_string(design.firstSeed) + " to " + std::to_string(design.LastSeed());
-  const std::string changed = ChangedParametersText(design.parameters);
+  const std::string changed =
+      ChangedParametersText(design.parameters, AccountsRun(design.parameters, design.sweeps));
   caption += "; " + (changed.empty() ? std::string("default parameters") : changed);
   for (std::size_t i = 0; i < design.sweeps.size(); ++i) {
     caption += i == 0 ? "; sweeps " : " x ";

@@ -111,13 +111,19 @@ std::optional<Estimate> MeasureOf(SweepMeasure measure, const BatchStatistics& s
   return std::nullopt;
 }
 
+double AxisPlace(const Sweep& sweep, const ModelParameters& point) {
+  const double value = sweep.parameter->get(point);
+  if (sweep.parameter->kind != ValueKind::Account) return value;
+  return static_cast<double>(std::ranges::find(sweep.values, value) - sweep.values.begin());
+}
+
 std::vector<SweepPoint> SweepLineOf(SweepMeasure measure, const Sweep& sweep,
                                     const std::vector<ModelParameters>& points,
                                     const std::vector<BatchStatistics>& stats) {
   std::vector<SweepPoint> line;
   for (std::size_t p = 0; p < stats.size() && p < points.size(); ++p)
     if (const auto y = MeasureOf(measure, stats[p], points[p]))
-      line.push_back({sweep.parameter->get(points[p]), *y, Saturated(measure, stats[p])});
+      line.push_back({AxisPlace(sweep, points[p]), *y, Saturated(measure, stats[p])});
   return line;
 }
 

@@ -62,6 +62,10 @@ bool SignedMeasure(SweepMeasure measure);
 std::optional<Estimate> MeasureOf(SweepMeasure measure, const BatchStatistics& stats,
                                   const ModelParameters& design);
 
+// Where a point lies on a sweep's axis: the swept parameter's value, or for the account, whose
+// values are names, the place of the point's account among the sweep's values (0, 1, ...).
+double AxisPlace(const Sweep& sweep, const ModelParameters& point);
+
 // A sweep of one parameter: the measure against the parameter's value, point by point, leaving
 // out the points where it is not defined. `stats` holds the points run so far, in point order.
 struct SweepPoint {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "charts/chart_slice.h"
@@ -310,6 +311,8 @@ void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells, const 
   YAxis(rect)->setRange(0, top * 1.1);
 }
 
+QSharedPointer<QCPAxisTickerText> ValueTicker(const Sweep& sweep, std::size_t labels);
+
 // A measure against the swept parameter, with its 95 % band, and what it is measured against:
 // 0, or the share presented.
 void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& s,
@@ -339,7 +342,7 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
     presented->setName(QStringLiteral("presented"));
     presented->addToLegend(legend);
     for (std::size_t p = 0; p < s.points.size(); ++p) {
-      const double x = sweep.parameter->get(s.points[p]);
+      const double x = AxisPlace(sweep, s.points[p]);
       if (measure == SweepMeasure::MeanPhi)
         presented->addData(x, Phi(PresentedTable(s.points[p])));
       else if (const auto share = PresentedUndesirableToB(s.points[p]))
@@ -372,9 +375,14 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
     lowest = std::min({lowest, point.y.mean, spread.low});
     highest = std::max({highest, point.y.mean, spread.high});
   }
-  const auto [least, most] = std::ranges::minmax(sweep.values);
-  const double margin = least < most ? (most - least) * 0.05 : 0.5;
-  XAxis(rect)->setRange(least - margin, most + margin);
+  if (sweep.parameter->kind == ValueKind::Account) {  // the accounts' names at their places
+    XAxis(rect)->setTicker(ValueTicker(sweep, sweep.values.size()));
+    XAxis(rect)->setRange(-0.5, static_cast<double>(sweep.values.size()) - 0.5);
+  } else {
+    const auto [least, most] = std::ranges::minmax(sweep.values);
+    const double margin = least < most ? (most - least) * 0.05 : 0.5;
+    XAxis(rect)->setRange(least - margin, most + margin);
+  }
   const double room = highest > lowest ? highest - lowest : 1;
   YAxis(rect)->setRange(lowest - room * 0.05, highest + room * (clamped.empty() ? 0.08 : 0.2));
   for (const SweepPoint* point : clamped) {
@@ -389,6 +397,62 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
     mark->setText(QStringLiteral("clamp\n%1").arg(point->y.mean, 0, 'f', 2));
     mark->setColor(LineColour);
   }
+}
+
+// The dimension of the account among two, or nothing.
+std::optional<std::size_t> AccountDimensionOf(const std::vector<Sweep>& sweeps) {
+  for (std::size_t d = 0; d < sweeps.size(); ++d)
+    if (sweeps[d].parameter->kind == ValueKind::Account) return d;
+  return std::nullopt;
+}
+
+// A sweep of the account and one other dimension: the measure against the other dimension, one
+// line with its 95 % band per account, named in the legend, and 0 where the sign means something.
+void DrawAccountLines(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& s,
+                      std::size_t accountDimension, const Layout& layout) {
+  const Sweep& accounts = s.sweeps[accountDimension];
+  const Sweep& along = s.sweeps[1 - accountDimension];
+  XAxis(rect)->setLabel(Text(DimensionName(along)));
+  YAxis(rect)->setLabel(Text(MeasureName(measure)));
+  QCPLegend* legend = Legend(rect, layout);
+  const std::size_t rows = s.sweeps[1].values.size();
+  double lowest = 0, highest = 0;
+  for (std::size_t i = 0; i < accounts.values.size(); ++i) {
+    std::vector<ModelParameters> points;
+    std::vector<BatchStatistics> stats;
+    for (std::size_t p = 0; p < s.stats.size() && p < s.points.size(); ++p)
+      if ((accountDimension == 0 ? p / rows : p % rows) == i) {
+        points.push_back(s.points[p]);
+        stats.push_back(s.stats[p]);
+      }
+    const QColor colour = Colour(palette::Series[i % palette::Series.size()]);
+    auto* low = new QCPGraph(XAxis(rect), YAxis(rect));
+    auto* high = new QCPGraph(XAxis(rect), YAxis(rect));
+    low->setPen(Qt::NoPen);
+    high->setPen(Qt::NoPen);
+    high->setBrush(Translucent(colour, 50));
+    high->setChannelFillGraph(low);
+    auto* mean = new QCPGraph(XAxis(rect), YAxis(rect));
+    mean->setPen(QPen(colour, 2));
+    mean->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 6));
+    mean->setName(Text(DimensionValue(accounts, i)));
+    mean->addToLegend(legend);
+    for (const SweepPoint& point : SweepLineOf(measure, along, points, stats)) {
+      mean->addData(point.x, point.y.mean);
+      const Interval spread = point.y.interval.value_or(Interval{point.y.mean, point.y.mean});
+      low->addData(point.x, spread.low);
+      high->addData(point.x, spread.high);
+      lowest = std::min({lowest, point.y.mean, spread.low});
+      highest = std::max({highest, point.y.mean, spread.high});
+    }
+  }
+  if (SignedMeasure(measure))
+    HorizontalLine(rect, 0, QPen(Colour(palette::Gray), 1.5, Qt::DashLine));
+  const auto [least, most] = std::ranges::minmax(along.values);
+  const double margin = least < most ? (most - least) * 0.05 : 0.5;
+  XAxis(rect)->setRange(least - margin, most + margin);
+  const double room = highest > lowest ? highest - lowest : 1;
+  YAxis(rect)->setRange(lowest - room * 0.05, highest + room * 0.08);
 }
 
 // Tick labels at the cells of a swept parameter's values, thinned out to at most `labels`.
@@ -554,6 +618,11 @@ void DrawCharts(QCustomPlot& plot, const ChartSubject& s, std::span<const SweepM
     int column = 0;
     for (SweepMeasure measure : maps)
       DrawSweepLine(Panel(grid, column++, MeasureTitle(measure), layout), measure, s, layout);
+  } else if (const auto account = AccountDimensionOf(s.sweeps)) {
+    int column = 0;
+    for (SweepMeasure measure : maps)
+      DrawAccountLines(Panel(grid, column++, MeasureTitle(measure), layout), measure, s, *account,
+                       layout);
   } else {
     auto* margins = new QCPMarginGroup(&plot);
     int index = 0;

@@ -54,7 +54,7 @@ Result<SliceValue> ParseSliceValue(std::string_view text, std::string_view shown
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)
     return SliceError(shown, " takes NAME=VALUE, not '" + ShownText(text) + "'");
-  const ParameterInfo* p = FindParameter(text.substr(0, equals));
+  const ParameterInfo* p = FindSweepable(text.substr(0, equals));
   if (!p)
     return SliceError(shown, ": unknown parameter '" + ShownText(text.substr(0, equals)) + "'");
   const Result<double> value = ParseParameterValue(*p, text.substr(equals + 1));

@@ -33,5 +33,9 @@ inline constexpr std::array<Rgb, 3> Valences = {White, Red, Blue};
 inline constexpr std::array<Rgb, 3> Faded = {White, Fuchsia, Aqua};
 // Lines of the charts.
 inline constexpr Rgb Line = Navy;
+// Lines of a chart that draws several series (one per account), in turn: colours that stay apart
+// to every kind of colour vision (Okabe and Ito's blue, vermillion, green and purple).
+inline constexpr std::array<Rgb, 4> Series = {Rgb{0, 114, 178}, Rgb{213, 94, 0}, Rgb{0, 158, 115},
+                                              Rgb{204, 121, 167}};
 
 }  // namespace quillane::palette

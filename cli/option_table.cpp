@@ -91,7 +91,9 @@ std::vector<OptionSpec> MakeTable() {
       {"--sweep", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
        "run the batch's N seeds at every value; up to " + std::to_string(MaxSweeps) +
            " sweeps make a\ngrid of at most " + std::to_string(MaxSweepPoints) +
-           " points; prints a table of the points",
+           " points; prints a table of the points;\naccount=NAME1,NAME2,... runs each point with "
+           "each "
+           "account",
        InSim | InRecover, true, true, ReadRequestOption},
       {"--link", "", "NAME=FROM:TO:STEP or NAME=V1,V2,...",
        "vary NAME with the --sweep before it, value i with value i, as\n"

@@ -27,6 +27,26 @@ struct ReadyRun {
   FeatureBits valenceNegative = 0;
 };
 
+// A probability for draws compared in lanes: (next >> 11) < threshold is next < threshold * 2^11
+// below certainty; at certainty (threshold 2^53, whose limit would not fit) every draw is below.
+struct DrawLimit {
+  explicit constexpr DrawLimit(std::uint64_t threshold)
+      : limit(threshold == Certainty ? 0 : threshold << 11),
+        always(threshold == Certainty ? ~std::uint64_t{0} : 0) {}
+  static constexpr std::uint64_t Certainty = std::uint64_t{1} << 53;
+  std::uint64_t limit;
+  std::uint64_t always;  // all ones when certain
+};
+
+// The chances of loss by trace (model/trace_loss.h): the rarest kind's group and valence as lane
+// masks, and its limit beside everyone else's. Used only when the two differ.
+struct KindLoss {
+  explicit KindLoss(const ModelParameters& design);
+  bool uniform;  // every trace has the same chance: the plain draws below lossThreshold
+  std::uint64_t rarestGroupB = 0, rarestUndesirable = 0;  // all ones or none
+  DrawLimit loss{0}, spared{0};
+};
+
 // Everything a worker's lockstep runs work in, allocated once per worker.
 struct KernelWorkspace {
   explicit KernelWorkspace(const ModelParameters& design);
@@ -37,6 +57,7 @@ struct KernelWorkspace {
   ModelParameters parameters;
   bool compiledSizes;  // HasKernelSizes(parameters): the layout compiled for the standard sizes
   std::uint64_t lossThreshold;  // a feature is lost when the integer behind its draw is below this
+  KindLoss kindLoss;            // unless the rarest kind has its own chance
   ActivationTables tables;
 
   // The search for group patterns: a run per lane, replaced by the next run as soon as its

@@ -158,7 +158,7 @@ HWY_INLINE Vectors<D, N> CollectBitsN(D d, LaneStreams<D, N>& streams, int count
 #pragma GCC unroll 4
   for (int i = 0; i < count; ++i) {
     const auto draws = streams.Next();
-    for (std::size_t v = 0; v < N; ++v) bits[v] = set(bits[v], draws[v], bit);
+    for (std::size_t v = 0; v < N; ++v) bits[v] = set(bits[v], draws[v], bit, v);
     bit = hn::ShiftLeft<1>(bit);
   }
   return bits;
@@ -166,9 +166,10 @@ HWY_INLINE Vectors<D, N> CollectBitsN(D d, LaneStreams<D, N>& streams, int count
 
 template <class D, std::size_t N>
 HWY_INLINE Vectors<D, N> NegativeSignsN(D d, LaneStreams<D, N>& streams, int count) {
-  return CollectBitsN(d, streams, count, [d](hn::Vec<D> bits, hn::Vec<D> draw, hn::Vec<D> bit) {
-    return WhereNegative(d, bits, draw, bit);
-  });
+  return CollectBitsN(d, streams, count,
+                      [d](hn::Vec<D> bits, hn::Vec<D> draw, hn::Vec<D> bit, std::size_t) {
+                        return WhereNegative(d, bits, draw, bit);
+                      });
 }
 
 template <class D, std::size_t N>
@@ -176,9 +177,24 @@ HWY_INLINE Vectors<D, N> DrawsBelowN(D d, LaneStreams<D, N>& streams, int count,
                                      std::uint64_t threshold) {
   const auto limit = hn::Set(d, threshold << 11);
   return CollectBitsN(d, streams, count,
-                      [d, limit](hn::Vec<D> bits, hn::Vec<D> draw, hn::Vec<D> bit) {
+                      [d, limit](hn::Vec<D> bits, hn::Vec<D> draw, hn::Vec<D> bit, std::size_t) {
                         return WhereBelow(d, bits, draw, limit, bit);
                       });
+}
+
+// DrawsBelowN with a probability per lane: bit i of a lane is set where draw i of its next
+// `count` is below the lane's probability, given as its limit (DrawLimit); lanes where it is
+// certain have every bit set.
+template <class D, std::size_t N>
+HWY_INLINE Vectors<D, N> DrawsBelowEachN(D d, LaneStreams<D, N>& streams, int count,
+                                         const Vectors<D, N>& limits, const Vectors<D, N>& always) {
+  Vectors<D, N> bits =
+      CollectBitsN(d, streams, count,
+                   [d, &limits](hn::Vec<D> bits, hn::Vec<D> draw, hn::Vec<D> bit, std::size_t v) {
+                     return WhereBelow(d, bits, draw, limits[v], bit);
+                   });
+  for (std::size_t v = 0; v < N; ++v) bits[v] = hn::Or(bits[v], always[v]);
+  return bits;
 }
 
 // The number of bits set. The portable target may run on processors without a bit-count

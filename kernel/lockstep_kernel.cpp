@@ -6,6 +6,7 @@
 #include "kernel/kernel_workspace.h"
 #include "model/parameter_table.h"
 #include "model/random_source.h"
+#include "model/trace_loss.h"
 
 // Compiled once per target; HWY_DYNAMIC_DISPATCH picks the best one the processor runs.
 #undef HWY_TARGET_INCLUDE
@@ -88,10 +89,21 @@ void CheckPackedSizes(const ModelParameters& design) {
 
 }  // namespace
 
+KindLoss::KindLoss(const ModelParameters& design) {
+  const TraceLoss chances(design);
+  uniform = chances.rarest == 0 || chances.spared.threshold == chances.loss.threshold;
+  if (uniform) return;
+  rarestGroupB = GroupCode(chances.rarest) == GroupB ? ~std::uint64_t{0} : 0;
+  rarestUndesirable = ValenceCode(chances.rarest) == Undesirable ? ~std::uint64_t{0} : 0;
+  loss = DrawLimit(chances.loss.threshold);
+  spared = DrawLimit(chances.spared.threshold);
+}
+
 KernelWorkspace::KernelWorkspace(const ModelParameters& design)
     : parameters(design),
       compiledSizes(HasKernelSizes(design)),
       lossThreshold(DrawThreshold(design.loss)),
+      kindLoss(design),
       tables(design.exponent) {
   SetParameters(design);
 }
@@ -101,6 +113,7 @@ void KernelWorkspace::SetParameters(const ModelParameters& design) {
   parameters = design;
   compiledSizes = HasKernelSizes(design);
   lossThreshold = DrawThreshold(design.loss);
+  kindLoss = KindLoss(design);
   if (!compiledSizes) {
     sized.sizes = DesignSizes(design);
     sized.Reserve(design);

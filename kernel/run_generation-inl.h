@@ -238,15 +238,33 @@ HWY_INLINE void DrawStimuli(D64 d, Streams& streams, KernelWorkspace& ws, const 
   }
 }
 
-// Trace k keeps feature f unless draw f of the trace is below the loss probability. With
-// probability 0 or 1 the draws are made all the same.
-HWY_INLINE void Forget(D64 d, Streams& streams, KernelWorkspace& ws) {
+// The limits of trace k's draws in each lane (DrawLimit): the rarest kind's where the trace is
+// of that kind, everyone else's where not.
+HWY_INLINE void KindLimits(D64 d, const KindLoss& kinds, hn::Vec<D64> groupB,
+                           hn::Vec<D64> undesirable, hn::Vec<D64>& limit, hn::Vec<D64>& always) {
+  const auto isRarest = hn::And(hn::Eq(groupB, hn::Set(d, kinds.rarestGroupB)),
+                                hn::Eq(undesirable, hn::Set(d, kinds.rarestUndesirable)));
+  limit = hn::IfThenElse(isRarest, hn::Set(d, kinds.spared.limit), hn::Set(d, kinds.loss.limit));
+  always = hn::IfThenElse(isRarest, hn::Set(d, kinds.spared.always), hn::Set(d, kinds.loss.always));
+}
+
+// Trace k keeps feature f unless draw f of the trace is below the loss probability of its kind.
+// With one probability for every trace, and that 0 or 1, the draws are made all the same.
+HWY_INLINE void Forget(D64 d, Streams& streams, KernelWorkspace& ws, const Planes& groupB,
+                       const Planes& undesirable) {
   const std::uint64_t threshold = ws.lossThreshold;
   constexpr std::uint64_t Certain = std::uint64_t{1} << 53;
   const auto all = hn::Set(d, AllFeatures);
   for (int k = 0; k < StimulusCount; ++k) {
     Planes lost;
-    if (threshold == 0 || threshold == Certain) {
+    if (!ws.kindLoss.uniform) {
+      const auto at = hn::Set(d, std::uint64_t{1} << k);
+      Planes limits, always;
+      for (std::size_t v = 0; v < GeneratorVectors; ++v)
+        KindLimits(d, ws.kindLoss, hn::VecFromMask(d, hn::TestBit(groupB[v], at)),
+                   hn::VecFromMask(d, hn::TestBit(undesirable[v], at)), limits[v], always[v]);
+      lost = DrawsBelowEachN(d, streams, FeatureCount, limits, always);
+    } else if (threshold == 0 || threshold == Certain) {
       for (int f = 0; f < FeatureCount; ++f) streams.Skip();
       for (auto& l : lost) l = threshold == 0 ? hn::Zero(d) : all;
     } else {
@@ -283,7 +301,7 @@ inline void DrawGroup(KernelWorkspace& ws, std::size_t count) {
   for (auto& plane : undesirable) plane = hn::Set(d, FilledUndesirable);
   ShuffleOrder(d, streams, ws.parameters.shuffle_passes, groupB, undesirable);
   DrawStimuli(d, streams, ws, groupB, undesirable);
-  Forget(d, streams, ws);
+  Forget(d, streams, ws, groupB, undesirable);
   streams.Store(d, ws.groupGenerator);
   for (std::size_t v = 0; v < GeneratorVectors; ++v) {
     hn::Store(groupB[v], d, ws.groupGroupB.data() + v * Lanes);

@@ -210,7 +210,7 @@ HWY_INLINE void DrawSizedStimuli(D64 d, Streams& streams, KernelWorkspace& ws) {
   }
 }
 
-// Trace k keeps feature f unless draw f of the trace is below the loss probability.
+// Trace k keeps feature f unless draw f of the trace is below the loss probability of its kind.
 HWY_INLINE void ForgetSized(D64 d, Streams& streams, KernelWorkspace& ws) {
   SizedLanes& lanes = ws.sized;
   const int features = lanes.sizes.features;
@@ -218,14 +218,20 @@ HWY_INLINE void ForgetSized(D64 d, Streams& streams, KernelWorkspace& ws) {
   constexpr std::uint64_t Certain = std::uint64_t{1} << 53;
   const auto all = hn::Set(d, lanes.sizes.allFeatures);
   for (int k = 0; k < lanes.sizes.stimuli; ++k) {
+    const std::size_t row = static_cast<std::size_t>(k) * MaxLanes;
     Planes lost;
-    if (threshold == 0 || threshold == Certain) {
+    if (!ws.kindLoss.uniform) {
+      Planes limits, always;
+      for (std::size_t v = 0; v < GeneratorVectors; ++v)
+        KindLimits(d, ws.kindLoss, hn::LoadU(d, lanes.groupB.data() + row + v * Lanes),
+                   hn::LoadU(d, lanes.undesirable.data() + row + v * Lanes), limits[v], always[v]);
+      lost = DrawsBelowEachN(d, streams, features, limits, always);
+    } else if (threshold == 0 || threshold == Certain) {
       for (int f = 0; f < features; ++f) streams.Skip();
       for (auto& l : lost) l = threshold == 0 ? hn::Zero(d) : all;
     } else {
       lost = DrawsBelowN(d, streams, features, threshold);
     }
-    const std::size_t row = static_cast<std::size_t>(k) * MaxLanes;
     for (std::size_t v = 0; v < GeneratorVectors; ++v)
       hn::StoreU(hn::AndNot(lost[v], all), d, lanes.kept.data() + row + v * Lanes);
   }

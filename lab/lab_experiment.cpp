@@ -74,6 +74,13 @@ std::string LinkedText(const Sweep& sweep) {
 
 // The lab runs and fits the exemplar account only.
 Result<> CheckLabAccount(const Request& o) {
+  for (const Sweep& s : o.sweeps) {
+    bool account = s.parameter->kind == ValueKind::Account;
+    for (const Sweep& link : s.linked)
+      account = account || link.parameter->kind == ValueKind::Account;
+    if (account)
+      return UsageError("the lab runs the exemplar account; the file sweeps the account");
+  }
   if (o.parameters.account == AccountId::Exemplar) return {};
   return UsageError("the lab runs the exemplar account, not the " +
                     std::string(InfoOf(o.parameters.account).name) + " account the file names");

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace quillane {
@@ -40,6 +41,8 @@ inline constexpr AccountId DefaultAccount = AccountId::Exemplar;
 
 // The account of that name, or nullptr.
 const AccountInfo* FindAccount(std::string_view name);
+// The accounts' names in table order, "exemplar, distinctive, ...": what an unknown name is told.
+std::string AccountNames();
 constexpr const AccountInfo& InfoOf(AccountId id) {
   return Accounts[static_cast<std::size_t>(id)];
 }

@@ -31,16 +31,31 @@ const ParameterInfo* FindParameter(std::string_view name) {
   return nullptr;
 }
 
+const ParameterInfo* FindSweepable(std::string_view name) {
+  return name == AccountDimension.name ? &AccountDimension : FindParameter(name);
+}
+
 const AccountInfo* FindAccount(std::string_view name) {
   for (const AccountInfo& account : Accounts)
     if (account.name == name) return &account;
   return nullptr;
 }
 
+std::string AccountNames() {
+  std::string names;
+  for (const AccountInfo& known : Accounts)
+    names += (names.empty() ? "" : ", ") + std::string(known.name);
+  return names;
+}
+
 std::vector<const ParameterInfo*> ParametersOf(AccountId account) {
+  return ParametersOf(AccountBit(account));
+}
+
+std::vector<const ParameterInfo*> ParametersOf(AccountSet accounts) {
   std::vector<const ParameterInfo*> used;
   for (const ParameterInfo& p : ParameterTable)
-    if (Uses(account, p)) used.push_back(&p);
+    if ((p.accounts & accounts) != 0) used.push_back(&p);
   return used;
 }
 
@@ -49,6 +64,7 @@ double DefaultValue(const ParameterInfo& p) {
 }
 
 std::string RangeText(const ParameterInfo& p) {
+  if (p.kind == ValueKind::Account) return "one of the accounts (" + AccountNames() + ")";
   const char* kind = p.kind == ValueKind::Decimal    ? "a number"
                      : p.kind == ValueKind::OddWhole ? "an odd whole number"
                                                      : "a whole number";
@@ -64,6 +80,13 @@ Result<> CheckParameterValue(const ParameterInfo& p, double value, std::string_v
 }
 
 Result<double> ParseParameterValue(const ParameterInfo& p, std::string_view text) {
+  if (p.kind == ValueKind::Account) {
+    const AccountInfo* account = FindAccount(text);
+    if (!account)
+      return UsageError("unknown account '" + ShownText(text) +
+                        "' (the accounts: " + AccountNames() + ")");
+    return static_cast<double>(account->id);
+  }
   double value = 0;
   if (p.kind != ValueKind::Decimal && !IsWholeText(text)) return UsageError(OutOfRange(p, text));
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -76,6 +99,8 @@ Result<double> ParseParameterValue(const ParameterInfo& p, std::string_view text
 
 std::string FormatParameterValue(const ParameterInfo& p, double value) {
   if (p.kind == ValueKind::Decimal) return Number(value);
+  if (p.kind == ValueKind::Account && value >= 0 && value < static_cast<double>(Accounts.size()))
+    return std::string(InfoOf(static_cast<AccountId>(value)).name);
   return std::to_string(static_cast<long long>(value));
 }
 
@@ -104,8 +129,13 @@ Result<> ValidateParameters(const ModelParameters& design) {
 }
 
 std::vector<const ParameterInfo*> ChangedParameters(const ModelParameters& design) {
+  return ChangedParameters(design, AccountBit(design.account));
+}
+
+std::vector<const ParameterInfo*> ChangedParameters(const ModelParameters& design,
+                                                    AccountSet accounts) {
   std::vector<const ParameterInfo*> changed;
-  for (const ParameterInfo* p : ParametersOf(design.account))
+  for (const ParameterInfo* p : ParametersOf(accounts))
     if (p->get(design) != DefaultValue(*p)) changed.push_back(p);
   return changed;
 }

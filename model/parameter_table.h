@@ -15,6 +15,7 @@ enum class ValueKind {
   Whole,     // a whole number
   OddWhole,  // an odd whole number
   Decimal,   // any number, written in decimal
+  Account,   // an account (its AccountId), written as its name: the account as a sweep's dimension
 };
 
 // One parameter of the model: its name as the command line and every output file spell it, the
@@ -116,8 +117,23 @@ inline constexpr std::array<ParameterInfo, 17> ParameterTable = {{
         "behaviours' worth of even odds each estimate starts from", detail::OfRegression),
 }};
 
+// The account as a dimension of a sweep: its values are the accounts that run the points. It is
+// not in the table, so --set, fits and the lists of an account's parameters never meet it.
+inline constexpr ParameterInfo AccountDimension = {
+    "account",
+    ValueKind::Account,
+    0,
+    Accounts.size() - 1,
+    "the account that runs the point",
+    [](const ModelParameters& p) { return static_cast<double>(p.account); },
+    [](ModelParameters& p, double value) { p.account = static_cast<AccountId>(value); },
+    EveryAccount,
+    moves::None};
+
 // The parameter of that name, or nullptr.
 const ParameterInfo* FindParameter(std::string_view name);
+// What a sweep can vary: the parameter of that name, the account dimension, or nullptr.
+const ParameterInfo* FindSweepable(std::string_view name);
 
 // Whether the account reads the parameter; the parameters of an account, in table order (the
 // presented counts, the design, belong to every account).
@@ -125,6 +141,8 @@ constexpr bool Uses(AccountId account, const ParameterInfo& p) {
   return (p.accounts & AccountBit(account)) != 0;
 }
 std::vector<const ParameterInfo*> ParametersOf(AccountId account);
+// The parameters any of the accounts uses, in table order.
+std::vector<const ParameterInfo*> ParametersOf(AccountSet accounts);
 double DefaultValue(const ParameterInfo& p);
 
 // "a whole number from 0 to 64", "a number from 0 to 1": what the parameter takes on its own.
@@ -145,7 +163,9 @@ std::string FormatParameterValue(const ParameterInfo& p, double value);
 // parameters) at fault and what they may be.
 Result<> ValidateParameters(const ModelParameters& p);
 
-// The parameters of the design's account whose value differs from their default, in table order.
+// The parameters of the design's account (or of the accounts given) whose value differs from their
+// default, in table order.
 std::vector<const ParameterInfo*> ChangedParameters(const ModelParameters& p);
+std::vector<const ParameterInfo*> ChangedParameters(const ModelParameters& p, AccountSet accounts);
 
 }  // namespace quillane

@@ -7,6 +7,7 @@
 
 #include "base/counted.h"
 #include "model/parameter_table.h"
+#include "sweep/sweep_grid.h"
 
 namespace quillane {
 namespace {
@@ -34,7 +35,9 @@ constexpr std::array<std::string_view, 15> WholeColumns = {"point",
 std::string_view TypeOf(std::string_view column, const std::vector<Sweep>& swept) {
   for (const Sweep& s : swept)
     if (s.parameter->name == column)
-      return s.parameter->kind == ValueKind::Decimal ? "number" : "integer";
+      return s.parameter->kind == ValueKind::Decimal   ? "number"
+             : s.parameter->kind == ValueKind::Account ? "string"
+                                                       : "integer";
   return std::ranges::find(WholeColumns, column) != WholeColumns.end() ? "integer" : "number";
 }
 
@@ -59,6 +62,7 @@ Json SeedJson(std::uint64_t seed) {
 
 Json ValueJson(const ParameterInfo& p, double value) {
   if (p.kind == ValueKind::Decimal) return value;
+  if (p.kind == ValueKind::Account) return FormatParameterValue(p, value);
   return static_cast<long long>(value);
 }
 
@@ -79,7 +83,7 @@ Json SweepsJson(const std::vector<Sweep>& sweeps) {
 Json FactsJson(const Provenance& p) {
   const AccountId account = p.parameters.account;
   Json parameters = Json::object();
-  for (const ParameterInfo* info : ParametersOf(account))
+  for (const ParameterInfo* info : ParametersOf(AccountsRun(p.parameters, p.sweeps)))
     parameters[std::string(info->name)] = ValueJson(*info, info->get(p.parameters));
   Json facts = {{"program", p.program},
                 {"seed", SeedJson(p.seed)},

@@ -7,6 +7,7 @@
 #include "batch/batch_summary.h"
 #include "model/parameter_table.h"
 #include "report/point_table.h"
+#include "sweep/sweep_grid.h"
 
 namespace quillane {
 namespace {
@@ -71,10 +72,14 @@ void Bias(std::string& text, const BatchSummary& s) {
 }  // namespace
 
 std::string ChangedParametersText(const ModelParameters& design) {
+  return ChangedParametersText(design, AccountBit(design.account));
+}
+
+std::string ChangedParametersText(const ModelParameters& design, AccountSet accounts) {
   std::string text;
   if (design.account != DefaultAccount)
     text = "account=" + std::string(InfoOf(design.account).name);
-  for (const ParameterInfo* p : ChangedParameters(design)) {
+  for (const ParameterInfo* p : ChangedParameters(design, accounts)) {
     if (!text.empty()) text += ", ";
     text += std::string(p->name) + "=" + FormatParameterValue(*p, p->get(design));
   }
@@ -103,7 +108,7 @@ std::string SweepReportHead(const std::vector<Sweep>& sweeps, const ModelParamet
   std::string text = "Sweep: " + Counted(points, "point", "points") + " of " +
                      std::to_string(runs) + " runs, seeds " + std::to_string(firstSeed) + " to " +
                      std::to_string(lastSeed) + " at every point\n";
-  const std::string set = ChangedParametersText(base);
+  const std::string set = ChangedParametersText(base, AccountsRun(base, sweeps));
   if (!set.empty()) text += "Parameters at every point: " + set + "\n";
   return text + PointTable(sweeps).Header();
 }

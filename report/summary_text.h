@@ -21,7 +21,9 @@ std::string SweepReportHead(const std::vector<Sweep>& sweeps, const ModelParamet
                             std::size_t points, std::uint64_t runs, std::uint64_t firstSeed,
                             std::uint64_t lastSeed);
 // "loss=0.5, fade=4": the account unless it is the default one ("account=NAME" first), and the
-// parameters of the account that differ from their defaults; "" when none do.
+// parameters of the account (or of the accounts given: those a sweep runs) that differ from their
+// defaults; "" when none do.
 std::string ChangedParametersText(const ModelParameters& design);
+std::string ChangedParametersText(const ModelParameters& design, AccountSet accounts);
 
 }  // namespace quillane

@@ -126,9 +126,11 @@ double ReadValue(const ParameterInfo& p, const Json& j, const std::string& where
   return *value;
 }
 
-// The parameters of the account; those it does not use keep their defaults.
-ModelParameters ReadParameters(const Json& j, AccountId account, const std::string& where) {
-  const std::vector<const ParameterInfo*> used = ParametersOf(account);
+// The parameters of the accounts the points run (AccountsRun); those none of them uses keep their
+// defaults.
+ModelParameters ReadParameters(const Json& j, AccountId account, AccountSet run,
+                               const std::string& where) {
+  const std::vector<const ParameterInfo*> used = ParametersOf(run);
   if (!j.is_object() || j.size() != used.size())
     Fail(where, "not an object of the " + std::to_string(used.size()) + " parameters");
   ModelParameters parameters;
@@ -158,7 +160,7 @@ Sweep ReadSweep(const Json& j, const std::vector<Sweep>& before, const std::stri
   else
     ExpectMembers(j, where, {"parameter", "values"});
   const std::string& name = Text(j["parameter"], where + ".parameter");
-  Sweep sweep{FindParameter(name), {}, {}};
+  Sweep sweep{FindSweepable(name), {}, {}};
   if (!sweep.parameter) Fail(where + ".parameter", "unknown parameter '" + ShownText(name) + "'");
   for (const Sweep& column : SweptColumns(before))
     if (column.parameter == sweep.parameter) Fail(where, name + " is swept twice");
@@ -188,7 +190,7 @@ Sweep ReadSweep(const Json& j, const std::vector<Sweep>& before, const std::stri
 Json DesignJson(const BatchDesign& design) {
   const AccountId account = design.parameters.account;
   Json parameters = Json::object();
-  for (const ParameterInfo* p : ParametersOf(account))
+  for (const ParameterInfo* p : ParametersOf(AccountsRun(design.parameters, design.sweeps)))
     parameters[std::string(p->name)] = FormatParameterValue(*p, p->get(design.parameters));
   Json sweeps = Json::array();
   for (const Sweep& s : design.sweeps) sweeps.push_back(SweepJson(s));
@@ -209,11 +211,16 @@ BatchDesign ReadDesign(const Json& j) {
     ExpectMembers(j, where, {"first_seed", "parameters", "points", "runs", "sweeps"});
   BatchDesign design;
   const AccountId account = ReadAccount(j, where + ".account");
-  design.parameters = ReadParameters(j["parameters"], account, where + ".parameters");
   const Json& sweeps = Array(j["sweeps"], where + ".sweeps");
   if (sweeps.size() > MaxSweeps) Fail(where + ".sweeps", "more than " + std::to_string(MaxSweeps));
   for (std::size_t i = 0; i < sweeps.size(); ++i)
     design.sweeps.push_back(ReadSweep(sweeps[i], design.sweeps, Item(where + ".sweeps", i)));
+  ModelParameters named;
+  named.account = account;
+  const AccountSet run = AccountsRun(named, design.sweeps);
+  if (account != DefaultAccount && run != AccountBit(account))
+    Fail(where + ".account", "the account is swept too");
+  design.parameters = ReadParameters(j["parameters"], account, run, where + ".parameters");
   const std::uint64_t points = Whole(j["points"], where + ".points");
   if (const Result<> grid = CheckSweeps(design.sweeps); !grid)
     Fail(where + ".sweeps", grid.error().message);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/parameter_table.h"
+#include "sweep/sweep_grid.h"
 
 namespace quillane {
 
@@ -19,7 +20,8 @@ std::vector<std::string> ChangedParameters(const Provenance& provenance) {
   const AccountId account = provenance.parameters.account;
   std::vector<std::string> changed;
   if (account != DefaultAccount) changed.push_back("account=" + std::string(InfoOf(account).name));
-  for (const ParameterInfo* p : ParametersOf(account)) {
+  for (const ParameterInfo* p :
+       ParametersOf(AccountsRun(provenance.parameters, provenance.sweeps))) {
     const double value = p->get(provenance.parameters);
     if (value == p->get(standard) ||
         std::ranges::any_of(swept, [&](const Sweep& s) { return s.parameter == p; }))

@@ -26,6 +26,16 @@ std::vector<ModelParameters> SweepPoints(const ModelParameters& base,
   return points;
 }
 
+AccountSet AccountsRun(const ModelParameters& base, const std::vector<Sweep>& sweeps) {
+  for (const Sweep& s : SweptColumns(sweeps)) {
+    if (s.parameter != &AccountDimension) continue;
+    AccountSet accounts = 0;
+    for (const double v : s.values) accounts |= AccountBit(static_cast<AccountId>(v));
+    return accounts;
+  }
+  return AccountBit(base.account);
+}
+
 Result<> ValidatePoints(const std::vector<ModelParameters>& points) {
   for (const ModelParameters& p : points)
     if (Result<> valid = ValidateParameters(p); !valid) return valid;

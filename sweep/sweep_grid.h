@@ -18,6 +18,9 @@ std::uint64_t PointCount(const std::vector<Sweep>& sweeps);
 std::vector<ModelParameters> SweepPoints(const ModelParameters& base,
                                          const std::vector<Sweep>& sweeps);
 
+// The accounts the points run: the base design's, or the values of a sweep of the account.
+AccountSet AccountsRun(const ModelParameters& base, const std::vector<Sweep>& sweeps);
+
 // Whether the model can run every point; the error is the line of the first that it cannot.
 Result<> ValidatePoints(const std::vector<ModelParameters>& points);
 

@@ -150,11 +150,11 @@ Result<Sweep> ParseSweep(std::string_view text, std::string_view option) {
   if (equals == std::string_view::npos)
     return UsageError(Prefix(option, text) + "a sweep is NAME=FROM:TO:STEP or NAME=V1,V2,...");
   const std::string_view name = text.substr(0, equals);
-  const ParameterInfo* p = FindParameter(name);
+  const ParameterInfo* p = FindSweepable(name);
   if (!p) return UsageError(Prefix(option, text) + "unknown parameter '" + ShownText(name) + "'");
   const std::string_view values = text.substr(equals + 1);
-  return values.find(':') != std::string_view::npos ? Range(*p, values, option, text)
-                                                    : List(*p, values, option, text);
+  const bool range = p->kind != ValueKind::Account && values.find(':') != std::string_view::npos;
+  return range ? Range(*p, values, option, text) : List(*p, values, option, text);
 }
 
 std::vector<Sweep> SweptColumns(const std::vector<Sweep>& sweeps) {

@@ -35,6 +35,7 @@ Result<> CheckSweeps(const std::vector<Sweep>& sweeps);
 // the doubles nearest to 0, 0.1, ..., 0.9 (0.3 is the same double as --set loss=0.3 gives); it
 // ends at the last step that does not pass TO. Every value must be one the parameter takes.
 // The error is one line, naming the parameter and what it takes.
+// account=NAME1,NAME2,... sweeps the account that runs the points (AccountDimension).
 // `option` names the option in the error ("--sweep" or "--link").
 Result<Sweep> ParseSweep(std::string_view text, std::string_view option = "--sweep");
 

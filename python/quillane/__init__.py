@@ -124,7 +124,11 @@ def _column(cells):
     except OverflowError:
         return np.array([int(c) for c in cells], dtype=np.uint64)
     except ValueError:
+        pass
+    try:
         return np.array([float(c) if c else np.nan for c in cells], dtype=np.float64)
+    except ValueError:  # names, as of a sweep of the account
+        return np.array(cells, dtype=np.str_)
 
 
 def _table(text: str):
@@ -342,7 +346,8 @@ def batch(runs: int, seed: int | None = None, threads: int | None = None, sweep=
     seed: of run 0; None takes one from the clock (``result.seed`` tells which).
     threads: worker threads, 1 .. 256; None takes the hardware's. The results are the same.
     sweep: ``{"loss": [0.1, 0.2]}``, ``{"loss": "0:0.5:0.1"}`` or ``"loss=0:0.5:0.1"`` texts,
-        at most four parameters (a grid), as ``--sweep``.
+        at most four parameters (a grid), as ``--sweep``; ``{"account": ["exemplar",
+        "associative"]}`` runs each point with each account.
     link: ``{"b_desirable": {"b_undesirable": "1:8:1"}}`` varies b_undesirable with the sweep of
         b_desirable, value i with value i, as one dimension of the grid (``--link``).
     runs_table: also gather the per-run table (``result.runs``), which takes memory per run.

@@ -54,40 +54,54 @@ ModelParameters Small() {
   return small;
 }
 
-// The exemplar account's runner gives, for a stretch of seeds, what the reference run gives for
-// each seed: on the fast path where it may take it, on the plain path where it may not or where
-// the design does not fit the kernel, and with each run's log lines when logs are kept. One
-// runner meets designs of different sizes in turn, as a worker of a sweep does.
+// The designs a runner of the account meets in the test below: the standard one, a small one and
+// one too wide for the kernel; the distinctive account's spare the rarest kind half its loss.
+std::array<ModelParameters, 3> DesignsOf(AccountId account) {
+  std::array designs = {ModelParameters{}, Small(), Wide()};
+  for (ModelParameters& design : designs) {
+    design.account = account;
+    if (account == AccountId::Distinctive) design.distinctiveness = 0.5;
+  }
+  return designs;
+}
+
+// The exemplar account's runner, which runs the distinctive account too, gives for a stretch of
+// seeds what the reference run gives for each seed: on the fast path where it may take it, on
+// the plain path where it may not or where the design does not fit the kernel, and with each
+// run's log lines when logs are kept. One runner meets designs of different sizes in turn, as a
+// worker of a sweep does.
 TEST(ExemplarRunner, EveryPathGivesTheReferenceRuns) {
-  const std::array designs = {ModelParameters{}, Small(), Wide()};
   struct Case {
     const char* label;
     bool fastPath;
     bool keepLogs;
   };
-  for (const Case c :
-       {Case{"fast", true, false}, Case{"plain", false, false}, Case{"logs", true, true}}) {
-    SCOPED_TRACE(c.label);
-    const auto runner = MakeRunner(AccountId::Exemplar, {designs, c.fastPath, c.keepLogs});
-    for (const ModelParameters& design : designs) {
-      const bool fast = c.fastPath && !c.keepLogs && design.FeatureCount() <= 64;
-      EXPECT_EQ(runner->FastPath(design), fast);
-      const Reference reference = ReferenceRuns(design, 18446744073709551610u, 40);
-      std::vector<Outcome> got(40);
-      std::string text;
-      std::vector<std::size_t> ends;
-      const OutcomeLogs logs{text, ends};
-      runner->Run(design, 18446744073709551610u, got, c.keepLogs ? &logs : nullptr);
-      ExpectSame(got, reference.outcomes);
-      if (!c.keepLogs) {
-        EXPECT_EQ(text, "");
-        continue;
+  for (const AccountId account : {AccountId::Exemplar, AccountId::Distinctive})
+    for (const Case c :
+         {Case{"fast", true, false}, Case{"plain", false, false}, Case{"logs", true, true}}) {
+      SCOPED_TRACE(std::string(InfoOf(account).name) + " " + c.label);
+      const std::array designs = DesignsOf(account);
+      const auto runner = MakeRunner(account, {designs, c.fastPath, c.keepLogs});
+      for (const ModelParameters& design : designs) {
+        const bool fits = design.FeatureCount() <= 64;
+        EXPECT_EQ(runner->FastPath(design),
+                  c.fastPath && !c.keepLogs && (fits || account == AccountId::Distinctive));
+        const Reference reference = ReferenceRuns(design, 18446744073709551610u, 40);
+        std::vector<Outcome> got(40);
+        std::string text;
+        std::vector<std::size_t> ends;
+        const OutcomeLogs logs{text, ends};
+        runner->Run(design, 18446744073709551610u, got, c.keepLogs ? &logs : nullptr);
+        ExpectSame(got, reference.outcomes);
+        if (!c.keepLogs) {
+          EXPECT_EQ(text, "");
+          continue;
+        }
+        ASSERT_EQ(ends.size(), got.size());
+        for (std::size_t i = 0, start = 0; i < ends.size(); start = ends[i++])
+          EXPECT_EQ(text.substr(start, ends[i] - start), reference.logs[i]) << i;
       }
-      ASSERT_EQ(ends.size(), got.size());
-      for (std::size_t i = 0, start = 0; i < ends.size(); start = ends[i++])
-        EXPECT_EQ(text.substr(start, ends[i] - start), reference.logs[i]) << i;
     }
-  }
 }
 
 // A parameter declared to move none of the fit's statistics leaves every participant's

@@ -180,6 +180,34 @@ const std::vector<Bad> BadRequests = {
      "sweep",
      "the exemplar account has no parameter distinctiveness",
      "the exemplar account has no parameter distinctiveness"},
+    // A sweep of the account: each name known, each parameter set or swept one every account of
+    // it has, and no account given beside it.
+    {{{"sweep", "account=exemplar,prototype"}},
+     "sweep",
+     "--sweep account=exemplar,prototype: unknown account 'prototype' (the accounts: exemplar, "
+     "distinctive, associative, regression)",
+     "sweep account=exemplar,prototype: unknown account 'prototype' (the accounts: exemplar, "
+     "distinctive, associative, regression)"},
+    {{{"set", "loss=0.3"}, {"sweep", "account=exemplar,regression"}},
+     "set",
+     "the regression account has no parameter loss",
+     "the regression account has no parameter loss"},
+    {{{"sweep", "account=distinctive,associative"}, {"sweep", "distinctiveness=0,1"}},
+     "sweep",
+     "the associative account has no parameter distinctiveness",
+     "the associative account has no parameter distinctiveness"},
+    {{{"sweep", "loss=0.1,0.2"}, {"link", "account=distinctive,regression"}},
+     "sweep",
+     "the regression account has no parameter loss",
+     "the regression account has no parameter loss"},
+    {{{"account", "regression"}, {"sweep", "account=exemplar,regression"}},
+     "sweep",
+     "account is both given and swept",
+     "account is both given and swept"},
+    {{{"sweep", "account=exemplar"}, {"sweep", "account=regression"}},
+     "sweep",
+     "account is swept twice",
+     "account is swept twice"},
 };
 
 TEST(Request, BadTextsAreRefusedNamingTheirFieldInEachSpelling) {

@@ -173,6 +173,30 @@ TEST_F(BatchCli, RunsOfASweepAreTheSingleRunsOfItsPoints) {
   EXPECT_EQ(batch.out, singles);
 }
 
+// A sweep of the account runs each point with its account: run i of a point prints the lines of
+// that account's single run with seed S + i, and the tables name the account of each point.
+TEST_F(BatchCli, ASweepOfTheAccountRunsEachPointWithItsAccount) {
+  const std::string sweep = "--runs 3 --seed 18446744073709551614 --set b_desirable=12 ";
+  const Result batch = Sim(sweep + "--sweep account=regression,associative --logs");
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  std::string singles;
+  for (const char* account : {"regression", "associative"})
+    for (const char* seed : {"18446744073709551614", "18446744073709551615", "0"})
+      singles +=
+          Sim(std::string("--seed ") + seed + " --set b_desirable=12 --account " + account).out;
+  EXPECT_EQ(batch.out, singles);
+  const Result table = Sim(sweep +
+                           "--quiet --sweep account=associative,exemplar --sweep "
+                           "a_desirable=10,11 --points-csv " +
+                           Path("p.csv"));
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.out.find("    1  associative           11 "), std::string::npos) << table.out;
+  const std::string points = Contents(Path("p.csv"));
+  EXPECT_EQ(points.rfind("point,account,a_desirable,runs,", 0), 0u) << points;
+  EXPECT_NE(points.find("\n1,associative,11,3,"), std::string::npos) << points;
+  EXPECT_NE(points.find("\n2,exemplar,10,3,"), std::string::npos) << points;
+}
+
 // The runs of a batch give the same bytes on every path QUILLANE_KERNEL can choose: the plain
 // path and the lockstep kernel on each instruction set this processor runs. A grid whose points
 // change every parameter the kernel reads, with seeds across 2^64 - 1 to 0, a sweep with a

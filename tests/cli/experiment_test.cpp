@@ -125,6 +125,39 @@ learning_rate = [0.05, 0.2]
       << unknown.error().message;
 }
 
+// A [[sweep]] of the account takes its names as an array or a list in a string; a saved
+// experiment writes them as an array, with only the parameters every swept account has, and
+// reads back to the same points.
+TEST(ExperimentFile, TheAccountCanBeSwept) {
+  Scratch scratch;
+  for (const char* sweep : {"account = [\"regression\", \"associative\"]\n",
+                            "account = \"regression,associative\"\n"}) {
+    const Result<SimOptions> o = Parsed(
+        scratch, std::string("runs = 10\n[parameters]\nb_desirable = 12\n[[sweep]]\n") + sweep +
+                     "[[sweep]]\na_desirable = [10, 11]\n[outputs]\nplot = \"s.svg\"\n"
+                     "plot_slice = { account = \"associative\" }\n");
+    ASSERT_TRUE(o) << o.error().message;
+    ASSERT_EQ(o->points.size(), 4u);
+    EXPECT_EQ(o->points[1].account, AccountId::Regression);
+    EXPECT_EQ(o->points[1].a_desirable, 11);
+    EXPECT_EQ(o->points[2].account, AccountId::Associative);
+    EXPECT_EQ(o->points[2].b_desirable, 12);
+    const std::string text = ExperimentText(*o, 3, scratch.Dir().string());
+    EXPECT_NE(text.find("account = ['regression', 'associative']\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("group_features"), std::string::npos) << text;
+    EXPECT_NE(text.find("plot_slice = { account = 'associative' }"), std::string::npos) << text;
+    const Result<SimOptions> again = Parsed(scratch, text);
+    ASSERT_TRUE(again) << again.error().message << "\n" << text;
+    EXPECT_EQ(again->points, o->points);
+    ASSERT_EQ(again->plotSlice.size(), 1u);
+    EXPECT_EQ(again->plotSlice[0].value, static_cast<double>(AccountId::Associative));
+  }
+  const Result<SimOptions> unknown = Parsed(scratch, "[[sweep]]\naccount = [\"exemplar\", 2]\n");
+  ASSERT_FALSE(unknown);
+  EXPECT_NE(unknown.error().message.find("an array of account names"), std::string::npos)
+      << unknown.error().message;
+}
+
 TEST(ExperimentFile, MistakesAreRefusedWithFileLineAndKey) {
   struct Case {
     const char* text;

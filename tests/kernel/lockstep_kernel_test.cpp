@@ -516,6 +516,26 @@ std::vector<SizedDesign> EdgeDesigns() {
         {"equal groups, loss " + std::to_string(loss), Sized({18, 8, 18, 8}, Blocks), 100});
     designs.back().design.loss = loss;
   }
+  // The distinctive account's rarest kind keeps its features better: in the compiled layout
+  // and the run-time one, spared entirely or lost for certain beside it, an empty category
+  // that is not the rarest, and a tie for rarest, which spares nothing.
+  struct Spared {
+    const char* name;
+    std::array<int, 4> counts;
+    double loss, distinctiveness;
+  };
+  for (const Spared s : {Spared{"standard", {18, 8, 9, 4}, 0.75, 0.5},
+                         Spared{"standard, loss 1", {18, 8, 9, 4}, 1, 0.3},
+                         Spared{"standard, spared entirely", {18, 8, 9, 4}, 0.6, 1},
+                         Spared{"rarest A desirable", {3, 8, 9, 5}, 0.4, 0.8},
+                         Spared{"an empty category", {18, 0, 9, 4}, 0.5, 0.9},
+                         Spared{"a tie for rarest", {18, 4, 9, 4}, 0.5, 0.9}}) {
+    ModelParameters d = s.counts == Counts ? ModelParameters{} : Sized(s.counts, {5, 4, 6, 3});
+    d.account = AccountId::Distinctive;
+    d.loss = s.loss;
+    d.distinctiveness = s.distinctiveness;
+    designs.push_back({std::string("distinctive, ") + s.name, d, 200});
+  }
   designs.push_back({"exponent 1, no passes", Sized({10, 3, 5, 2}, {3, 2, 4, 1}), 200});
   designs.back().design.exponent = 1;
   designs.back().design.shuffle_passes = 0;

@@ -17,7 +17,11 @@ def cells(text):
         try:
             return int(cell)
         except ValueError:
+            pass
+        try:
             return float(cell)
+        except ValueError:  # an account's name
+            return cell
     return {name: [value(row[i]) for row in rows[1:]] for i, name in enumerate(rows[0])}
 
 
@@ -36,6 +40,9 @@ BATCHES = [
      ["--runs", 200, "--seed", 5, "--account", "associative", "--set", "learning_rate=0.2"]),
     (dict(runs=100, seed=6, sweep={"registration": [0.2, 0.8]}, account="regression"),
      ["--runs", 100, "--seed", 6, "--account", "regression", "--sweep", "registration=0.2,0.8"]),
+    (dict(runs=60, seed=7, sweep={"account": ["regression", "associative"]}, b_desirable=12),
+     ["--runs", 60, "--seed", 7, "--sweep", "account=regression,associative", "--set",
+      "b_desirable=12"]),
     (dict(runs=300, seed=2**64 - 100, threads=1, loss=0.3, exponent=5),
      ["--runs", 300, "--seed", 2**64 - 100, "--threads", 1, "--set", "loss=0.3", "--set",
       "exponent=5"]),

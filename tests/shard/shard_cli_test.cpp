@@ -121,7 +121,9 @@ TEST_F(ShardCli, MergedStateAndChartsAreTheWholeBatchs) {
   for (const std::string batch :
        {"--runs 900 --seed 4 --sweep loss=0.1,0.2",
         "--runs 20 --seed 4 --sweep loss=0.1,0.2 --sweep fade=3,4 --link exponent=1,3 "
-        "--sweep a_desirable=10,12"}) {
+        "--sweep a_desirable=10,12",
+        "--runs 30 --seed 4 --sweep account=exemplar,associative,regression --sweep "
+        "a_desirable=10,12"}) {
     SCOPED_TRACE(batch);
     // A build without Qt draws no charts.
     const auto plotTo = [&](const char* name) {
