@@ -72,22 +72,15 @@ std::string LinkedText(const Sweep& sweep) {
   return text;
 }
 
-// The lab runs and fits the exemplar account only.
-Result<> CheckLabAccount(const Request& o) {
-  if (o.parameters.account == AccountId::Exemplar) return {};
-  return UsageError("the lab runs the exemplar account, not the " +
-                    std::string(InfoOf(o.parameters.account).name) + " account the file names");
-}
-
 }  // namespace
 
 Result<> FillForm(LabForm& form, const CommandLine& o) {
   if (o.sweeps.size() > LabForm::SweepRows)
     return UsageError("the lab sweeps at most " + std::to_string(LabForm::SweepRows) +
                       " parameters");
-  if (Result<> account = CheckLabAccount(o); !account) return account;
+  form.SetAccount(o.parameters.account);
   for (const ParameterInfo& p : ParameterTable)
-    if (InLab(p))
+    if (form.Shows(p))
       form.ParameterField(p.name)->setText(Text(FormatParameterValue(p, p.get(o.parameters))));
   form.RunsField()->setText(QString::number(o.runs.value_or(LabForm::DefaultRuns)));
   form.SeedField()->setText(o.seed ? QString::number(*o.seed) : QString());
@@ -130,7 +123,6 @@ Result<CommandLine> ReadLabExperiment(const std::string& path) {
 Result<LabPage> ShowExperiment(LabForm& form, FitPage& fit, const CommandLine& experiment) {
   // A fit's request has free parameters, which no batch has.
   const bool isFit = !experiment.free.empty();
-  if (Result<> account = CheckLabAccount(experiment); !account) return PassOn(account);
   if (Result<> filled = isFit ? fit.Fill(experiment) : FillForm(form, experiment); !filled)
     return PassOn(filled);
   return isFit ? LabPage::Fit : LabPage::Batch;
