@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdlib>
@@ -174,8 +175,11 @@ TEST_F(FitPageTest, ACompareShowsWhatTheCommandPrints) {
   EXPECT_EQ(Page().Summary().toStdString(), command.out) << Page().Status().toStdString();
   EXPECT_GT(Page().Charts()->plottableCount(), 2);
   EXPECT_TRUE(Page().Status().startsWith(QStringLiteral("compared: seed 4")));
-  if (const char* picture = std::getenv("QUILLANE_COMPARE_PAGE_PICTURE"))
+  if (const char* picture = std::getenv("QUILLANE_COMPARE_PAGE_PICTURE")) {
+    Page().findChild<QScrollArea*>()->ensureWidgetVisible(Page().CompareButton());
+    QTest::qWait(100);
     lab.grab().save(QString::fromUtf8(picture));
+  }
 }
 
 }  // namespace

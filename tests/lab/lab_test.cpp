@@ -642,9 +642,13 @@ TEST_F(Lab, TheAccountSelectorShowsTheChosenAccountsParameters) {
   // The Fit page's choice is the form's too.
   lab.Fit()->SetAccount(AccountId::Associative);
   EXPECT_EQ(form.Account(), AccountId::Associative);
-  // A picture of the form with that account, when asked for.
-  if (const char* picture = std::getenv("QUILLANE_LAB_ACCOUNT_PICTURE"))
+  // A picture of the form with that account and a batch of it, when asked for.
+  if (const char* picture = std::getenv("QUILLANE_LAB_ACCOUNT_PICTURE")) {
+    SetBatch("2000", "1");
+    RunToEnd();
+    QTest::qWait(100);
     lab.grab().save(QString::fromUtf8(picture));
+  }
 }
 
 // A batch of another account is quillane-sim's batch of that account, and its experiment file
@@ -727,6 +731,7 @@ TEST_F(Lab, AClassIsSetAgainstTheBatch) {
   if (const char* picture = std::getenv("QUILLANE_LAB_CLASS_PICTURE")) {
     lab.Form()->SweepFields(0).parameter->setCurrentIndex(0);
     RunToEnd();
+    QTest::qWait(100);
     lab.grab().save(QString::fromUtf8(picture));
   }
 }
