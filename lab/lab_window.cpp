@@ -36,6 +36,7 @@
 #include "lab/sweep_table.h"
 #include "lab/watch_point.h"
 #include "lab/work_with_progress.h"
+#include "lecture/class_dialog.h"
 #include "lecture/lecture_window.h"
 #include "quillane/charts.h"
 #include "quillane/report.h"
@@ -446,12 +447,7 @@ Result<> LabWindow::LoadClass(const std::string& path) {
 }
 
 void LabWindow::ChooseClass() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, QStringLiteral("The class's answers"), QString(),
-      QStringLiteral("Answers, a row per student (*.csv);;All files (*)"));
-  if (path.isEmpty()) return;
-  if (const Result<> loaded = LoadClass(path.toStdString()); !loaded)
-    QMessageBox::warning(this, QStringLiteral("The class's answers"), Text(loaded.error().message));
+  lecture::ChooseClassFile(*this, [this](const std::string& path) { return LoadClass(path); });
 }
 
 void LabWindow::Finished() {
