@@ -527,6 +527,7 @@ void FitPage::Compare() {
   DrawFitCharts(*charts_, best.request, best.result);
   charts_->replot();
   summary_->setPlainText(Text(compare.Summary()));
+  SetRunning(false);
   status_->setText(QStringLiteral("compared: seed %1, the most probable account %2")
                        .arg(QString::number(seed))
                        .arg(Text(InfoOf(best.request.design.account).name)));
@@ -583,7 +584,8 @@ void FitPage::SetRunning(bool running) {
   compare_->setEnabled(!running);
   cancel_->setEnabled(running);
   const bool done = !running && result_.has_value();
-  copy_->setEnabled(done);
+  // A comparison's text is copied as a fit's; its files are the command's to write.
+  copy_->setEnabled(!running && !summary_->toPlainText().isEmpty());
   exportPosterior_->setEnabled(done);
   exportCharts_->setEnabled(done);
 }

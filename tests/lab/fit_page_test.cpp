@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <string>
 
@@ -175,11 +180,41 @@ TEST_F(FitPageTest, ACompareShowsWhatTheCommandPrints) {
   EXPECT_EQ(Page().Summary().toStdString(), command.out) << Page().Status().toStdString();
   EXPECT_GT(Page().Charts()->plottableCount(), 2);
   EXPECT_TRUE(Page().Status().startsWith(QStringLiteral("compared: seed 4")));
+  QTest::mouseClick(Page().CopyButton(), Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), command.out);
   if (const char* picture = std::getenv("QUILLANE_COMPARE_PAGE_PICTURE")) {
     Page().findChild<QScrollArea*>()->ensureWidgetVisible(Page().CompareButton());
     QTest::qWait(100);
     lab.grab().save(QString::fromUtf8(picture));
   }
+}
+
+// The progress dialog's Cancel stops a comparison: nothing is shown of it, and the page goes on.
+TEST_F(FitPageTest, CancelStopsACompareAndShowsNoSummary) {
+  const std::string data = scratch.Path("d.csv");
+  ASSERT_EQ(Sim("--runs 200 --seed 8 --csv " + data + " --quiet").status, 0);
+  Fill(data, "1000", "100000000");
+  Page().Compared(AccountId::Exemplar)->setChecked(true);
+  Page().Compared(AccountId::Associative)->setChecked(true);
+  bool dialogShown = false;
+  QTimer::singleShot(0, [&] {
+    QProgressDialog* dialog = nullptr;
+    QElapsedTimer timer;
+    timer.start();
+    while (!(dialog && dialog->isVisible()) && timer.elapsed() < 30000) {
+      QTest::qWait(20);
+      dialog = lab.findChild<QProgressDialog*>();
+    }
+    dialogShown = dialog != nullptr;
+    if (auto* cancel = dialog ? dialog->findChild<QPushButton*>() : nullptr)
+      QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  QTest::mouseClick(Page().CompareButton(), Qt::LeftButton);
+  EXPECT_TRUE(dialogShown);
+  EXPECT_EQ(Page().Status(), QStringLiteral("cancelled"));
+  EXPECT_TRUE(Page().Summary().isEmpty());
+  EXPECT_TRUE(Page().CompareButton()->isEnabled());
+  EXPECT_TRUE(Page().RunButton()->isEnabled());
 }
 
 }  // namespace
