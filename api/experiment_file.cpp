@@ -136,7 +136,7 @@ class EntryReader {
     return std::nullopt;
   }
 
-  // [fit]: data or observed (with participants), free, particles and max_simulations.
+  // [fit]: data or observed (with participants), free, particles, max_simulations and each.
   std::optional<EntryError> Fit(const toml::node& node) {
     const toml::table* table = node.as_table();
     if (!table) return WrongType(node, "fit", "a table");
@@ -151,12 +151,23 @@ class EntryReader {
         error = Text(*value, key, name, false);
       else if (name == "free")
         error = Free(*value, key);
+      else if (name == "each")
+        error = Switch(*value, key, name);
       else
         error = EntryError{LineOf(*value), key,
                            "unknown key (a fit has data or observed and participants, free, "
-                           "particles and max_simulations)"};
+                           "particles, max_simulations and each)"};
       if (error) return error;
     }
+    return std::nullopt;
+  }
+
+  // true or false, as its field reads them.
+  std::optional<EntryError> Switch(const toml::node& node, const std::string& key,
+                                   std::string field) {
+    const auto on = node.value_exact<bool>();
+    if (!on) return WrongType(node, key, "true or false");
+    Add(std::move(field), *on ? "true" : "false", key, node);
     return std::nullopt;
   }
 
@@ -346,6 +357,7 @@ std::string FitText(const Request& o, const std::string& folder) {
   text += "]\n";
   if (o.particles) text += "particles = " + std::to_string(*o.particles) + "\n";
   if (o.maxSimulations) text += "max_simulations = " + std::to_string(*o.maxSimulations) + "\n";
+  if (o.each) text += "each = true\n";
   return text;
 }
 

@@ -8,8 +8,9 @@
 
 namespace quillane {
 
-Result<ObservedData> ReadFitData(const std::string& path, const ModelParameters& design) {
-  return fit::ReadParticipantFile(path, design);
+Result<ObservedData> ReadFitData(const std::string& path, const ModelParameters& design,
+                                 std::vector<ObservedData>* each) {
+  return fit::ReadParticipantFile(path, design, each);
 }
 
 Result<ObservedData> ReadFitMeans(std::string_view text, std::uint64_t participants,
@@ -51,6 +52,15 @@ std::string FitCheckpointText(const FitRequest& request, const FitState& state) 
 
 Result<FitState> ReadFitCheckpoint(std::string_view text, const FitRequest& request) {
   return fit::ReadCheckpoint(text, request);
+}
+
+Result<EachResult> RunEachFit(const FitRequest& request, std::span<const ObservedData> rows,
+                              FitObserver& observer, const std::atomic<bool>& stop) {
+  return fit::EstimateEach(request, rows, observer, stop);
+}
+
+std::string EachSummaryText(const FitRequest& request, const EachResult& result) {
+  return fit::EachText(request, result);
 }
 
 Result<RecoveryResult> RunRecovery(const RecoveryRequest& request, FitObserver& observer,

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,11 +94,15 @@ Result<std::unique_ptr<FitJob>> FitJob::Open(const Request& request, std::uint64
                                              JobSetup setup) {
   if (Result<> distinct = CheckFitOutputs(request, setup); !distinct)
     return std::unexpected(distinct.error());
-  Result<ObservedData> data = FitDataOf(request, setup.spelling);
+  std::vector<ObservedData> rows;
+  Result<ObservedData> data = FitDataOf(request, setup.spelling, request.each ? &rows : nullptr);
   if (!data) return std::unexpected(std::move(data.error()));
-  FitRequest fit = FitRequestOf(request, std::move(*data), seed);
+  // Each participant's fit is the first's but for its data and seed.
+  FitRequest fit = FitRequestOf(request, request.each ? rows.front() : std::move(*data), seed);
   if (Result<> valid = CheckFit(fit); !valid) return std::unexpected(valid.error());
-  return Open(request, std::move(fit), std::move(setup));
+  Result<std::unique_ptr<FitJob>> job = Open(request, std::move(fit), std::move(setup));
+  if (job) (*job)->rows_ = std::move(rows);
+  return job;
 }
 
 Result<std::unique_ptr<FitJob>> FitJob::Open(const Request& request, FitRequest fit,
@@ -143,8 +148,20 @@ Result<> FitJob::ReadCheckpoint() {
   return {};
 }
 
+std::uint64_t FitJob::Budget() const {
+  return fit_.maxSimulations * std::max<std::uint64_t>(rows_.size(), 1);
+}
+
 Result<> FitJob::Run(const JobProgress& progress, const std::atomic<bool>& stop) {
   CheckpointedProgress observer(progress, fit_, request_.checkpoint);
+  if (Each()) {
+    Result<EachResult> each = RunEachFit(fit_, rows_, observer, stop);
+    if (!each) return std::unexpected(std::move(each.error()));
+    each_ = std::move(*each);
+    posterior_ = std::move(each_->posteriorCsv);
+    summary_ = EachSummaryText(fit_, *each_);
+    return {};
+  }
   Result<FitResult> result = RunFit(fit_, observer, stop, resumed_ ? &*resumed_ : nullptr);
   if (!result) return std::unexpected(std::move(result.error()));
   Take(std::move(*result));

@@ -163,12 +163,26 @@ Result<> CheckCompared(const Request& r, const Checker& name, const std::string&
   return {};
 }
 
+// A fit of each participant alone takes a row per participant, and gives a table and a CSV.
+Result<> CheckEach(const Request& r, const Checker& name) {
+  if (!r.each) return {};
+  if (r.observed)
+    return About("each", name("each") +
+                             " fits each participant's row, and means have none: give "
+                             "a data file");
+  if (r.plot) return About("each", name("each") + " draws no charts: leave out " + name("plot"));
+  if (r.checkpoint)
+    return About("each", name("each") + " keeps no checkpoint: leave out " + name("checkpoint"));
+  return {};
+}
+
 }  // namespace
 
 Result<> CheckFitRequest(const Request& r, Spelling spelling) {
   const Checker name{spelling};
   if (Result<> data = CheckData(r, name, "fit"); !data) return data;
   if (r.free.empty()) return About("free", "fit needs at least one " + name("free") + " parameter");
+  if (Result<> each = CheckEach(r, name); !each) return each;
   return CheckFitting(r, name);
 }
 
@@ -247,8 +261,9 @@ Batch BatchOf(const Request& r, std::uint64_t firstSeed) {
   return batch;
 }
 
-Result<ObservedData> FitDataOf(const Request& r, Spelling spelling) {
-  if (!r.observed) return ReadFitData(r.data.value_or(""), r.parameters);
+Result<ObservedData> FitDataOf(const Request& r, Spelling spelling,
+                               std::vector<ObservedData>* each) {
+  if (!r.observed) return ReadFitData(r.data.value_or(""), r.parameters, each);
   Result<ObservedData> data = fit::ReadObservedMeans(*r.observed, r.participants.value_or(0),
                                                      r.parameters, FieldName("observed", spelling));
   if (!data && data.error().kind == ErrorKind::Usage) data.error().field = "observed";

@@ -214,6 +214,14 @@ Result<> Observed(const Field& f, std::string_view text, Request& r) {
   return {};
 }
 
+// A switch: "true" (or nothing, as a flag gives it) or "false".
+Result<> Each(const Field& f, std::string_view text, Request& r) {
+  if (text != "" && text != "true" && text != "false")
+    return UsageError(f.Shown() + " is true or false, not '" + ShownText(text) + "'");
+  r.each = text != "false";
+  return {};
+}
+
 using Reader = Result<> (*)(const Field&, std::string_view, Request&);
 
 template <std::optional<std::string> Request::*Member>
@@ -251,6 +259,7 @@ constexpr FieldReader Readers[] = {
     {"plot", Plot},
     {"plot_slice", PlotSlice},
     {"observed", Observed},
+    {"each", Each},
     {"csv", File<&Request::csv>},
     {"points_csv", File<&Request::pointsCsv>},
     {"state", File<&Request::state>},

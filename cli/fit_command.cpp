@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "cli/command_job.h"
 #include "cli/progress_bar.h"
@@ -40,7 +41,8 @@ class ProgressObserver final : public FitObserver {
 };
 
 // Opens the job (a fit or a comparison) on the command's data, runs it with a progress bar of
-// its budget and puts its outputs in place.
+// its budget (`asked`: its simulations at most, and the participants of each) and puts its
+// outputs in place.
 template <class Job, class Asked>
 int RunJobCommand(const FitOptions& options, std::uint64_t seed, const char* data, Asked asked) {
   JobSetup setup = CommandSetup(options);
@@ -48,8 +50,8 @@ int RunJobCommand(const FitOptions& options, std::uint64_t seed, const char* dat
   const std::atomic<bool>& stop = CatchInterrupts();
   const Result<std::unique_ptr<Job>> job = Job::Open(options, seed, std::move(setup));
   if (!job) return ExitWith(job.error());
-  const auto& request = asked(**job);
-  ProgressObserver progress(options.quiet, request.maxSimulations, request.data.participants);
+  const auto [budget, participants] = asked(**job);
+  ProgressObserver progress(options.quiet, budget, participants);
   const Result<> ran =
       (*job)->Run([&](std::uint64_t simulations) { progress.Progress(simulations); }, stop);
   progress.Clear();
@@ -81,8 +83,9 @@ int RunRepeatedFits(const FitOptions& options, const Request& request, Run run, 
 }  // namespace
 
 int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
-  return RunJobCommand<FitJob>(options, seed, "the fit's data",
-                               [](const FitJob& job) -> const FitRequest& { return job.Fit(); });
+  return RunJobCommand<FitJob>(options, seed, "the fit's data", [](const FitJob& job) {
+    return std::pair{job.Budget(), job.Fit().data.participants};
+  });
 }
 
 int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
@@ -98,8 +101,9 @@ int RunCalibrateCommand(const FitOptions& options, std::uint64_t seed) {
 
 int RunCompareCommand(const FitOptions& options, std::uint64_t seed) {
   return RunJobCommand<CompareJob>(
-      options, seed, "the comparison's data",
-      [](const CompareJob& job) -> const CompareRequest& { return job.Compared(); });
+      options, seed, "the comparison's data", [](const CompareJob& job) {
+        return std::pair{job.Compared().maxSimulations, job.Compared().data.participants};
+      });
 }
 
 // One table per point of the design swept, printed together once all are done.

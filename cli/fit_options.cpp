@@ -11,7 +11,7 @@ std::string FitUsage() {
   return "Usage: quillane-sim fit DATA.csv --free NAME[=LO:HI] ... [--set NAME=VALUE ...]\n"
          "                       [--seed S] [--threads T] [--particles P]\n"
          "                       [--max-simulations K] [--posterior-csv FILE] [--plot FILE]\n"
-         "                       [--checkpoint FILE] [--quiet]\n"
+         "                       [--checkpoint FILE] [--each] [--quiet]\n"
          "  or:  quillane-sim fit --observed a_desirable=M,... --participants N --free ...\n"
          "  or:  quillane-sim recover --truth NAME=V,... --free NAME,... --participants N\n"
          "                           --repeats R [--seed S] [--particles P] ...\n"
@@ -24,11 +24,13 @@ std::string FitUsage() {
          "spelling), the behaviours attributed to each group, and optionally favours_a (1, 0,\n"
          "0.5 or empty); a quillane-sim --csv file is valid data. --set gives the experiment's\n"
          "presented counts (default: the standard design) and every fixed parameter. The same\n"
-         "seed gives the same output for any --threads. recover simulates R data sets from\n"
-         "the truth, fits each and prints per parameter the coverage of the 95% intervals,\n"
-         "the mean bias and the mean interval width. calibrate draws R truths from the prior\n"
-         "instead, fits each one's data and prints the coverage of the central 50, 80 and 95%\n"
-         "intervals with their binomial intervals, rank histograms and a verdict in words.\n"
+         "seed gives the same output for any --threads. --each fits every participant's row\n"
+         "alone (participant k with seed S + k - 1) and says when a row leaves a parameter\n"
+         "close to its prior. recover simulates R data sets from the truth, fits each and\n"
+         "prints per parameter the coverage of the 95% intervals, the mean bias and the mean\n"
+         "interval width. calibrate draws R truths from the prior instead, fits each one's\n"
+         "data and prints the coverage of the central 50, 80 and 95% intervals with their\n"
+         "binomial intervals, rank histograms and a verdict in words.\n"
          "\n" +
          OptionsText(Program::Fit) + "\nOptions of recover:" +
          OptionsText(Program::Recover).substr(std::string_view("Options:").size()) +

@@ -150,6 +150,10 @@ std::vector<OptionSpec> MakeTable() {
        "fit: write the fit's state to FILE after each generation; run\n"
        "again with the same FILE to go on from there to the same end",
        InFit, false, false, ReadRequestOption},
+      {"--each", "", "",
+       "fit: fit each participant's row alone and print one table of\n"
+       "their posteriors; --posterior-csv gets a participant column",
+       InFit, false, false, nullptr, &CommandLine::each},
       {"--truth", "", "NAME=V,...", "recover: the parameters the data sets are simulated from",
        InRecover, false, false, ReadRequestOption},
       {"--repeats", "", "R", "recover, calibrate: the number of data sets simulated and fitted",

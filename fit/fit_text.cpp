@@ -126,19 +126,27 @@ std::string PredictiveCsv(const FitResult& result) {
   return text;
 }
 
-std::string PosteriorCsv(const FitRequest& request, const FitResult& result) {
+std::string PosteriorCsvHeader(const FitRequest& request) {
   std::string text = "particle";
   for (const FreeParameter& f : request.free) text.append(",").append(Name(f));
-  text += ",weight,distance\n";
+  return text + ",weight,distance\n";
+}
+
+void AppendPosteriorRows(std::string& text, const FitRequest& request, const Population& posterior,
+                         std::string_view lead) {
   const std::size_t dims = request.free.size();
-  for (std::size_t i = 0; i < result.posterior.weights.size(); ++i) {
-    text += std::to_string(i);
+  for (std::size_t i = 0; i < posterior.weights.size(); ++i) {
+    text.append(lead).append(std::to_string(i));
     for (std::size_t d = 0; d < dims; ++d)
       text.append(",").append(
-          FormatParameterValue(*request.free[d].parameter, result.posterior.values[i * dims + d]));
-    AppendFormatted(text, ",%.17g,%.17g\n", result.posterior.weights[i],
-                    result.posterior.distances[i]);
+          FormatParameterValue(*request.free[d].parameter, posterior.values[i * dims + d]));
+    AppendFormatted(text, ",%.17g,%.17g\n", posterior.weights[i], posterior.distances[i]);
   }
+}
+
+std::string PosteriorCsv(const FitRequest& request, const FitResult& result) {
+  std::string text = PosteriorCsvHeader(request);
+  AppendPosteriorRows(text, request, result.posterior, "");
   return text;
 }
 

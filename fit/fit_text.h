@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "fit/abc_smc.h"
 #include "fit/recovery.h"
@@ -20,6 +21,11 @@ std::string SummaryText(const FitRequest& request, const FitResult& result);
 std::string GenerationsCsv(const FitResult& result);
 std::string PredictiveCsv(const FitResult& result);
 std::string PosteriorCsv(const FitRequest& request, const FitResult& result);
+// The posterior CSV's header line, and its rows of `posterior` added to `text`, each after
+// `lead` (the columns a table of several posteriors puts first).
+std::string PosteriorCsvHeader(const FitRequest& request);
+void AppendPosteriorRows(std::string& text, const FitRequest& request, const Population& posterior,
+                         std::string_view lead);
 
 // What `quillane-sim recover` prints: per free parameter the coverage of the central intervals at
 // each of CoverageLevels, the mean bias of the posterior mean and the mean interval width.

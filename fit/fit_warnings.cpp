@@ -76,6 +76,16 @@ void TailWarnings(const FitResult& result, std::vector<std::string>& warnings) {
 
 }  // namespace
 
+double PriorSd(const FreeParameter& f) {
+  if (!f.Whole()) return (f.high - f.low) / std::sqrt(12.0);
+  const double values = f.Values();
+  return f.Step() * std::sqrt((values * values - 1) / 12.0);
+}
+
+bool NearPrior(const FreeParameter& f, double sd) {
+  return sd > NearPriorShare * PriorSd(f);
+}
+
 std::vector<std::string> FitWarnings(const FitRequest& request, const FitResult& result) {
   std::vector<std::string> warnings;
   BoundWarnings(request, result, warnings);

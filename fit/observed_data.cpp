@@ -181,7 +181,21 @@ struct Sums {
   std::array<double, 4> counts{};
   double phi = 0, favours = 0;
   std::uint64_t rows = 0, favoursRows = 0;
+  std::vector<ObservedData>* each = nullptr;  // each row's data too, when asked for
 };
+
+// One row as the data of a participant alone.
+ObservedData RowData(const std::array<std::int64_t, 4>& row, double phi,
+                     std::optional<double> favours, const std::string& name) {
+  ObservedData data;
+  data.participants = 1;
+  for (std::size_t c = 0; c < 4; ++c) data.meanCounts[c] = static_cast<double>(row[c]);
+  data.meanPhi = phi;
+  data.favoursA = favours;
+  data.favoursParticipants = favours ? 1 : 0;
+  data.source = name;
+  return data;
+}
 
 Result<> AddRow(const std::vector<std::string>& fields, std::size_t number, const Columns& columns,
                 const Totals& totals, const std::string& name, Sums& sums) {
@@ -199,12 +213,14 @@ Result<> AddRow(const std::vector<std::string>& fields, std::size_t number, cons
     row[c] = *count;
   }
   if (Result<> ok = CheckTotals(row, totals, name, number); !ok) return ok;
+  std::optional<double> favours;
   if (columns.favours && !fields[*columns.favours].empty()) {
     const std::string_view text = fields[*columns.favours];
     const std::optional<double> value = ParseNumber(text);
     if (!value || (*value != 0 && *value != 0.5 && *value != 1))
       return Failed(Where(name, number, "favours_a") + "'" + ShownText(text, QuotedLimit) +
                     "' is not 1, 0, 0.5 or empty");
+    favours = *value;
     sums.favours += *value;
     ++sums.favoursRows;
   }
@@ -213,18 +229,22 @@ Result<> AddRow(const std::vector<std::string>& fields, std::size_t number, cons
     table[RecallCells[c][0]][RecallCells[c][1]] = static_cast<std::int32_t>(row[c]);
     sums.counts[c] += static_cast<double>(row[c]);
   }
-  sums.phi += Phi(table);
+  const double phi = Phi(table);
+  sums.phi += phi;
   ++sums.rows;
+  if (sums.each) sums.each->push_back(RowData(row, phi, favours, name));
   return {};
 }
 
 // The participants of a CSV given line by line.
 class ParticipantTable {
  public:
-  ParticipantTable(std::string name, const ModelParameters& design)
+  ParticipantTable(std::string name, const ModelParameters& design, std::vector<ObservedData>* each)
       : name_(std::move(name)),
         totals_{design.a_desirable + design.b_desirable,
-                design.a_undesirable + design.b_undesirable} {}
+                design.a_undesirable + design.b_undesirable} {
+    sums_.each = each;
+  }
 
   Result<> Line(std::string_view line, std::size_t number) {
     if (number > 1 && line.empty()) return {};
@@ -271,8 +291,9 @@ class ParticipantTable {
 }  // namespace
 
 Result<ObservedData> ReadParticipantCsv(std::string_view text, const std::string& name,
-                                        const ModelParameters& design) {
-  ParticipantTable table(name, design);
+                                        const ModelParameters& design,
+                                        std::vector<ObservedData>* each) {
+  ParticipantTable table(name, design, each);
   std::size_t number = 0;
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
@@ -284,10 +305,11 @@ Result<ObservedData> ReadParticipantCsv(std::string_view text, const std::string
   return table.Data(number);
 }
 
-Result<ObservedData> ReadParticipantFile(const std::string& path, const ModelParameters& design) {
+Result<ObservedData> ReadParticipantFile(const std::string& path, const ModelParameters& design,
+                                         std::vector<ObservedData>* each) {
   const std::string name = path == "-" ? "standard input" : path;
   InputText input(path);
-  ParticipantTable table(name, design);
+  ParticipantTable table(name, design, each);
   std::size_t number = 0;
   bool tooLong = false;
   while (const std::optional<std::string_view> line =

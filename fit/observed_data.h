@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "model/model_parameters.h"
@@ -29,12 +30,15 @@ inline constexpr std::array<std::string_view, 4> CountColumns = {"a_desirable", 
                                                                  "b_desirable", "b_undesirable"};
 
 // A per-participant CSV (`text`, read from the file `name`) for the design's presented counts.
-// A failure names the file, the line and the column at fault.
+// A failure names the file, the line and the column at fault. With `each`, every row is also
+// added to it as the data of its participant alone, in the file's order.
 Result<ObservedData> ReadParticipantCsv(std::string_view text, const std::string& name,
-                                        const ModelParameters& design);
+                                        const ModelParameters& design,
+                                        std::vector<ObservedData>* each = nullptr);
 
 // The file read and parsed as ReadParticipantCsv does.
-Result<ObservedData> ReadParticipantFile(const std::string& path, const ModelParameters& design);
+Result<ObservedData> ReadParticipantFile(const std::string& path, const ModelParameters& design,
+                                         std::vector<ObservedData>* each = nullptr);
 
 // Means as papers report them: "a_desirable=M,a_undesirable=M,b_desirable=M,b_undesirable=M"
 // with an optional ",favours_a=P", for `participants` participants. A usage error names what is

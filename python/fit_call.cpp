@@ -51,6 +51,17 @@ std::string CoverageCsv(const CalibrationRequest& request, const CalibrationResu
   return csv;
 }
 
+// The fits of each participant: their table and posterior CSV, and the notes on the priors
+// with each participant's warnings.
+FitOutcome EachOutcome(const FitJob& job) {
+  const EachResult& each = job.FittedEach();
+  std::vector<std::string> warnings = each.notes;
+  for (std::size_t k = 0; k < each.participants.size(); ++k)
+    for (const std::string& warning : each.participants[k].warnings)
+      warnings.push_back("participant " + std::to_string(k + 1) + ": " + warning);
+  return {job.Fit().seed, job.Summary(), job.PosteriorCsv(), "", "", std::move(warnings), true};
+}
+
 }  // namespace
 
 CalibrateOutcome RunCalibrateCall(const FitCall& call) {
@@ -84,7 +95,8 @@ FitOutcome RunFitCall(const FitCall& call) {
       FitJob::Open(asked, asked.seed.value_or(0), std::move(setup));
   if (!opened) Raise(opened.error());
   FitJob& job = **opened;
-  RunPolled(job, call.progress, job.Fit().maxSimulations);
+  RunPolled(job, call.progress, job.Budget());
+  if (job.Each()) return EachOutcome(job);
   const FitResult& result = job.Fitted();
   std::vector<std::string> warnings = result.notes;
   warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());

@@ -27,6 +27,9 @@ struct FitOutcome {
   std::string posteriorCsv;  // what --posterior-csv writes
   std::string generationsCsv, predictiveCsv;
   std::vector<std::string> warnings;  // the notes on the priors, then the warnings of the result
+  // A fit of each participant alone (`each`): the summary is its table, the posterior CSV has a
+  // participant column, and there are no generations nor predictive check.
+  bool each = false;
 };
 
 // Raises ValueError for what the command line refuses with exit 2, RuntimeError for a data file

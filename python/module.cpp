@@ -125,7 +125,8 @@ PYBIND11_MODULE(_quillane, m) {
       .def_readonly("posterior_csv", &FitOutcome::posteriorCsv)
       .def_readonly("generations_csv", &FitOutcome::generationsCsv)
       .def_readonly("predictive_csv", &FitOutcome::predictiveCsv)
-      .def_readonly("warnings", &FitOutcome::warnings);
+      .def_readonly("warnings", &FitOutcome::warnings)
+      .def_readonly("each", &FitOutcome::each);
   py::class_<CalibrateOutcome>(m, "CalibrateOutcome")
       .def_readonly("seed", &CalibrateOutcome::seed)
       .def_readonly("summary", &CalibrateOutcome::summary)

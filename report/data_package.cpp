@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 
 // The whole-number columns that are not swept parameters: indices, seeds, run counts and the
 // recall counts of each run (named as the cells in a CSV without sweeps).
-constexpr std::array<std::string_view, 14> WholeColumns = {"point",
+constexpr std::array<std::string_view, 15> WholeColumns = {"point",
                                                            "run",
                                                            "seed",
                                                            "runs",
@@ -28,7 +28,8 @@ constexpr std::array<std::string_view, 14> WholeColumns = {"point",
                                                            "recalled_b_desirable",
                                                            "recalled_b_undesirable",
                                                            "faded",
-                                                           "first_seed"};
+                                                           "first_seed",
+                                                           "participant"};
 
 std::string_view TypeOf(std::string_view column, const std::vector<Sweep>& swept) {
   for (const Sweep& s : swept)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "fit/abc_smc.h"
 #include "fit/account_recovery.h"
 #include "fit/calibration.h"
+#include "fit/each_fit.h"
 #include "fit/fit_warnings.h"
 #include "fit/free_parameters.h"
 #include "fit/model_choice.h"
@@ -46,6 +48,7 @@ using fit::CompareRecoveryRequest;
 using fit::CompareRecoveryResult;
 using fit::CompareRequest;
 using fit::CompareResult;
+using fit::EachResult;
 using fit::FitEnd;
 using fit::FitObserver;
 using fit::FitRequest;
@@ -55,6 +58,7 @@ using fit::FreeParameter;
 using fit::GenerationRecord;
 using fit::ObservedData;
 using fit::ParameterSummary;
+using fit::ParticipantFit;
 using fit::Population;
 using fit::PredictiveCheck;
 using fit::RecoveredParameter;
@@ -62,8 +66,10 @@ using fit::RecoveryRequest;
 using fit::RecoveryResult;
 
 // A per-participant CSV for the design's presented counts; a failure names the file, the line
-// and the column.
-Result<ObservedData> ReadFitData(const std::string& path, const ModelParameters& design);
+// and the column. With `each`, every row is added to it too, as the data of its participant
+// alone.
+Result<ObservedData> ReadFitData(const std::string& path, const ModelParameters& design,
+                                 std::vector<ObservedData>* each = nullptr);
 // "a_desirable=M,a_undesirable=M,b_desirable=M,b_undesirable=M[,favours_a=P]" of N participants.
 Result<ObservedData> ReadFitMeans(std::string_view text, std::uint64_t participants,
                                   const ModelParameters& design);
@@ -96,6 +102,13 @@ Result<FitResult> RunFit(const FitRequest& request, FitObserver& observer,
 // error) for another request.
 std::string FitCheckpointText(const FitRequest& request, const FitState& state);
 Result<FitState> ReadFitCheckpoint(std::string_view text, const FitRequest& request);
+// Fits each row alone (a participant's data), participant k with the seed request.seed + k - 1,
+// one after the other; the observer hears the simulations of all the fits so far. And the table
+// quillane-sim fit --each prints, which says when a participant's data leave a parameter close
+// to its prior.
+Result<EachResult> RunEachFit(const FitRequest& request, std::span<const ObservedData> rows,
+                              FitObserver& observer, const std::atomic<bool>& stop);
+std::string EachSummaryText(const FitRequest& request, const EachResult& result);
 // Simulates data sets from the truth and fits each.
 Result<RecoveryResult> RunRecovery(const RecoveryRequest& request, FitObserver& observer,
                                    const std::atomic<bool>& stop);

@@ -133,6 +133,11 @@ class FitJob {
   static Result<std::unique_ptr<FitJob>> Open(const Request& request, FitRequest fit,
                                               JobSetup setup);
   const FitRequest& Fit() const { return fit_; }
+  // Whether it fits each participant alone (the request's `each`): Fit() is then the request of
+  // the first participant's fit, and there is no Fitted().
+  bool Each() const { return !rows_.empty(); }
+  // The simulated data sets of all its fits at most, which its progress counts towards.
+  std::uint64_t Budget() const;
   // Runs the fit; interrupted once `stop` is set.
   Result<> Run(const JobProgress& progress, const std::atomic<bool>& stop);
   // Instead of Run, for a fit run before (a window's, shown).
@@ -144,6 +149,8 @@ class FitJob {
   const std::string& PosteriorCsv() const { return posterior_; }
   // The fit's result, once it ran (or was taken).
   const FitResult& Fitted() const { return *result_; }
+  // The fits of each participant, once they ran (their posterior CSV handed to PosteriorCsv()).
+  const EachResult& FittedEach() const { return *each_; }
 
   FitJob(const Request& request, FitRequest fit, JobSetup setup);
 
@@ -160,6 +167,8 @@ class FitJob {
   OutputFile* package_ = nullptr;
   std::optional<FitState> resumed_;  // read from the checkpoint, when it held one
   std::optional<FitResult> result_;
+  std::vector<ObservedData> rows_;  // each participant's data, when each is fitted alone
+  std::optional<EachResult> each_;
   std::string summary_;
   std::string posterior_;
 };

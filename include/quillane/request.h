@@ -74,6 +74,7 @@ struct Request {
   std::optional<std::uint64_t> maxSimulations;
   std::optional<std::string> posteriorCsv;
   std::optional<std::string> checkpoint;  // the fit's state after each generation, to resume
+  bool each = false;  // a fit of each participant's row alone, instead of one of them all
   std::optional<int> repeats;
   std::vector<const ParameterInfo*> truth;  // the parameters `truth` gave, set in `parameters`
   // A comparison of accounts (compare, recover --compare): each `account` starts an account's
@@ -111,8 +112,10 @@ Result<> CheckCalibrationRequest(const Request& request, Spelling spelling);
 // The batch of a checked request, run 0 on `firstSeed`.
 Batch BatchOf(const Request& request, std::uint64_t firstSeed);
 // The data of a checked fit request: its file read, or its means (a usage error about them
-// names the field "observed").
-Result<ObservedData> FitDataOf(const Request& request, Spelling spelling);
+// names the field "observed"); with `each`, the file's rows are added to it too, each the data
+// of its participant alone.
+Result<ObservedData> FitDataOf(const Request& request, Spelling spelling,
+                               std::vector<ObservedData>* each = nullptr);
 // The fit and the recovery of a checked request, from `seed`.
 FitRequest FitRequestOf(const Request& request, ObservedData data, std::uint64_t seed);
 RecoveryRequest RecoveryRequestOf(const Request& request, std::uint64_t seed);

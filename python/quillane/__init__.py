@@ -472,7 +472,7 @@ def fit(data=None, free=(), *, observed=None,
         participants: int | None = None, seed: int | None = None, threads: int | None = None,
         particles: int | None = None, max_simulations: int | None = None,
         progress: bool = False, posterior_csv: str | os.PathLike | None = None,
-        save_experiment: str | os.PathLike | None = None, **params) -> FitResult:
+        save_experiment: str | os.PathLike | None = None, each: bool = False, **params):
     """Fits the free parameters to a researcher's data by approximate Bayesian computation, as
     ``quillane-sim fit`` does, to the same bytes for the same seed.
 
@@ -489,6 +489,12 @@ def fit(data=None, free=(), *, observed=None,
     posterior_csv: also write the posterior's particles to this file, with a
         ``datapackage.json`` describing it beside it, as ``--posterior-csv``.
     save_experiment: also write the fit as an experiment file, as ``--save-experiment``.
+    each: fit each participant's row alone, as ``--each`` (participant k with seed ``seed + k -
+        1``), and return their posteriors as one data frame (a structured array without pandas)
+        with a ``participant`` column (1 for the first row) before the columns of
+        ``posterior``; with pandas its ``attrs`` hold ``seed``, ``summary_text`` (the table
+        ``--each`` prints, which says when a participant's data leave a parameter close to its
+        prior) and ``warnings``.
     params: the experiment's design and the fixed parameters, as ``--set NAME=VALUE``, and
         ``account="NAME"`` as ``--account NAME``.
 
@@ -500,14 +506,27 @@ def fit(data=None, free=(), *, observed=None,
                                  max_simulations)
         fields += [("free", text) for text in _free_texts(free)] + _parameter_fields(params)
         fields += _file_fields(posterior_csv=posterior_csv, save_experiment=save_experiment)
+        if each:
+            fields.append(("each", "true"))
         bar = _Progress(progress, unit="data set")
         try:
             outcome = _quillane.fit(fields, bar.callback())
         finally:
             bar.close()
-    result = FitResult(outcome)
-    result.summary_text = named(result.summary_text)
-    return result
+    return _fit_result(outcome, named)
+
+
+def _fit_result(outcome, named=lambda text: text):
+    """A FitResult, or for the fits of each participant the table of their posteriors."""
+    if not outcome.each:
+        result = FitResult(outcome)
+        result.summary_text = named(result.summary_text)
+        return result
+    table = _table(outcome.posterior_csv)
+    if _pandas is not None:
+        table.attrs.update(seed=outcome.seed, summary_text=named(outcome.summary),
+                           warnings=list(outcome.warnings))
+    return table
 
 
 def calibrate(free=(), *, participants: int | None = None, repeats: int | None = None,
@@ -604,6 +623,8 @@ def _override_fields(overrides: Mapping) -> list:
             fields.append(("shard", _shard_text(value)))
         elif key == "free":
             fields += [("free", text) for text in _free_texts(value)]
+        elif key == "each":
+            fields.append(("each", "true" if value else "false"))
         elif key == "sweep":
             fields += _sweep_fields(value, overrides.get("link"))
         elif key != "link":
@@ -616,8 +637,10 @@ def _override_fields(overrides: Mapping) -> list:
 def run_experiment(path: str | os.PathLike, runs_table: bool = False, progress: bool = False,
                    **overrides):
     """Runs the experiment an experiment file describes (``quillane-sim --experiment``): a batch
-    (a BatchResult), or a fit when the file has a ``[fit]`` table (a FitResult), writing the
-    outputs its ``[outputs]`` name, put in place together when it is done.
+    (a BatchResult), or a fit when the file has a ``[fit]`` table (a FitResult; with ``each =
+    true``, or the keyword ``each=True``, the data frame of each participant's posterior, as
+    :func:`fit` returns it), writing the outputs its ``[outputs]`` name, put in place together
+    when it is done.
 
     overrides: the keywords of ``batch`` and ``fit`` (``runs=``, ``seed=``, ``loss=0.5``,
         ``sweep=``, ``free=``, ``csv=``, ...), each taking the place of the file's setting as the
@@ -632,4 +655,5 @@ def run_experiment(path: str | os.PathLike, runs_table: bool = False, progress: 
                                            bar.callback())
     finally:
         bar.close()
-    return FitResult(outcome) if isinstance(outcome, _quillane.FitOutcome) else BatchResult(outcome)
+    return _fit_result(outcome) if isinstance(outcome, _quillane.FitOutcome) \
+        else BatchResult(outcome)

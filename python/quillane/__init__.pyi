@@ -123,10 +123,11 @@ def fit(
     progress: bool = False,
     posterior_csv: Path | None = None,
     save_experiment: Path | None = None,
+    each: bool = False,
     **params: ParameterValue,
-) -> FitResult:
+) -> FitResult | Table:
     """The posterior of the free parameters given a data file or observed means, as
-    ``quillane-sim fit``."""
+    ``quillane-sim fit``; with ``each``, every participant's posterior in one data frame."""
 
 def compare(
     data: Data | None = None,
@@ -162,5 +163,5 @@ def calibrate(
 
 def run_experiment(
     path: Path, runs_table: bool = False, progress: bool = False, **overrides: object
-) -> BatchResult | FitResult:
+) -> BatchResult | FitResult | Table:
     """The experiment an experiment file describes, its settings replaced by ``overrides``."""

@@ -49,7 +49,7 @@ plot_charts <- function(result, file) {
 
 fit <- function(data = NULL, free = character(), observed = NULL, participants = NULL,
                 seed = NULL, threads = NULL, particles = NULL, max_simulations = NULL,
-                posterior_csv = NULL, progress = interactive(), ...) {
+                posterior_csv = NULL, each = FALSE, progress = interactive(), ...) {
   if (is.null(seed)) seed <- .Call(C_quillane_seed_from_clock)
   f <- whole_fields(fields(), list(seed = seed))
   frame <- NULL
@@ -66,17 +66,27 @@ fit <- function(data = NULL, free = character(), observed = NULL, participants =
                             particles = particles, max_simulations = max_simulations))
   f <- file_fields(f, list(posterior_csv = posterior_csv))
   for (text in free_texts(free)) f <- add_field(f, "free", text)
+  if (isTRUE(each)) f <- add_field(f, "each", "true")
   f <- parameter_fields(f, list(...))
   bar <- progress_bar(progress, environment(), "Simulations")
   result <- fit_result(value_of(.Call(C_quillane_fit, f$field, f$text, bar)))
-  if (!is.null(frame)) {
+  if (!is.null(frame) && isTRUE(each)) {
+    attr(result, "summary_text") <- sub(paste("participant of", frame),
+                                        "participant of the data frame",
+                                        attr(result, "summary_text"), fixed = TRUE)
+  } else if (!is.null(frame)) {
     result$summary_text <- sub(paste("fit of", frame), "fit of the data frame",
                                result$summary_text, fixed = TRUE)
   }
   result
 }
 
+# A fit's result; for the fits of each participant, the data frame of their posteriors with the
+# seed and the table as attributes.
 fit_result <- function(outcome) {
+  if (isTRUE(outcome$each)) {
+    return(structure(outcome$posterior, seed = outcome$seed, summary_text = outcome$summary))
+  }
   structure(list(posterior = outcome$posterior, summary_text = outcome$summary,
                  generations = outcome$generations, predictive = outcome$predictive,
                  warnings = outcome$warnings, seed = outcome$seed,

@@ -7,7 +7,7 @@ Estimates the posterior of the free parameters given a researcher's data, as \co
 \usage{
 fit(data = NULL, free = character(), observed = NULL, participants = NULL,
     seed = NULL, threads = NULL, particles = NULL, max_simulations = NULL,
-    posterior_csv = NULL, progress = interactive(), ...)
+    posterior_csv = NULL, each = FALSE, progress = interactive(), ...)
 }
 \arguments{
 \item{data}{a data frame or a CSV file with one row per participant: the columns
@@ -21,6 +21,8 @@ optionally \code{favours_a}, as \code{batch(runs_table = TRUE)$runs} has them.}
 \item{threads, particles, max_simulations}{as \option{--threads}, \option{--particles} and
 \option{--max-simulations}; the results do not depend on the threads.}
 \item{posterior_csv}{also write the posterior to this file.}
+\item{each}{fit each participant's row alone, as \option{--each} (participant k with seed
+\code{seed + k - 1}).}
 \item{progress}{show a progress bar (with the \pkg{cli} package, when it is installed).}
 \item{...}{the experiment's design and the fixed parameters as \code{name = value}, and \code{account = "NAME"} to fit an account other than the exemplar memory.}
 }
@@ -38,7 +40,11 @@ data frame: \code{generation}, \code{tolerance}, \code{acceptance_rate},
 \code{effective_size}, \code{simulations}), \code{predictive} (the posterior predictive check:
 \code{statistic}, \code{observed}, \code{low}, \code{high} of the 95\% interval of simulated
 data sets, \code{inside}), \code{warnings} (the summary's notes and warnings in words, a
-character vector, empty when there are none), \code{seed} and \code{posterior_csv}.
+character vector, empty when there are none), \code{seed} and \code{posterior_csv}. With
+\code{each = TRUE}, a data frame of every participant's posterior: \code{participant} (1 for the data's first row),
+then the columns of \option{--posterior-csv}, with the attributes \code{seed} and
+\code{summary_text} (what \command{quillane-sim fit --each --quiet} prints, which says when a
+participant's data leave a parameter close to its prior).
 }
 \examples{
 data <- system.file("extdata", "fit-example.csv", package = "quillane")

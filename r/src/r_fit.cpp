@@ -117,12 +117,18 @@ Result<SEXP> RunFitCall(const FitCall& call) {
   if (!opened) return PassOn(opened);
   FitJob& job = **opened;
   std::atomic<bool> stop = false;
-  RPoll poll(call.progress, job.Fit().maxSimulations, stop);
+  RPoll poll(call.progress, job.Budget(), stop);
   const Result<> ran = job.Run([&](std::uint64_t simulations) { poll.Tell(simulations); }, stop);
   if (poll.Stopped()) return InterruptedError();
   if (!ran) return PassOn(ran);
   if (!poll.Finish()) return InterruptedError();
   if (Result<> finished = job.Finish(); !finished) return PassOn(finished);
+  // The fits of each participant: their table, and their posteriors with a participant column.
+  if (job.Each())
+    return Rcpp::List::create(
+        Rcpp::Named("seed") = SeedValue(job.Fit().seed), Rcpp::Named("summary") = job.Summary(),
+        Rcpp::Named("posterior") = CsvFrame(job.PosteriorCsv()),
+        Rcpp::Named("posterior_csv") = job.PosteriorCsv(), Rcpp::Named("each") = true);
   return Rcpp::List::create(Rcpp::Named("seed") = SeedValue(job.Fit().seed),
                             Rcpp::Named("summary") = job.Summary(),
                             Rcpp::Named("posterior") = CsvFrame(job.PosteriorCsv()),

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -69,7 +70,16 @@ TEST_F(FitCli, UsageErrorsExitTwoWithOneLineAndNothingOnStdout) {
       "calibrate --free fade --participants 10 --repeats 2 --seed 1",
       "calibrate --free loss --truth loss=0.2 --participants 10 --repeats 2",
       "calibrate --free loss --participants 10 --repeats 2 --seed 1 --plot " + Path("c.txt"),
-      "fit " + data + " --free loss --seed 1 --checkpoint " + data};
+      "fit " + data + " --free loss --seed 1 --checkpoint " + data,
+      "fit " + data + " --free loss --each --plot " + Path("e.png"),
+      "fit " + data + " --free loss --each --checkpoint " + Path("e.ck"),
+      "fit --each --free loss --participants 4"
+      " --observed a_desirable=18,a_undesirable=8,b_desirable=9,b_undesirable=4",
+      "recover --each --truth loss=0.2 --free loss --participants 10 --repeats 2",
+      "calibrate --each --free loss --participants 10 --repeats 2",
+      "compare " + data +
+          " --each --account exemplar --free loss --account regression"
+          " --free registration"};
   for (const std::string& args : cases) {
     const ProgramResult r = Sim(args);
     EXPECT_EQ(r.status, 2) << args << ": " << r.err;
@@ -210,17 +220,116 @@ TEST_F(FitCli, AFitResumedFromItsCheckpointEndsAsOneThatNeverStopped) {
   }
 }
 
-// Ctrl-C during a fit stops it with the signal's status and leaves no file.
+// Ctrl-C during a fit, or during the fits of each participant, stops it with the signal's status
+// and leaves no file.
 TEST_F(FitCli, CtrlCStopsTheFitAndLeavesNoFile) {
   ASSERT_EQ(Sim("--runs 200 --seed 3 --csv " + Path("d.csv") + " --quiet").status, 0);
-  quillane::testing::Process sim(quillane::testing::Launch(
-      {QUILLANE_SIM_PATH, "fit", Path("d.csv"), "--free", "loss", "--seed", "1",
-       "--max-simulations", "100000000", "--posterior-csv", Path("post.csv"), "--quiet"}));
-  ASSERT_TRUE(sim.WaitUntilWriting(std::filesystem::canonical(scratch.Dir()).string()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  sim.Signal(SIGINT);
-  EXPECT_EQ(sim.Wait().code, 130);
-  EXPECT_FALSE(std::filesystem::exists(Path("post.csv")));
+  for (const char* each : {"--quiet", "--each"}) {
+    quillane::testing::Process sim(quillane::testing::Launch(
+        {QUILLANE_SIM_PATH, "fit", Path("d.csv"), "--free", "loss", "--seed", "1",
+         "--max-simulations", "100000000", "--posterior-csv", Path("post.csv"), "--quiet", each}));
+    ASSERT_TRUE(sim.WaitUntilWriting(std::filesystem::canonical(scratch.Dir()).string()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sim.Signal(SIGINT);
+    EXPECT_EQ(sim.Wait().code, 130) << each;
+    EXPECT_FALSE(std::filesystem::exists(Path("post.csv"))) << each;
+  }
+}
+
+// The table's rows of one participant, in order: "1 loss", "1 exponent", "2 loss", ...
+std::vector<std::string> EachRows(const std::string& out) {
+  std::vector<std::string> rows;
+  const std::regex row(R"(\n +(\d+)  (\w+) +[-\d.]+ +[\d.]+  \[)");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), row); it != std::sregex_iterator();
+       ++it)
+    rows.push_back((*it)[1].str() + " " + (*it)[2].str());
+  return rows;
+}
+
+// --each fits every row alone: one table with a block per participant and one posterior CSV with
+// a participant column, each participant's weights summing to 1, the same bytes for any
+// --threads; participant k's rows are those of a fit of its row alone with seed S + k - 1, and
+// the experiment saved runs the same fits again.
+TEST_F(FitCli, EachFitsEveryRowAloneIntoOneTableAndOneCsv) {
+  quillane::testing::WriteFile(Path("d.csv"),
+                               "run,a_desirable,a_undesirable,b_desirable,b_undesirable\n"
+                               "0,18,7,9,5\n1,12,2,15,10\n2,16,7,11,5\n");
+  quillane::testing::WriteFile(Path("two.csv"),
+                               "a_desirable,a_undesirable,b_desirable,b_undesirable\n12,2,15,10\n");
+  const std::string fit = " --free loss --free exponent=1:5 --particles 30 --max-simulations 120";
+  std::string out, csv;
+  for (const char* threads : {"1", "2"}) {
+    const std::string name = Path(std::string("post") + threads + ".csv");
+    const ProgramResult r =
+        Sim("fit " + Path("d.csv") + fit + " --each --seed 7 --threads " + threads +
+            " --quiet --posterior-csv " + name + " --save-experiment " + Path("e.toml"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (out.empty()) {
+      out = r.out;
+      csv = Contents(name);
+    }
+    EXPECT_EQ(r.out, out) << threads;
+    EXPECT_EQ(Contents(name), csv) << threads;
+  }
+  EXPECT_EQ(EachRows(out), (std::vector<std::string>{"1 loss", "1 exponent", "2 loss", "2 exponent",
+                                                     "3 loss", "3 exponent"}))
+      << out;
+  EXPECT_NE(out.find("3 participants, seeds 7 to 9, 30 particles each"), std::string::npos) << out;
+
+  ASSERT_EQ(csv.rfind("participant,particle,loss,exponent,weight,distance\n", 0), 0u) << csv;
+  std::vector<double> sums(3);
+  std::string second;
+  std::istringstream lines(csv.substr(csv.find('\n') + 1));
+  for (std::string line; std::getline(lines, line);) {
+    const int k = std::stoi(line);
+    ASSERT_TRUE(k >= 1 && k <= 3) << line;
+    const std::size_t weight =
+        line.find(',', line.find(',', line.find(',', line.find(',') + 1) + 1) + 1);
+    sums[k - 1] += std::stod(line.substr(weight + 1));
+    if (k == 2) second += line.substr(line.find(',') + 1) + "\n";
+  }
+  for (const double sum : sums) EXPECT_NEAR(sum, 1.0, 1e-9);
+
+  const ProgramResult alone = Sim("fit " + Path("two.csv") + fit +
+                                  " --seed 8 --quiet --posterior-csv " + Path("two-post.csv"));
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  const std::string aloneCsv = Contents(Path("two-post.csv"));
+  EXPECT_EQ(second, aloneCsv.substr(aloneCsv.find('\n') + 1));
+
+  const ProgramResult again = Sim("fit --experiment " + Path("e.toml") + " --quiet");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, out);
+}
+
+// A row of a tiny design leaves a parameter close to its prior, and the summary says so in
+// words; rows of a design of 900 behaviours do not.
+TEST_F(FitCli, EachSaysWhenARowLeavesAParameterCloseToItsPrior) {
+  const struct {
+    std::string design, rows;
+    bool near;
+  } cases[] = {
+      {"--set a_desirable=2 --set a_undesirable=1 --set b_desirable=1 --set b_undesirable=1",
+       "2,1,1,1\n", true},
+      {"--set a_desirable=400 --set a_undesirable=200 --set b_desirable=200"
+       " --set b_undesirable=100",
+       "400,100,200,200\n300,150,300,150\n", false},
+  };
+  for (const auto& c : cases) {
+    quillane::testing::WriteFile(Path("d.csv"),
+                                 "a_desirable,a_undesirable,b_desirable,b_undesirable\n" + c.rows);
+    const ProgramResult r = Sim("fit " + Path("d.csv") + " --each --account regression" +
+                                " --free registration --seed 1 --particles 100" +
+                                " --max-simulations 2000 --quiet " + c.design);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const bool said =
+        r.out.find("participant 1: the data leave registration close to its prior (posterior sd") !=
+        std::string::npos;
+    EXPECT_EQ(said, c.near) << r.out;
+    EXPECT_EQ(std::regex_search(r.out, std::regex(R"(\n +1  registration .*\]  +yes\n)")), c.near)
+        << r.out;
+    EXPECT_NE(r.out.find("near prior: the posterior sd is above 0.8 of the prior's sd"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -76,6 +76,26 @@ def test_refused_fits_say_what_the_command_says(arguments, options, exception):
     assert str(refused.value) == in_keywords(cli.stderr)
 
 
+def test_each_participants_fit_is_the_commands_as_one_data_frame(tmp_path):
+    data, posterior = tmp_path / "data.csv", tmp_path / "posterior.csv"
+    sim("--runs", 3, "--seed", 8, "--csv", data, "--quiet")
+    cli = sim("fit", data, "--free", "loss", "--each", *SMALL, "--posterior-csv", posterior)
+    table = quillane.fit(_frame_of(data), ["loss"], particles=30, max_simulations=120, seed=4,
+                         each=True)
+    assert list(table.columns) == ["participant", "particle", "loss", "weight", "distance"]
+    assert list(table["participant"].unique()) == [1, 2, 3]
+    assert table.groupby("participant")["weight"].sum().tolist() == pytest.approx([1, 1, 1])
+    assert table.equals(_frame_of(posterior))
+    assert table.attrs["seed"] == 4
+    assert table.attrs["summary_text"] == cli.stdout.replace(str(data), "the data frame")
+    assert table.attrs["warnings"] == [
+        line.replace(": warning: ", ": ", 1) for line in cli.stdout.splitlines()
+        if ": warning: " in line]
+    # Means have no participants' rows.
+    with pytest.raises(ValueError, match="^each fits each participant's row"):
+        quillane.fit(observed=MEANS, participants=40, free=["loss"], seed=1, each=True)
+
+
 def test_a_data_file_it_refuses_is_named_with_its_line_and_column(tmp_path):
     data = tmp_path / "bad.csv"
     data.write_text("a_desirable,a_undesirable,b_desirable,b_undesirable\n18,8,9,4\n18,8,9,x\n")

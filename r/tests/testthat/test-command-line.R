@@ -86,6 +86,25 @@ test_that("a fit of the example data is the command line's, from a file or a dat
   expect_true(all(from_frame$predictive$low <= from_frame$predictive$high))
 })
 
+test_that("the fits of each participant are the command line's, as one data frame", {
+  skip_without_cli()
+  dir <- local_dir()
+  data <- file.path(dir, "three.csv")
+  writeLines(readLines(example_data())[1:4], data)
+  posterior <- file.path(dir, "posterior.csv")
+  summary <- cli_text("fit", data, "--each", "--free", "loss", "--particles", "30",
+                      "--max-simulations", "120", "--seed", "3", "--quiet",
+                      "--posterior-csv", posterior)
+  each <- fit(utils::read.csv(data), free = "loss", particles = 30, max_simulations = 120,
+              seed = 3, each = TRUE, progress = FALSE)
+  expect_identical(attr(each, "summary_text"),
+                   sub(paste("participant of", data), "participant of the data frame", summary,
+                       fixed = TRUE))
+  expect_same_table(each, file_text(posterior))
+  expect_equal(unique(each$participant), 1:3)
+  expect_equal(as.vector(tapply(each$weight, each$participant, sum)), c(1, 1, 1))
+})
+
 test_that("a calibration is the command line's, with its coverage as a table", {
   skip_without_cli()
   summary <- cli_text("calibrate", "--free", "loss", "--participants", "5", "--repeats", "4",
