@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -20,6 +19,7 @@
 
 #include "lab/lab_window.h"
 #include "program_run.h"
+#include "progress_dialog.h"
 #include "scratch.h"
 
 namespace quillane {
@@ -198,13 +198,7 @@ TEST_F(FitPageTest, CancelStopsACompareAndShowsNoSummary) {
   Page().Compared(AccountId::Associative)->setChecked(true);
   bool dialogShown = false;
   QTimer::singleShot(0, [&] {
-    QProgressDialog* dialog = nullptr;
-    QElapsedTimer timer;
-    timer.start();
-    while (!(dialog && dialog->isVisible()) && timer.elapsed() < 30000) {
-      QTest::qWait(20);
-      dialog = lab.findChild<QProgressDialog*>();
-    }
+    QProgressDialog* dialog = testing::ShownProgressDialog(lab);
     dialogShown = dialog != nullptr;
     if (auto* cancel = dialog ? dialog->findChild<QPushButton*>() : nullptr)
       QTest::mouseClick(cancel, Qt::LeftButton);

@@ -32,6 +32,7 @@
 #include "lab/save_names.h"
 #include "lecture/lecture_window.h"
 #include "program_run.h"
+#include "progress_dialog.h"
 #include "scratch.h"
 #include "ui/main_form.h"
 
@@ -329,14 +330,8 @@ TEST_F(Lab, AnExportToAFifoWithoutAReaderCanBeCancelled) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     bool dialogShown = false, formDisabled = false;
     QTimer::singleShot(0, [&] {
-      QProgressDialog* dialog = nullptr;
-      QElapsedTimer timer;
-      timer.start();
-      while (!(dialog && dialog->isVisible()) && timer.elapsed() < 30000) {
-        QTest::qWait(20);
-        dialog = lab.findChild<QProgressDialog*>();
-      }
-      dialogShown = dialog && dialog->isVisible();
+      QProgressDialog* dialog = testing::ShownProgressDialog(lab);
+      dialogShown = dialog != nullptr;
       formDisabled = !lab.Form()->isEnabled();
       if (auto* cancel = dialog ? dialog->findChild<QPushButton*>() : nullptr)
         QTest::mouseClick(cancel, Qt::LeftButton);
