@@ -66,8 +66,7 @@ Result<> WriteCalibrationCharts(OutputFile& file, std::string_view name,
   return {};
 }
 
-Result<> WriteCompareCharts(OutputFile& file, std::string_view name,
-                            const fit::CompareRequest& request, const fit::CompareResult& result) {
+AccountFit MostProbableFit(const fit::CompareRequest& request, const fit::CompareResult& result) {
   std::size_t best = 0;
   for (std::size_t m = 1; m < result.accounts.size(); ++m)
     if (result.accounts[m].probability > result.accounts[best].probability) best = m;
@@ -77,15 +76,21 @@ Result<> WriteCompareCharts(OutputFile& file, std::string_view name,
   std::snprintf(probability, sizeof probability, "%.4f", account.probability);
   fit.data.source += " (the " + std::string(InfoOf(fit.design.account).name) +
                      " account, probability " + probability + ")";
-  const fit::FitResult drawn{.posterior = account.posterior,
-                             .generations = result.generations,
-                             .summaries = account.summaries,
-                             .checks = account.checks,
-                             .scales = result.scales,
-                             .simulations = result.simulations,
-                             .runs = result.runs,
-                             .end = result.end};
-  return WriteFitCharts(file, name, fit, drawn);
+  return {.request = std::move(fit),
+          .result = {.posterior = account.posterior,
+                     .generations = result.generations,
+                     .summaries = account.summaries,
+                     .checks = account.checks,
+                     .scales = result.scales,
+                     .simulations = result.simulations,
+                     .runs = result.runs,
+                     .end = result.end}};
+}
+
+Result<> WriteCompareCharts(OutputFile& file, std::string_view name,
+                            const fit::CompareRequest& request, const fit::CompareResult& result) {
+  const AccountFit best = MostProbableFit(request, result);
+  return WriteFitCharts(file, name, best.request, best.result);
 }
 
 Result<> WriteCharts(OutputFile& file, std::string_view name, const BatchDesign& design,

@@ -1,5 +1,6 @@
 #include "quillane/fit.h"
 
+#include "batch/batch_statistics.h"
 #include "fit/compare_text.h"
 #include "fit/fit_checkpoint.h"
 #include "fit/fit_text.h"
@@ -15,6 +16,17 @@ Result<ObservedData> ReadFitData(const std::string& path, const ModelParameters&
 Result<ObservedData> ReadFitMeans(std::string_view text, std::uint64_t participants,
                                   const ModelParameters& design) {
   return fit::ReadObservedMeans(text, participants, design);
+}
+
+ClassFigures ClassFiguresOf(const ObservedData& group, const ModelParameters& design) {
+  ClassFigures figures{.participants = group.participants,
+                       .undesirable = design.a_undesirable + design.b_undesirable,
+                       .undesirableToB = group.meanCounts[BUndesirableCell],
+                       .shareToB = std::nullopt,
+                       .meanPhi = group.meanPhi,
+                       .favoursA = group.favoursA};
+  if (figures.undesirable > 0) figures.shareToB = figures.undesirableToB / figures.undesirable;
+  return figures;
 }
 
 Result<FreeParameter> ReadFreeParameter(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -12,19 +13,23 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <bit>
 #include <sstream>
 #include <vector>
 
 #include "cli/fit_options.h"
 #include "lab/save_names.h"
+#include "lab/work_with_progress.h"
 #include "quillane/charts.h"
 #include "quillane/experiment.h"
 #include "quillane/output.h"
@@ -77,6 +82,7 @@ FitPage::FitPage(QWidget* parent) : QWidget(parent) {
   formLayout->addWidget(DataBox());
   formLayout->addWidget(FreeBox());
   formLayout->addWidget(SettingsBox());
+  formLayout->addWidget(CompareBox());
   formLayout->addStretch(1);
   auto* scroll = new QScrollArea(left);
   scroll->setWidget(form);
@@ -158,28 +164,102 @@ QWidget* FitPage::DataBox() {
   return box;
 }
 
+namespace {
+
+void Append(std::vector<std::string>& args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+}
+
+// The parameter ticked free at first: of those the account's fit can free, the one fewest
+// accounts read (the first of them), so each account starts on a parameter of its own mechanism.
+std::string_view FirstFree(AccountId account) {
+  const ParameterInfo* first = nullptr;
+  for (const ParameterInfo& p : ParameterTable)
+    if (CanBeFree(p) && Uses(account, p) &&
+        (!first || std::popcount(p.accounts) < std::popcount(first->accounts)))
+      first = &p;
+  return first ? first->name : std::string_view();
+}
+
+}  // namespace
+
 QWidget* FitPage::FreeBox() {
-  auto* box = new QGroupBox(QStringLiteral("Free parameters and their prior ranges"), this);
-  auto* grid = new QGridLayout(box);
+  auto* box = new QGroupBox(QStringLiteral("Account and its free parameters (prior ranges)"), this);
+  auto* layout = new QVBoxLayout(box);
+  auto* choice = new QHBoxLayout;
+  account_ = new QComboBox(box);
+  account_->setObjectName(QStringLiteral("account"));
+  freeStack_ = new QStackedWidget(box);
+  for (const AccountInfo& account : Accounts) {
+    account_->addItem(Text(account.name));
+    account_->setItemData(account_->count() - 1, Text(account.help), Qt::ToolTipRole);
+    freeStack_->addWidget(FreeRows(account.id));
+  }
+  choice->addWidget(new QLabel(QStringLiteral("Account"), box));
+  choice->addWidget(account_, 1);
+  layout->addLayout(choice);
+  layout->addWidget(freeStack_);
+  connect(account_, &QComboBox::currentIndexChanged, freeStack_, &QStackedWidget::setCurrentIndex);
+  return box;
+}
+
+QWidget* FitPage::FreeRows(AccountId account) {
+  auto* rows = new QWidget(this);
+  auto* grid = new QGridLayout(rows);
+  grid->setContentsMargins(0, 0, 0, 0);
+  const std::string_view first = FirstFree(account);
   int row = 0;
   for (const ParameterInfo& p : ParameterTable) {
-    if (!CanBeFree(p) || !Uses(AccountId::Exemplar, p)) continue;  // the lab fits the exemplar
+    if (!CanBeFree(p) || !Uses(account, p)) continue;
     const Result<FreeParameter> whole = ReadFreeParameter(p.name);
     FreeRow fields;
-    fields.free = new QCheckBox(Text(p.name), box);
-    fields.low = Field(box, Text(FormatParameterValue(p, whole->low)));
-    fields.high = Field(box, Text(FormatParameterValue(p, whole->high)));
+    fields.free = new QCheckBox(Text(p.name), rows);
+    fields.low = Field(rows, Text(FormatParameterValue(p, whole->low)));
+    fields.high = Field(rows, Text(FormatParameterValue(p, whole->high)));
     fields.low->setMaximumWidth(70);
     fields.high->setMaximumWidth(70);
-    fields.free->setChecked(p.name == "loss");
+    fields.free->setChecked(p.name == first);
     grid->addWidget(fields.free, row, 0);
     grid->addWidget(fields.low, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("to"), box), row, 2);
+    grid->addWidget(new QLabel(QStringLiteral("to"), rows), row, 2);
     grid->addWidget(fields.high, row, 3);
-    rows_.emplace(std::string(p.name), fields);
+    rows_[static_cast<std::size_t>(account)].emplace(std::string(p.name), fields);
     ++row;
   }
+  grid->setRowStretch(row, 1);
+  return rows;
+}
+
+QWidget* FitPage::CompareBox() {
+  auto* box = new QGroupBox(QStringLiteral("Compare accounts"), this);
+  auto* layout = new QVBoxLayout(box);
+  auto* note = new QLabel(
+      QStringLiteral("Fits the accounts ticked together and weighs them on the data, each with "
+                     "the free parameters ticked for it above."),
+      box);
+  note->setWordWrap(true);
+  layout->addWidget(note);
+  auto* ticks = new QGridLayout;
+  for (const AccountInfo& account : Accounts) {
+    const auto i = static_cast<int>(account.id);
+    auto* tick = compared_[static_cast<std::size_t>(i)] = new QCheckBox(Text(account.name), box);
+    tick->setToolTip(Text(account.help));
+    ticks->addWidget(tick, i / 2, i % 2);
+  }
+  layout->addLayout(ticks);
+  compare_ = new QPushButton(QStringLiteral("Compare…"), box);
+  connect(compare_, &QPushButton::clicked, this, &FitPage::Compare);
+  layout->addWidget(compare_, 0, Qt::AlignLeft);
   return box;
+}
+
+AccountId FitPage::Account() const {
+  const int index = account_->currentIndex();
+  return index < 0 ? DefaultAccount : Accounts[static_cast<std::size_t>(index)].id;
+}
+
+void FitPage::SetAccount(AccountId account) {
+  account_->setCurrentIndex(static_cast<int>(account));
 }
 
 QWidget* FitPage::SettingsBox() {
@@ -240,8 +320,8 @@ QWidget* FitPage::ResultSide() {
   return side;
 }
 
-const FitPage::FreeRow& FitPage::Row(std::string_view parameter) const {
-  return rows_.find(parameter)->second;
+const FitPage::FreeRow& FitPage::Row(AccountId account, std::string_view parameter) const {
+  return RowsOf(account).find(parameter)->second;
 }
 
 QString FitPage::Summary() const {
@@ -252,7 +332,7 @@ QString FitPage::Status() const {
   return status_->text();
 }
 
-Result<CommandLine> FitPage::OptionsOfForm() const {
+Result<std::vector<std::string>> FitPage::DataArguments() const {
   std::vector<std::string> args;
   if (fileChoice_->isChecked()) {
     args.push_back(Std(dataFile_->text().trimmed()));
@@ -263,21 +343,55 @@ Result<CommandLine> FitPage::OptionsOfForm() const {
   }
   std::istringstream settings(Std(settings_->text()));
   for (std::string item; settings >> item;) args.insert(args.end(), {"--set", item});
+  return args;
+}
+
+std::vector<std::string> FitPage::FreeArguments(AccountId account) const {
+  std::vector<std::string> args;
+  const Rows& rows = RowsOf(account);
   for (const ParameterInfo& p : ParameterTable) {
-    const auto row = rows_.find(p.name);
-    if (row == rows_.end() || !row->second.free->isChecked()) continue;
+    const auto row = rows.find(p.name);
+    if (row == rows.end() || !row->second.free->isChecked()) continue;
     args.insert(args.end(),
                 {"--free", std::string(p.name) + "=" + Std(row->second.low->text().trimmed()) +
                                ":" + Std(row->second.high->text().trimmed())});
   }
-  args.insert(args.end(), {"--particles", Std(particles_->text().trimmed()), "--max-simulations",
-                           Std(maxSimulations_->text().trimmed())});
+  return args;
+}
+
+std::vector<std::string> FitPage::SettingsArguments() const {
+  std::vector<std::string> args = {"--particles", Std(particles_->text().trimmed()),
+                                   "--max-simulations", Std(maxSimulations_->text().trimmed())};
   if (!seed_->text().trimmed().isEmpty())
     args.insert(args.end(), {"--seed", Std(seed_->text().trimmed())});
   if (!threads_->text().trimmed().isEmpty())
     args.insert(args.end(), {"--threads", Std(threads_->text().trimmed())});
-  const std::vector<std::string_view> views(args.begin(), args.end());
+  return args;
+}
+
+Result<CommandLine> FitPage::OptionsOfForm() const {
+  Result<std::vector<std::string>> args = DataArguments();
+  if (!args) return PassOn(args);
+  if (Account() != DefaultAccount)
+    args->insert(args->end(), {"--account", std::string(InfoOf(Account()).name)});
+  Append(*args, FreeArguments(Account()));
+  Append(*args, SettingsArguments());
+  const std::vector<std::string_view> views(args->begin(), args->end());
   return ParseFitOptions(views);
+}
+
+// The data's design is every account's; each account ticked follows with its free parameters.
+Result<CommandLine> FitPage::CompareOptionsOfForm() const {
+  Result<std::vector<std::string>> args = DataArguments();
+  if (!args) return PassOn(args);
+  for (const AccountInfo& account : Accounts) {
+    if (!Compared(account.id)->isChecked()) continue;
+    args->insert(args->end(), {"--account", std::string(account.name)});
+    Append(*args, FreeArguments(account.id));
+  }
+  Append(*args, SettingsArguments());
+  const std::vector<std::string_view> views(args->begin(), args->end());
+  return ParseCompareOptions(views);
 }
 
 Result<FitRequest> FitPage::RequestOfForm() const {
@@ -292,9 +406,11 @@ Result<FitRequest> FitPage::RequestOfForm() const {
 }
 
 Result<> FitPage::Fill(const Request& experiment) {
+  const AccountId account = experiment.parameters.account;
   for (const FreeParameter& f : experiment.free)
-    if (!Offers(f.parameter->name))
+    if (!RowsOf(account).contains(f.parameter->name))
       return FieldError("free", std::string(f.parameter->name) + " cannot be fitted");
+  SetAccount(account);
   fileChoice_->setChecked(experiment.data.has_value());
   meansChoice_->setChecked(!experiment.data);
   dataFile_->setText(Text(experiment.data.value_or("")));
@@ -306,7 +422,7 @@ Result<> FitPage::Fill(const Request& experiment) {
     settings << Text(std::string(p->name) + "=" +
                      FormatParameterValue(*p, p->get(experiment.parameters)));
   settings_->setText(settings.join(QLatin1Char(' ')));
-  for (auto& [name, row] : rows_) {
+  for (const auto& [name, row] : RowsOf(account)) {
     const auto given = std::ranges::find_if(
         experiment.free, [&](const FreeParameter& f) { return f.parameter->name == name; });
     const bool free = given != experiment.free.end();
@@ -379,6 +495,44 @@ void FitPage::Cancel() {
   stop_ = true;
 }
 
+void FitPage::Compare() {
+  if (Running()) return;
+  const Result<CommandLine> options = CompareOptionsOfForm();
+  MarkField(options ? std::string() : options.error().field);
+  if (!options) return ShowError(options.error().message);
+  const std::uint64_t seed = options->seed ? *options->seed : SeedFromClock();
+  JobSetup setup;
+  setup.program = EngineProgram();
+  if (options->data) setup.inputs.push_back({"the fit's data", *options->data});
+  const Result<std::unique_ptr<CompareJob>> job = CompareJob::Open(*options, seed, setup);
+  if (!job) {
+    MarkField(job.error().field);
+    return ShowError(job.error().message);
+  }
+  CompareJob& compare = **job;
+  result_.reset();
+  SetRunning(false);
+  summary_->clear();
+  status_->setStyleSheet({});
+  status_->setText(QStringLiteral("seed %1: comparing…").arg(QString::number(seed)));
+  const WorkEnd end = RunWithProgress(
+      qobject_cast<QMainWindow*>(window()), QStringLiteral("Compare accounts"),
+      QStringLiteral("Comparing the accounts on the data…"), compare.Compared().maxSimulations,
+      [&](const std::atomic<bool>& stop, std::atomic<std::uint64_t>& done) {
+        return compare.Run([&](std::uint64_t simulations) { done = simulations; }, stop);
+      });
+  if (end.cancelled) return status_->setText(QStringLiteral("cancelled"));
+  if (!end.result) return ShowError(end.result.error().message);
+  const AccountFit best = MostProbableFit(compare.Compared(), compare.Outcome());
+  DrawFitCharts(*charts_, best.request, best.result);
+  charts_->replot();
+  summary_->setPlainText(Text(compare.Summary()));
+  SetRunning(false);
+  status_->setText(QStringLiteral("compared: seed %1, the most probable account %2")
+                       .arg(QString::number(seed))
+                       .arg(Text(InfoOf(best.request.design.account).name)));
+}
+
 void FitPage::Refresh() {
   std::optional<Population> population;
   std::optional<GenerationRecord> record;
@@ -427,9 +581,11 @@ void FitPage::Finished() {
 
 void FitPage::SetRunning(bool running) {
   run_->setEnabled(!running);
+  compare_->setEnabled(!running);
   cancel_->setEnabled(running);
   const bool done = !running && result_.has_value();
-  copy_->setEnabled(done);
+  // A comparison's text is copied as a fit's; its files are the command's to write.
+  copy_->setEnabled(!running && !summary_->toPlainText().isEmpty());
   exportPosterior_->setEnabled(done);
   exportCharts_->setEnabled(done);
 }

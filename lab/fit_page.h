@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -16,12 +17,14 @@
 #include "quillane/request.h"
 
 class QCheckBox;
+class QComboBox;
 class QCustomPlot;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 
 namespace quillane {
 
@@ -29,6 +32,9 @@ namespace quillane {
 // number of participants), the free parameters with their ranges and the fit's settings, run on
 // worker threads as `quillane-sim fit` runs it; the marginal posteriors are redrawn after every
 // generation, and the summary, the posterior CSV and the charts are what the command writes.
+// The account fitted is chosen on the page, each with its own free parameters; the accounts
+// ticked under "Compare accounts" are compared on the data as `quillane-sim compare` compares
+// them, each with the free parameters ticked for it.
 class FitPage : public QWidget {
   Q_OBJECT
 
@@ -52,9 +58,19 @@ class FitPage : public QWidget {
   QLineEdit* Means() const { return means_; }
   QLineEdit* Participants() const { return participants_; }
   QLineEdit* Settings() const { return settings_; }
-  const FreeRow& Row(std::string_view parameter) const;
-  // Whether the page offers the parameter as a free one.
-  bool Offers(std::string_view parameter) const { return rows_.contains(parameter); }
+  QComboBox* AccountChoice() const { return account_; }
+  AccountId Account() const;
+  void SetAccount(AccountId account);
+  // The row of a free parameter of the account chosen, or of `account`.
+  const FreeRow& Row(std::string_view parameter) const { return Row(Account(), parameter); }
+  const FreeRow& Row(AccountId account, std::string_view parameter) const;
+  // Whether the page offers the parameter as a free one of the account chosen.
+  bool Offers(std::string_view parameter) const { return RowsOf(Account()).contains(parameter); }
+  // Whether the account is ticked for a comparison, and the button that compares those ticked.
+  QCheckBox* Compared(AccountId account) const {
+    return compared_[static_cast<std::size_t>(account)];
+  }
+  QPushButton* CompareButton() const { return compare_; }
   QLineEdit* Particles() const { return particles_; }
   QLineEdit* MaxSimulations() const { return maxSimulations_; }
   QLineEdit* Seed() const { return seed_; }
@@ -88,8 +104,21 @@ class FitPage : public QWidget {
  public slots:
   void Run();
   void Cancel();
+  // Compares the accounts ticked, with a progress dialog whose Cancel stops it; its summary and
+  // the charts of its most probable account are shown as a fit's.
+  void Compare();
 
  private:
+  using Rows = std::map<std::string, FreeRow, std::less<>>;
+  const Rows& RowsOf(AccountId account) const { return rows_[static_cast<std::size_t>(account)]; }
+  QWidget* FreeRows(AccountId account);
+  QWidget* CompareBox();
+  // The command line's arguments of the form's data and design, of the account's free
+  // parameters, and of the settings (particles, budget, seed, threads).
+  Result<std::vector<std::string>> DataArguments() const;
+  std::vector<std::string> FreeArguments(AccountId account) const;
+  std::vector<std::string> SettingsArguments() const;
+  Result<CommandLine> CompareOptionsOfForm() const;
   bool ExportOutput(std::optional<std::string> Request::*output, const QString& file);
   class Observer;
   QWidget* DataBox();
@@ -113,7 +142,11 @@ class FitPage : public QWidget {
   QLineEdit* means_ = nullptr;
   QLineEdit* participants_ = nullptr;
   QLineEdit* settings_ = nullptr;
-  std::map<std::string, FreeRow, std::less<>> rows_;
+  QComboBox* account_ = nullptr;
+  QStackedWidget* freeStack_ = nullptr;
+  std::array<Rows, Accounts.size()> rows_;
+  std::array<QCheckBox*, Accounts.size()> compared_{};
+  QPushButton* compare_ = nullptr;
   QLineEdit* particles_ = nullptr;
   QLineEdit* maxSimulations_ = nullptr;
   QLineEdit* seed_ = nullptr;

@@ -12,7 +12,8 @@ class LabBatch::Gatherer final : public BatchObserver {
     const std::lock_guard lock(batch_.mutex_);
     LabProgress& p = batch_.gathered_;
     if (p.points.size() <= run.point) p.points.resize(run.point + 1);
-    p.points[run.point].Add(run.results);
+    // Each point's evaluation is its account's favour of A, as the batch's own statistics take it.
+    p.points[run.point].Add(run.results, batch_.accounts_[run.point]);
     ++p.runsDone;
     if (run.point == 0) Mark(run);
     return true;
@@ -34,6 +35,8 @@ LabBatch::LabBatch(Batch batch)
   batch_.keepPoints = false;  // the gatherer keeps them as they grow
   const Result<BatchDesign> design = DesignOf(batch_);
   workItems_ = design ? design->WorkItems() : 0;
+  if (design)
+    for (const ModelParameters& point : design->points) accounts_.push_back(point.account);
   thread_ = std::jthread([this] {
     Gatherer gatherer(*this);
     const Result<BatchResult> result = RunBatch(batch_, gatherer, stop_);

@@ -51,6 +51,7 @@ class LabBatch {
 
   Batch batch_;
   std::uint64_t workItems_ = 0;
+  std::vector<AccountId> accounts_;  // by point
   std::atomic<bool> stop_ = false;
   mutable std::mutex mutex_;
   LabProgress gathered_;  // under mutex_

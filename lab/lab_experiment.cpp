@@ -72,18 +72,16 @@ std::string LinkedText(const Sweep& sweep) {
   return text;
 }
 
-// The lab runs and fits the exemplar account only.
-Result<> CheckLabAccount(const Request& o) {
+// The lab's form holds one account; a sweep of the account has no row on it.
+Result<> CheckLabSweeps(const Request& o) {
   for (const Sweep& s : o.sweeps) {
     bool account = s.parameter->kind == ValueKind::Account;
     for (const Sweep& link : s.linked)
       account = account || link.parameter->kind == ValueKind::Account;
     if (account)
-      return UsageError("the lab runs the exemplar account; the file sweeps the account");
+      return UsageError("the lab runs one account at a time; the file sweeps the account");
   }
-  if (o.parameters.account == AccountId::Exemplar) return {};
-  return UsageError("the lab runs the exemplar account, not the " +
-                    std::string(InfoOf(o.parameters.account).name) + " account the file names");
+  return {};
 }
 
 }  // namespace
@@ -92,9 +90,10 @@ Result<> FillForm(LabForm& form, const CommandLine& o) {
   if (o.sweeps.size() > LabForm::SweepRows)
     return UsageError("the lab sweeps at most " + std::to_string(LabForm::SweepRows) +
                       " parameters");
-  if (Result<> account = CheckLabAccount(o); !account) return account;
+  if (Result<> sweeps = CheckLabSweeps(o); !sweeps) return sweeps;
+  form.SetAccount(o.parameters.account);
   for (const ParameterInfo& p : ParameterTable)
-    if (InLab(p))
+    if (form.Shows(p))
       form.ParameterField(p.name)->setText(Text(FormatParameterValue(p, p.get(o.parameters))));
   form.RunsField()->setText(QString::number(o.runs.value_or(LabForm::DefaultRuns)));
   form.SeedField()->setText(o.seed ? QString::number(*o.seed) : QString());
@@ -137,7 +136,6 @@ Result<CommandLine> ReadLabExperiment(const std::string& path) {
 Result<LabPage> ShowExperiment(LabForm& form, FitPage& fit, const CommandLine& experiment) {
   // A fit's request has free parameters, which no batch has.
   const bool isFit = !experiment.free.empty();
-  if (Result<> account = CheckLabAccount(experiment); !account) return PassOn(account);
   if (Result<> filled = isFit ? fit.Fill(experiment) : FillForm(form, experiment); !filled)
     return PassOn(filled);
   return isFit ? LabPage::Fit : LabPage::Batch;

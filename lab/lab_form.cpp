@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -58,10 +59,17 @@ LabForm::LabForm(QWidget* parent) : QWidget(parent) {
 
 QWidget* LabForm::ParametersBox() {
   auto* box = new QGroupBox(QStringLiteral("Model parameters"), this);
-  auto* form = new QFormLayout(box);
+  auto* form = parameterRows_ = new QFormLayout(box);
+  account_ = new QComboBox(box);
+  account_->setObjectName(QStringLiteral("account"));
+  for (const AccountInfo& account : Accounts) {
+    account_->addItem(Text(account.name));
+    account_->setItemData(account_->count() - 1, Text(account.help), Qt::ToolTipRole);
+  }
+  account_->setToolTip(QStringLiteral("the account of the effect that runs the batch"));
+  form->addRow(QStringLiteral("account"), account_);
   for (std::size_t i = 0; i < ParameterTable.size(); ++i) {
     const ParameterInfo& p = ParameterTable[i];
-    if (!InLab(p)) continue;
     auto* field = new QLineEdit(box);
     field->setObjectName(Text(p.name));
     field->setToolTip(Text(RangeText(p) + ": " + std::string(p.help)));
@@ -73,7 +81,34 @@ QWidget* LabForm::ParametersBox() {
   connect(defaults_, &QPushButton::clicked, this, &LabForm::SetDefaults);
   form->addRow(QString(), defaults_);
   SetDefaults();
+  connect(account_, &QComboBox::currentIndexChanged, this, &LabForm::ShowAccount);
   return box;
+}
+
+AccountId LabForm::Account() const {
+  const int index = account_->currentIndex();
+  return index < 0 ? DefaultAccount : Accounts[static_cast<std::size_t>(index)].id;
+}
+
+void LabForm::SetAccount(AccountId account) {
+  account_->setCurrentIndex(static_cast<int>(account));
+}
+
+void LabForm::ShowAccount() {
+  for (std::size_t i = 0; i < ParameterTable.size(); ++i)
+    parameterRows_->setRowVisible(parameters_[i], Shows(ParameterTable[i]));
+  // A sweep keeps its parameter when the account reads it too.
+  for (SweepRow& row : sweeps_) {
+    if (row.parameter == nullptr) continue;  // still being built
+    const QString chosen = row.parameter->currentText();
+    const QSignalBlocker quiet(row.parameter);
+    row.parameter->clear();
+    row.parameter->addItem(QString());
+    for (const ParameterInfo& p : ParameterTable)
+      if (Shows(p)) row.parameter->addItem(Text(p.name));
+    row.parameter->setCurrentIndex(std::max(0, row.parameter->findText(chosen)));
+  }
+  Check();
 }
 
 QWidget* LabForm::BatchBox() {
@@ -101,9 +136,6 @@ QWidget* LabForm::SweepsBox() {
   for (std::size_t i = 0; i < sweeps_.size(); ++i) {
     SweepRow& row = sweeps_[i];
     row.parameter = new QComboBox(box);
-    row.parameter->addItem(QString());
-    for (const ParameterInfo& p : ParameterTable)
-      if (InLab(p)) row.parameter->addItem(Text(p.name));
     row.from = new QLineEdit(box);
     row.to = new QLineEdit(box);
     row.step = new QLineEdit(box);
@@ -124,6 +156,7 @@ QWidget* LabForm::SweepsBox() {
     connect(row.linked, &QLineEdit::textChanged, this, &LabForm::Check);
     connect(row.parameter, &QComboBox::currentIndexChanged, this, &LabForm::Check);
   }
+  ShowAccount();
   return box;
 }
 
@@ -136,7 +169,7 @@ QLineEdit* LabForm::ParameterField(std::string_view name) const {
 void LabForm::SetDefaults() {
   for (std::size_t i = 0; i < ParameterTable.size(); ++i) {
     const ParameterInfo& p = ParameterTable[i];
-    if (InLab(p)) parameters_[i]->setText(Text(FormatParameterValue(p, DefaultValue(p))));
+    parameters_[i]->setText(Text(FormatParameterValue(p, DefaultValue(p))));
   }
 }
 
@@ -159,8 +192,10 @@ bool LabForm::Swept(const ParameterInfo& p) const {
 std::vector<std::string> LabForm::Arguments() const {
   std::vector<std::string> args = {"--runs", Std(runs_), "--threads", Std(threads_)};
   if (!Std(seed_).empty()) args.insert(args.end(), {"--seed", Std(seed_)});
+  if (Account() != DefaultAccount)
+    args.insert(args.end(), {"--account", std::string(InfoOf(Account()).name)});
   for (std::size_t i = 0; i < ParameterTable.size(); ++i)
-    if (InLab(ParameterTable[i]) && !Swept(ParameterTable[i]))
+    if (Shows(ParameterTable[i]) && !Swept(ParameterTable[i]))
       args.insert(args.end(),
                   {"--set", std::string(ParameterTable[i].name) + "=" + Std(parameters_[i])});
   for (const SweepRow& row : sweeps_) {
@@ -188,7 +223,10 @@ void LabForm::Check() {
   };
   for (std::size_t i = 0; i < ParameterTable.size(); ++i) {
     const ParameterInfo& p = ParameterTable[i];
-    if (!InLab(p)) continue;
+    if (!Shows(p)) {
+      Mark(parameters_[i], {});
+      continue;
+    }
     parameters_[i]->setEnabled(!Swept(p));
     check(parameters_[i], "--set", std::string(p.name) + "=" + Std(parameters_[i]));
   }
@@ -207,7 +245,9 @@ void LabForm::Check() {
     std::string linkError;
     if (used && error.empty()) {
       const std::vector<std::string> links = LinkedTexts(row.linked);
-      std::vector<std::string> args = {"--runs", "1", "--sweep", SweepText(row)};
+      std::vector<std::string> args = {"--runs",    "1",
+                                       "--account", std::string(InfoOf(Account()).name),
+                                       "--sweep",   SweepText(row)};
       for (const std::string& link : links) args.insert(args.end(), {"--link", link});
       const std::vector<std::string_view> views(args.begin(), args.end());
       if (const Result<CommandLine> read = ReadOptions(Program::Sim, views); !read)

@@ -10,23 +10,19 @@
 #include "quillane/parameters.h"
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace quillane {
 
-// Whether the lab's form has the parameter: the lab runs the exemplar memory, and has its
-// parameters.
-constexpr bool InLab(const ParameterInfo& p) {
-  return Uses(AccountId::Exemplar, p);
-}
-
-// The left side of the lab: every model parameter (from the parameter table, at its default,
-// its range in its tooltip), the runs, seed and threads of the batch, and as many swept
-// parameters as a batch takes, each with the parameters linked to it. What it holds is read as
-// quillane-sim would read the same command line, so an entry it refuses gets the command line's
-// message.
+// The left side of the lab: the account that runs the batch (from the table of accounts) and its
+// parameters (from the parameter table, at their defaults, the range in each tooltip), the runs,
+// seed and threads of the batch, and as many swept parameters as a batch takes, each with the
+// parameters linked to it. What it holds is read as quillane-sim would read the same command
+// line, so an entry it refuses gets the command line's message. A field keeps its value while
+// another account is chosen, so the parameters two accounts share keep theirs.
 class LabForm : public QWidget {
   Q_OBJECT
 
@@ -39,6 +35,13 @@ class LabForm : public QWidget {
   std::vector<std::string> Arguments() const;
   // The batch as quillane-sim reads the form; `error` is the first fault.
   Result<SimOptions> Options() const;
+
+  QComboBox* AccountChoice() const { return account_; }
+  AccountId Account() const;
+  // Chooses the account: its parameters shown, the others hidden and left out of the batch.
+  void SetAccount(AccountId account);
+  // Whether the form shows the parameter: the chosen account reads it.
+  bool Shows(const ParameterInfo& p) const { return Uses(Account(), p); }
 
   QLineEdit* ParameterField(std::string_view name) const;
   QLineEdit* RunsField() const { return runs_; }
@@ -72,11 +75,15 @@ class LabForm : public QWidget {
 
  private:
   QWidget* ParametersBox();
+  // Shows the chosen account's parameters and offers them to the sweeps.
+  void ShowAccount();
   QWidget* BatchBox();
   QWidget* SweepsBox();
   std::string SweepText(const SweepRow& row) const;
   bool Swept(const ParameterInfo& p) const;
 
+  QComboBox* account_ = nullptr;
+  QFormLayout* parameterRows_ = nullptr;
   std::array<QLineEdit*, ParameterTable.size()> parameters_{};
   QLineEdit* runs_ = nullptr;
   QLineEdit* seed_ = nullptr;

@@ -23,9 +23,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "lab/class_overlay.h"
 #include "lab/fit_page.h"
 #include "lab/lab_experiment.h"
 #include "lab/lab_export.h"
@@ -34,6 +36,7 @@
 #include "lab/sweep_table.h"
 #include "lab/watch_point.h"
 #include "lab/work_with_progress.h"
+#include "lecture/class_dialog.h"
 #include "lecture/lecture_window.h"
 #include "quillane/charts.h"
 #include "quillane/report.h"
@@ -101,6 +104,11 @@ LabWindow::LabWindow(QWidget* parent) : QMainWindow(parent) {
             if (pages->currentWidget() != fitPage_) Cancel();
           });
   charts_->installEventFilter(this);
+  // One account for the lab: the batch's form and the Fit page choose it together.
+  connect(form_->AccountChoice(), &QComboBox::currentIndexChanged, fitPage_,
+          [this](int) { fitPage_->SetAccount(form_->Account()); });
+  connect(fitPage_->AccountChoice(), &QComboBox::currentIndexChanged, form_,
+          [this](int) { form_->SetAccount(fitPage_->Account()); });
   SetRunning(false);
 }
 
@@ -192,7 +200,19 @@ QWidget* LabWindow::RightSide() {
   measureRow->addWidget(new QLabel(QStringLiteral("Chart of:"), side));
   measureRow->addWidget(measure_);
   measureRow->addStretch();
+  loadClass_ = new QPushButton(QStringLiteral("Load class..."), side);
+  loadClass_->setToolTip(
+      QStringLiteral("A class's answers, a row per student in the fit's data format, set against "
+                     "the batch: its means on the charts, its figures beside the model's"));
+  measureRow->addWidget(loadClass_);
   layout->addLayout(measureRow);
+  connect(loadClass_, &QPushButton::clicked, this, &LabWindow::ChooseClass);
+  classLine_ = new QLabel(side);
+  classLine_->setWordWrap(true);
+  classLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  classLine_->setStyleSheet(QStringLiteral("QLabel { color: #8a3c00; }"));
+  classLine_->setVisible(false);
+  layout->addWidget(classLine_);
   connect(measure_, &QComboBox::currentIndexChanged, this, [this] { DrawCharts(); });
 
   stale_ = new QLabel(QStringLiteral("These charts show the previous settings"), side);
@@ -387,7 +407,47 @@ void LabWindow::DrawCharts() {
   const std::string caption = ChartCaption(LastDesign());
   quillane::DrawCharts(*charts_, {options_.sweeps, options_.points, progress_.points, caption},
                        ShownMaps());
+  ShowClass();
   charts_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+// The class on the charts drawn, where it answered the design of every point, and in its line.
+void LabWindow::ShowClass() {
+  classLine_->setVisible(class_.has_value());
+  if (!class_) return;
+  const bool fits = !options_.points.empty() &&
+                    std::ranges::all_of(options_.points, [this](const ModelParameters& point) {
+                      return ClassFits(*class_, point);
+                    });
+  if (fits) DrawClass(*charts_, *class_, options_.sweeps, ShownMaps());
+  const bool one = fits && options_.sweeps.empty() && !progress_.points.empty();
+  QString line = quillane::ClassLine(*class_, one ? &progress_.points.front() : nullptr);
+  if (!fits && !options_.points.empty())
+    line +=
+        QStringLiteral(" Not on the charts: the batch presents other counts than the class saw.");
+  classLine_->setText(line);
+}
+
+Result<> LabWindow::LoadClass(const std::string& path) {
+  // The rows are read for the design the batch shown runs, or else the form's.
+  ModelParameters design;
+  if (!options_.points.empty())
+    design = options_.points.front();
+  else if (const Result<SimOptions> form = form_->Options(); form)
+    design = form->parameters;
+  Result<ObservedData> read = ReadFitData(path, design);
+  if (!read) return PassOn(read);
+  class_ = LabClass{std::move(*read), design};
+  if (options_.points.empty()) {
+    ShowClass();
+    return {};
+  }
+  DrawCharts();
+  return {};
+}
+
+void LabWindow::ChooseClass() {
+  lecture::ChooseClassFile(*this, [this](const std::string& path) { return LoadClass(path); });
 }
 
 void LabWindow::Finished() {

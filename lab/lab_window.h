@@ -9,6 +9,7 @@
 #include <span>
 
 #include "cli/sim_options.h"
+#include "lab/class_overlay.h"
 #include "lab/lab_batch.h"
 #include "quillane/charts.h"
 #include "quillane/output.h"
@@ -78,6 +79,13 @@ class LabWindow : public QMainWindow {
   bool Running() const { return batch_ != nullptr; }
   // The main window opened by "Watch run ...", if any.
   ui::TForm1* Watched() const { return watched_.get(); }
+  // A class's answers (a per-participant CSV in the fit's data format) set against the batch shown:
+  // read for the design of the batch shown (or the form's), marked on its charts, said in a line
+  // under the chart choice. The error names the file, the line and the column.
+  Result<> LoadClass(const std::string& path);
+  const std::optional<LabClass>& Class() const { return class_; }
+  QLabel* ClassLine() const { return classLine_; }
+  QPushButton* LoadClassButton() const { return loadClass_; }
   // The lecture view opened by "Lecture view", if any.
   lecture::LectureWindow* Lecture() const { return lectureView_.get(); }
 
@@ -95,6 +103,7 @@ class LabWindow : public QMainWindow {
   void Cancel();
   void Watch();
   void WatchLecture();
+  void ChooseClass();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -108,6 +117,7 @@ class LabWindow : public QMainWindow {
   void Refresh();
   void Finished();
   void DrawCharts();
+  void ShowClass();
   void ShowProgress();
   void SetRunning(bool running);
   void UpdateWatch();
@@ -147,6 +157,9 @@ class LabWindow : public QMainWindow {
   QSpinBox* watchRun_ = nullptr;
   QPushButton* watch_ = nullptr;
   QPushButton* lecture_ = nullptr;
+  QPushButton* loadClass_ = nullptr;
+  QLabel* classLine_ = nullptr;
+  std::optional<LabClass> class_;
   QTimer timer_;
 
   SimOptions options_;

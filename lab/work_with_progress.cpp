@@ -33,7 +33,8 @@ WorkEnd RunWithProgress(QMainWindow* window, const QString& title, const QString
     const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0;
     if (!stop) dialog.setValue(std::min(999, static_cast<int>(1000 * share)));
   });
-  window->centralWidget()->setEnabled(false);
+  // A page shown on its own (as a test shows one) has no window to disable.
+  if (window) window->centralWidget()->setEnabled(false);
   {
     const std::jthread worker([&] {
       result = work(stop, done);
@@ -42,7 +43,7 @@ WorkEnd RunWithProgress(QMainWindow* window, const QString& title, const QString
     poll.start(50);
     loop.exec();
   }
-  window->centralWidget()->setEnabled(true);
+  if (window) window->centralWidget()->setEnabled(true);
   const bool cancelled = !result && stop;
   return {std::move(result), cancelled};
 }

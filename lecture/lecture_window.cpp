@@ -1,9 +1,7 @@
 #include "lecture/lecture_window.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QMessageBox>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -12,6 +10,7 @@
 #include <cmath>
 
 #include "lecture/about_page.h"
+#include "lecture/class_dialog.h"
 #include "lecture/lecture_painter.h"
 #include "quillane/watched_run.h"
 
@@ -233,13 +232,7 @@ Result<> LectureWindow::LoadClass(const std::string& path) {
 }
 
 void LectureWindow::ChooseClass() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, QStringLiteral("The class's answers"), QString(),
-      QStringLiteral("Answers, a row per student (*.csv);;All files (*)"));
-  if (path.isEmpty()) return;
-  if (const Result<> loaded = LoadClass(path.toStdString()); !loaded)
-    QMessageBox::warning(this, QStringLiteral("The class's answers"),
-                         QString::fromStdString(loaded.error().message));
+  ChooseClassFile(*this, [this](const std::string& path) { return LoadClass(path); });
 }
 
 // Leaving full screen gives back the window as it was: maximised, or at its size and place.

@@ -98,21 +98,21 @@ QString PerceiversSentence(const Perceivers& many) {
 }
 
 QString ClassSentence(const ObservedData& group, const Perceivers& many) {
-  const double toB = group.meanCounts[BUndesirableCell];
+  const ClassFigures figures = ClassFiguresOf(group, ModelParameters{});
   QString text = QStringLiteral(
                      "Your class (%1): B was given %2 of the %3 undesirable behaviours "
                      "on average (the model %4)")
-                     .arg(group.participants)
-                     .arg(toB, 0, 'f', 1)
+                     .arg(figures.participants)
+                     .arg(figures.undesirableToB, 0, 'f', 1)
                      .arg(many.undesirable)
                      .arg(many.MeanShareToB() * many.undesirable, 0, 'f', 1);
-  if (group.meanPhi)
+  if (figures.meanPhi)
     text += QStringLiteral(", mean phi %1 (%2)")
-                .arg(*group.meanPhi, 0, 'f', 2)
+                .arg(*figures.meanPhi, 0, 'f', 2)
                 .arg(many.MeanPhi(), 0, 'f', 2);
-  if (group.favoursA)
+  if (figures.favoursA)
     text += QStringLiteral(", A favoured by %1 % (%2 %)")
-                .arg(std::lround(100 * *group.favoursA))
+                .arg(std::lround(100 * *figures.favoursA))
                 .arg(std::lround(100 * many.ShareFavouringA()));
   return text + QLatin1Char('.');
 }

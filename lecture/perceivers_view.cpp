@@ -95,7 +95,8 @@ void PerceiversCharts(QPainter& p, const RecordedRun& run, const Perceivers& man
        Qt::AlignRight | Qt::AlignVCenter, Navy);
   if (!group) return;
   // The class's mean, where the model's perceivers lie.
-  const double mean = right.left() + width * (group->meanCounts[BUndesirableCell] + 0.5);
+  const double mean =
+      right.left() + width * (ClassFiguresOf(*group, ModelParameters{}).undesirableToB + 0.5);
   p.setPen(QPen(Wrong, 5, Qt::DotLine));
   p.drawLine(QPointF(mean, right.top() + 150), QPointF(mean, right.bottom() - 40));
   const QRectF label(mean + 8, right.top() + 150, 170, 30);

@@ -66,8 +66,16 @@ Result<> WriteCalibrationCharts(OutputFile& file, std::string_view name,
                                 const fit::CalibrationRequest& request,
                                 const fit::CalibrationResult& result);
 
-// The charts of a comparison: those of a fit of its most probable account, drawn from that
-// account's particles, the caption naming the account and its probability.
+// A comparison's most probable account (the first of those equally probable) as a fit of it: the
+// account's request, its source naming the account and its probability, and its particles,
+// summaries and checks as the fit's result. What a comparison's charts draw.
+struct AccountFit {
+  fit::FitRequest request;
+  fit::FitResult result;
+};
+AccountFit MostProbableFit(const fit::CompareRequest& request, const fit::CompareResult& result);
+
+// The charts of a comparison: those of a fit of its most probable account (MostProbableFit).
 Result<> WriteCompareCharts(OutputFile& file, std::string_view name,
                             const fit::CompareRequest& request, const fit::CompareResult& result);
 

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,6 +73,20 @@ Result<ObservedData> ReadFitData(const std::string& path, const ModelParameters&
 // "a_desirable=M,a_undesirable=M,b_desirable=M,b_undesirable=M[,favours_a=P]" of N participants.
 Result<ObservedData> ReadFitMeans(std::string_view text, std::uint64_t participants,
                                   const ModelParameters& design);
+// A class that took part (its rows read as ReadFitData reads them) in the figures set beside the
+// model's: of the design's undesirable behaviours, the mean number and the share the class gave B
+// (no share when the design presents none), its mean phi and the share that favoured A (when the
+// rows tell them).
+struct ClassFigures {
+  std::uint64_t participants = 0;
+  int undesirable = 0;  // presented
+  double undesirableToB = 0;
+  std::optional<double> shareToB;
+  std::optional<double> meanPhi;
+  std::optional<double> favoursA;
+};
+ClassFigures ClassFiguresOf(const ObservedData& group, const ModelParameters& design);
+
 // NAME or NAME=LO:HI, as --free reads it.
 Result<FreeParameter> ReadFreeParameter(std::string_view text);
 // "desirable to A" and so on: what the summary calls a statistic.

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "error_of.h"
 #include "program_run.h"
 #include "quillane/batch.h"
+#include "quillane/fit.h"
 #include "quillane/output.h"
 #include "quillane/parameters.h"
 #include "quillane/report.h"
@@ -51,6 +53,34 @@ class Counting final : public BatchObserver {
  private:
   std::uint64_t refuseAt_;
 };
+
+// A class's figures from its rows, for the design it answered: its mean number and share of the
+// undesirable behaviours given to B (no share of none), mean phi and the share favouring A.
+TEST(Api, AClassIsSummedUpForTheDesignItAnswered) {
+  testing::Scratch scratch;
+  testing::WriteFile(scratch.Path("class.csv"),
+                     "a_desirable,a_undesirable,b_desirable,b_undesirable\n20,6,7,6\n16,9,11,3\n");
+  const Result<ObservedData> group = ReadFitData(scratch.Path("class.csv"), ModelParameters{});
+  ASSERT_TRUE(group) << group.error().message;
+  const ClassFigures figures = ClassFiguresOf(*group, ModelParameters{});
+  EXPECT_EQ(figures.participants, 2u);
+  EXPECT_EQ(figures.undesirable, 12);
+  EXPECT_EQ(figures.undesirableToB, 4.5);
+  ASSERT_TRUE(figures.shareToB && figures.meanPhi);
+  EXPECT_EQ(*figures.shareToB, 4.5 / 12);
+  // phi = (ad - bc) / sqrt((a + b)(c + d)(a + c)(b + d)) of each student's table.
+  EXPECT_NEAR(*figures.meanPhi, (78 / std::sqrt(109512.0) - 51 / std::sqrt(113400.0)) / 2, 1e-12);
+  EXPECT_FALSE(figures.favoursA);
+  // A design without undesirable behaviours: no share to speak of.
+  ModelParameters none;
+  none.a_undesirable = none.b_undesirable = 0;
+  testing::WriteFile(scratch.Path("none.csv"),
+                     "a_desirable,a_undesirable,b_desirable,b_undesirable\n18,0,9,0\n");
+  const Result<ObservedData> kind = ReadFitData(scratch.Path("none.csv"), none);
+  ASSERT_TRUE(kind) << kind.error().message;
+  EXPECT_EQ(ClassFiguresOf(*kind, none).undesirable, 0);
+  EXPECT_FALSE(ClassFiguresOf(*kind, none).shareToB);
+}
 
 TEST(Api, ARunFromASeedIsTheHeadlessProgramsRun) {
   ModelParameters design;

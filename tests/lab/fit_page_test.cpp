@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <string>
 
 #include "lab/lab_window.h"
 #include "program_run.h"
+#include "progress_dialog.h"
 #include "scratch.h"
 
 namespace quillane {
@@ -126,6 +132,83 @@ TEST_F(FitPageTest, CancelStopsAFitAndShowsNoSummary) {
   ASSERT_TRUE(WaitForTheEnd());
   EXPECT_EQ(Page().Status(), QStringLiteral("cancelled"));
   EXPECT_TRUE(Page().Summary().isEmpty());
+}
+
+// Each account offers its own free parameters; the fit is of the account chosen, as the command
+// fits it.
+TEST_F(FitPageTest, TheAccountChosenIsTheAccountFitted) {
+  for (const AccountInfo& account : Accounts) {
+    Page().SetAccount(account.id);
+    for (const ParameterInfo& p : ParameterTable)
+      EXPECT_EQ(Page().Offers(p.name), CanBeFree(p) && Uses(account.id, p))
+          << account.name << " " << p.name;
+  }
+  const std::string data = scratch.Path("d.csv");
+  ASSERT_EQ(Sim("--runs 30 --seed 8 --csv " + data + " --quiet").status, 0);
+  Page().SetAccount(AccountId::Associative);
+  Page().Row("exposure_passes").high->setText(QStringLiteral("20"));
+  Page().DataFile()->setText(QString::fromStdString(data));
+  Page().Particles()->setText(QStringLiteral("20"));
+  Page().MaxSimulations()->setText(QStringLiteral("60"));
+  Page().Seed()->setText(QStringLiteral("4"));
+  Page().Threads()->setText(QStringLiteral("2"));
+  QTest::mouseClick(Page().RunButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitForTheEnd());
+  const testing::ProgramResult command =
+      Sim("fit " + data + " --account associative --free exposure_passes=1:20 --particles 20" +
+          " --max-simulations 60 --seed 4 --threads 2 --quiet");
+  ASSERT_EQ(command.status, 0) << command.err;
+  EXPECT_EQ(Page().Summary().toStdString(), command.out);
+}
+
+// The comparison of the accounts ticked, each with the free parameters ticked for it, is the
+// command's: the same text, and the charts of its most probable account.
+TEST_F(FitPageTest, ACompareShowsWhatTheCommandPrints) {
+  const std::string data = scratch.Path("d.csv");
+  ASSERT_EQ(Sim("--runs 30 --seed 8 --set loss=0.4 --csv " + data + " --quiet").status, 0);
+  Fill(data, "20", "80");
+  Page().Compared(AccountId::Exemplar)->setChecked(true);
+  QTest::mouseClick(Page().CompareButton(), Qt::LeftButton);
+  EXPECT_NE(Page().Status().indexOf(QStringLiteral("two")), -1) << Page().Status().toStdString();
+  Page().Compared(AccountId::Regression)->setChecked(true);
+  QTest::mouseClick(Page().CompareButton(), Qt::LeftButton);
+  const testing::ProgramResult command =
+      Sim("compare " + data + " --account exemplar --free loss=0:1 --free exponent=1:5" +
+          " --account regression --free registration=0:1 --particles 20 --max-simulations 80" +
+          " --seed 4 --threads 2 --quiet");
+  ASSERT_EQ(command.status, 0) << command.err;
+  EXPECT_EQ(Page().Summary().toStdString(), command.out) << Page().Status().toStdString();
+  EXPECT_GT(Page().Charts()->plottableCount(), 2);
+  EXPECT_TRUE(Page().Status().startsWith(QStringLiteral("compared: seed 4")));
+  QTest::mouseClick(Page().CopyButton(), Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), command.out);
+  if (const char* picture = std::getenv("QUILLANE_COMPARE_PAGE_PICTURE")) {
+    Page().findChild<QScrollArea*>()->ensureWidgetVisible(Page().CompareButton());
+    QTest::qWait(100);
+    lab.grab().save(QString::fromUtf8(picture));
+  }
+}
+
+// The progress dialog's Cancel stops a comparison: nothing is shown of it, and the page goes on.
+TEST_F(FitPageTest, CancelStopsACompareAndShowsNoSummary) {
+  const std::string data = scratch.Path("d.csv");
+  ASSERT_EQ(Sim("--runs 200 --seed 8 --csv " + data + " --quiet").status, 0);
+  Fill(data, "1000", "100000000");
+  Page().Compared(AccountId::Exemplar)->setChecked(true);
+  Page().Compared(AccountId::Associative)->setChecked(true);
+  bool dialogShown = false;
+  QTimer::singleShot(0, [&] {
+    QProgressDialog* dialog = testing::ShownProgressDialog(lab);
+    dialogShown = dialog != nullptr;
+    if (auto* cancel = dialog ? dialog->findChild<QPushButton*>() : nullptr)
+      QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  QTest::mouseClick(Page().CompareButton(), Qt::LeftButton);
+  EXPECT_TRUE(dialogShown);
+  EXPECT_EQ(Page().Status(), QStringLiteral("cancelled"));
+  EXPECT_TRUE(Page().Summary().isEmpty());
+  EXPECT_TRUE(Page().CompareButton()->isEnabled());
+  EXPECT_TRUE(Page().RunButton()->isEnabled());
 }
 
 }  // namespace

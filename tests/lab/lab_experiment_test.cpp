@@ -124,10 +124,6 @@ TEST(LabExperiment, WhatTheFormCannotShowIsRefusedAndTheFormKept) {
       {"[fit]\nobserved = \"a_desirable=17,a_undesirable=7,b_desirable=10,b_undesirable=5\"\n"
        "participants = 20\nfree = [\"fade\"]\n",
        "in.toml: fade cannot be fitted"},
-      {"account = \"regression\"\n[fit]\nobserved = "
-       "\"a_desirable=17,a_undesirable=7,b_desirable=10,b_undesirable=5\"\n"
-       "participants = 20\nfree = [\"prior_weight\"]\n",
-       "the lab runs the exemplar account, not the regression account the file names"},
       {"[parameters]\nlos = 1\n", "in.toml:2: parameters.los: unknown parameter"},
   };
   for (const Case& c : cases) {
@@ -166,6 +162,10 @@ TEST(LabExperiment, AFitOpensOnTheFitPageAndSavesBackTheSameFit) {
       "[outputs]\nposterior_csv = \"out/post.csv\"\nplot = \"fit.svg\"\n",
       "[fit]\nobserved = \"a_desirable=17,a_undesirable=7,b_desirable=10,b_undesirable=5\"\n"
       "participants = 20\nfree = [\"valence_noise\"]\n",
+      // Another account: its own free parameters, and the account saved with them.
+      "account = \"regression\"\n[fit]\nobserved = "
+      "\"a_desirable=17,a_undesirable=7,b_desirable=10,b_undesirable=5\"\n"
+      "participants = 20\nfree = [\"prior_weight=0:20\"]\n",
   };
   for (const std::string& text : cases) {
     Scratch scratch;
@@ -180,7 +180,11 @@ TEST(LabExperiment, AFitOpensOnTheFitPageAndSavesBackTheSameFit) {
     ASSERT_TRUE(read) << read.error().message;
     ASSERT_TRUE(lab.ShowExperiment(*read));
     EXPECT_EQ(lab.Pages()->currentWidget(), lab.Fit()) << text;
-    EXPECT_FALSE(lab.Fit()->Row("group_noise").free->isChecked());
+    if (lab.Fit()->Offers("group_noise")) {
+      EXPECT_FALSE(lab.Fit()->Row("group_noise").free->isChecked());
+    }
+    EXPECT_EQ(lab.Fit()->Account(), read->parameters.account) << text;
+    EXPECT_EQ(lab.Form()->Account(), read->parameters.account) << text;
     const Result<> saved = lab.Fit()->SaveExperiment(scratch.Path("saved/out.toml"));
     ASSERT_TRUE(saved) << saved.error().message;
     const Result<FitOptions> in = ReadFit(scratch.Path("in.toml"));

@@ -17,17 +17,22 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "error_of.h"
+#include "lab/fit_page.h"
+#include "lab/lab_experiment.h"
 #include "lab/lab_export.h"
 #include "lab/lab_form.h"
 #include "lab/lab_window.h"
 #include "lab/save_names.h"
 #include "lecture/lecture_window.h"
 #include "program_run.h"
+#include "progress_dialog.h"
 #include "scratch.h"
 #include "ui/main_form.h"
 
@@ -325,14 +330,8 @@ TEST_F(Lab, AnExportToAFifoWithoutAReaderCanBeCancelled) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     bool dialogShown = false, formDisabled = false;
     QTimer::singleShot(0, [&] {
-      QProgressDialog* dialog = nullptr;
-      QElapsedTimer timer;
-      timer.start();
-      while (!(dialog && dialog->isVisible()) && timer.elapsed() < 30000) {
-        QTest::qWait(20);
-        dialog = lab.findChild<QProgressDialog*>();
-      }
-      dialogShown = dialog && dialog->isVisible();
+      QProgressDialog* dialog = testing::ShownProgressDialog(lab);
+      dialogShown = dialog != nullptr;
       formDisabled = !lab.Form()->isEnabled();
       if (auto* cancel = dialog ? dialog->findChild<QPushButton*>() : nullptr)
         QTest::mouseClick(cancel, Qt::LeftButton);
@@ -594,6 +593,142 @@ TEST_F(Lab, TheSweepTableCopiesAsTabSeparatedValues) {
   for (int r = 1; r < lab.Table()->rowCount(); ++r)
     EXPECT_GE(lab.Table()->item(r - 1, 3)->text().toDouble(),
               lab.Table()->item(r, 3)->text().toDouble());
+}
+
+// The selector offers the accounts of the API's table; the form shows the chosen account's
+// parameters only, at their defaults, keeps the values of those two accounts share, sweeps only
+// its parameters, and the Fit page follows the choice.
+TEST_F(Lab, TheAccountSelectorShowsTheChosenAccountsParameters) {
+  LabForm& form = *lab.Form();
+  ASSERT_EQ(form.AccountChoice()->count(), static_cast<int>(Accounts.size()));
+  for (const AccountInfo& account : Accounts)
+    EXPECT_EQ(form.AccountChoice()->itemText(static_cast<int>(account.id)).toStdString(),
+              account.name);
+  Set(form.ParameterField("loss"), "0.3");
+  for (const AccountInfo& account : Accounts) {
+    form.SetAccount(account.id);
+    EXPECT_EQ(lab.Fit()->Account(), account.id);
+    const std::vector<std::string> args = form.Arguments();
+    for (const ParameterInfo& p : ParameterTable) {
+      const bool shown = Uses(account.id, p);
+      EXPECT_EQ(form.ParameterField(p.name)->isVisibleTo(&form), shown)
+          << account.name << " " << p.name;
+      const bool set = std::ranges::any_of(
+          args, [&](const std::string& arg) { return arg.starts_with(std::string(p.name) + "="); });
+      EXPECT_EQ(set, shown) << account.name << " " << p.name;
+      EXPECT_EQ(form.SweepFields(0).parameter->findText(
+                    QString::fromUtf8(p.name.data(), p.name.size())) > 0,
+                shown)
+          << account.name << " " << p.name;
+      if (shown && p.name != "loss") {
+        EXPECT_EQ(form.ParameterField(p.name)->text().toStdString(),
+                  FormatParameterValue(p, DefaultValue(p)));
+      }
+      if (p.accounts != EveryAccount) {  // beyond the counts, the account's own fit parameters
+        EXPECT_EQ(lab.Fit()->Offers(p.name), shown && CanBeFree(p)) << p.name;
+      }
+    }
+    EXPECT_EQ(form.Message(), QString()) << account.name;
+    // The value the exemplar and the distinctive account share is kept between them.
+    if (Uses(account.id, *FindParameter("loss"))) {
+      EXPECT_EQ(form.ParameterField("loss")->text(), QStringLiteral("0.3"));
+    }
+  }
+  // The Fit page's choice is the form's too.
+  lab.Fit()->SetAccount(AccountId::Associative);
+  EXPECT_EQ(form.Account(), AccountId::Associative);
+  // A picture of the form with that account and a batch of it, when asked for.
+  if (const char* picture = std::getenv("QUILLANE_LAB_ACCOUNT_PICTURE")) {
+    SetBatch("2000", "1");
+    RunToEnd();
+    QTest::qWait(100);
+    lab.grab().save(QString::fromUtf8(picture));
+  }
+}
+
+// A batch of another account is quillane-sim's batch of that account, and its experiment file
+// names the account and opens into the form again.
+TEST_F(Lab, ABatchOfAnAccountIsTheHeadlessProgramsBatchOfIt) {
+  lab.Form()->SetAccount(AccountId::Regression);
+  Set(lab.Form()->ParameterField("registration"), "0.6");
+  SetBatch("2000", "4242");
+  RunToEnd();
+  const auto sim =
+      Sim("--account regression --set registration=0.6 --runs 2000 --seed 4242 "
+          "--quiet");
+  ASSERT_EQ(sim.status, 0) << sim.err;
+  EXPECT_EQ(lab.Summary().toStdString(), sim.out);
+  EXPECT_FALSE(lab.WatchButton()->isEnabled()) << "the animated window draws the exemplar only";
+  ASSERT_TRUE(SaveExperiment(*lab.Form(), 4242, scratch.Path("regression.toml")));
+  const std::string saved = Contents(scratch.Path("regression.toml"));
+  EXPECT_NE(saved.find("account = 'regression'\n"), std::string::npos) << saved;
+  LabWindow again;
+  const Result<CommandLine> read = ReadLabExperiment(scratch.Path("regression.toml"));
+  ASSERT_TRUE(read) << read.error().message;
+  ASSERT_TRUE(again.ShowExperiment(*read));
+  EXPECT_EQ(again.Form()->Account(), AccountId::Regression);
+  EXPECT_EQ(again.Form()->Arguments(), lab.Form()->Arguments());
+}
+
+// phi of one student's table: A desirable, A undesirable, B desirable, B undesirable.
+double StudentPhi(double a, double b, double c, double d) {
+  return (a * d - b * c) / std::sqrt((a + b) * (c + d) * (a + c) * (b + d));
+}
+
+// A class's answers are set against the batch: its mean of each category beside the mean
+// recalled, its share given to B and mean phi beside the model's, and on a sweep's charts of those
+// measures; a file the fit refuses is named with its line.
+TEST_F(Lab, AClassIsSetAgainstTheBatch) {
+  const std::string file = scratch.Path("class.csv");
+  testing::WriteFile(file,
+                     "a_desirable,a_undesirable,b_desirable,b_undesirable\n20,6,7,6\n16,9,11,3\n");
+  const double phi = (StudentPhi(20, 6, 7, 6) + StudentPhi(16, 9, 11, 3)) / 2;
+  SetBatch("500", "9");
+  RunToEnd();
+  ASSERT_TRUE(lab.LoadClass(file));
+  const QString line = lab.ClassLine()->text();
+  EXPECT_TRUE(lab.ClassLine()->isVisibleTo(&lab));
+  EXPECT_TRUE(
+      line.startsWith(QStringLiteral("Class (2): B given 4.5 of the 12 undesirable "
+                                     "behaviours (38 %; the model ")))
+      << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral(", mean phi %1 (the model ").arg(phi, 0, 'f', 2)))
+      << line.toStdString();
+  const auto classMarks = [&](QCPAxisRect* chart) -> QCPGraph* {
+    for (QCPGraph* graph : chart->graphs())
+      if (graph->name().startsWith(QStringLiteral("your class"))) return graph;
+    return nullptr;
+  };
+  QCPGraph* recall = classMarks(lab.Charts()->axisRect(1));
+  ASSERT_NE(recall, nullptr);
+  ASSERT_EQ(recall->dataCount(), 4);
+  const double means[] = {18, 7.5, 9, 4.5};
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(recall->data()->at(i)->value, means[i]);
+  // A sweep of one parameter: the class's share and mean phi across those measures' charts.
+  SetSweep(0, "loss", "0", "0.4", "0.2");
+  RunToEnd();
+  const QList<QCPAxisRect*> charts = lab.Charts()->axisRects();
+  ASSERT_EQ(charts.size(), 3);
+  EXPECT_EQ(classMarks(charts[0]), nullptr);
+  ASSERT_NE(classMarks(charts[1]), nullptr);
+  EXPECT_DOUBLE_EQ(classMarks(charts[1])->data()->at(0)->value, 4.5 / 12);
+  ASSERT_NE(classMarks(charts[2]), nullptr);
+  EXPECT_NEAR(classMarks(charts[2])->data()->at(0)->value, phi, 1e-12);
+  // A file the fit refuses: named with its line, and the class shown is kept.
+  const std::string bad = scratch.Path("bad.csv");
+  testing::WriteFile(bad, "a_desirable,a_undesirable,b_desirable,b_undesirable\n20,6,7,7\n");
+  const Result<> refused = lab.LoadClass(bad);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().message.find(bad + ": line 2"), std::string::npos)
+      << refused.error().message;
+  EXPECT_EQ(lab.Class()->data.participants, 2u);
+  // A picture of the batch view with a class, when asked for.
+  if (const char* picture = std::getenv("QUILLANE_LAB_CLASS_PICTURE")) {
+    lab.Form()->SweepFields(0).parameter->setCurrentIndex(0);
+    RunToEnd();
+    QTest::qWait(100);
+    lab.grab().save(QString::fromUtf8(picture));
+  }
 }
 
 }  // namespace
