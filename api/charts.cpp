@@ -7,6 +7,7 @@
 #include "charts/chart_caption.h"
 #include "charts/chart_format.h"
 #if QUILLANE_HAS_CHARTS
+#include "charts/calibration_charts.h"
 #include "charts/chart_file.h"
 #include "charts/fit_charts.h"
 #endif
@@ -46,6 +47,19 @@ Result<> WriteFitCharts(OutputFile& file, std::string_view name, const fit::FitR
   if (auto usable = CheckChartFile(name); !usable) return usable;
 #if QUILLANE_HAS_CHARTS
   return WritePicture(file, FitChartPicture(request, result, *ChartFormatOf(name)));
+#else
+  (void)file, (void)request, (void)result;
+#endif
+  return {};
+}
+
+Result<> WriteCalibrationCharts(OutputFile& file, std::string_view name,
+                                const fit::CalibrationRequest& request,
+                                const fit::CalibrationResult& result) {
+  if (auto usable = CheckChartFile(name); !usable) return usable;
+#if QUILLANE_HAS_CHARTS
+  return WritePicture(
+      file, CalibrationChartPicture(CalibrationChartDataOf(request, result), *ChartFormatOf(name)));
 #else
   (void)file, (void)request, (void)result;
 #endif

@@ -40,4 +40,15 @@ std::string ChartCaption(const BatchDesign& design) {
   return caption;
 }
 
+std::string FreeRangesText(const std::vector<fit::FreeParameter>& free) {
+  std::string text;
+  for (std::size_t d = 0; d < free.size(); ++d) {
+    const fit::FreeParameter& f = free[d];
+    text += d == 0 ? "; free " : ", ";
+    text += std::string(f.parameter->name) + ' ' + FormatParameterValue(*f.parameter, f.low) +
+            " to " + FormatParameterValue(*f.parameter, f.high);
+  }
+  return text;
+}
+
 }  // namespace quillane

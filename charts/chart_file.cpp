@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "charts/calibration_charts.h"
 #include "charts/fit_charts.h"
 
 namespace quillane {
@@ -96,44 +97,42 @@ bool Encode(QCustomPlot& plot, QSize size, ChartFormat format, const QString& ca
   return false;
 }
 
-}  // namespace
-
-Result<std::string> ChartPicture(const ChartSubject& subject, ChartFormat format,
-                                 std::span<const SweepMeasure> maps) {
+// The picture of the charts `draw` lays out on a plot of `size`, carrying the caption.
+template <class Draw>
+Result<std::string> Picture(QSize size, std::string_view caption, ChartFormat format, Draw draw) {
   std::optional<OffscreenApplication> offscreen;
   if (QApplication::instance() == nullptr) offscreen.emplace();
   QByteArray bytes;
   {
     QCustomPlot plot;
-    const QSize size = ChartPictureSize(subject, maps.size());
     plot.resize(size);
-    DrawCharts(plot, subject, maps);
+    draw(plot);
     QBuffer buffer(&bytes);
-    const QString caption =
-        QString::fromUtf8(subject.caption.data(), static_cast<qsizetype>(subject.caption.size()));
-    if (!buffer.open(QIODevice::WriteOnly) || !Encode(plot, size, format, caption, buffer))
+    if (!buffer.open(QIODevice::WriteOnly) ||
+        !Encode(plot, size, format,
+                QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), buffer))
       return Failed("cannot draw the charts");
   }
   return bytes.toStdString();
 }
 
+}  // namespace
+
+Result<std::string> ChartPicture(const ChartSubject& subject, ChartFormat format,
+                                 std::span<const SweepMeasure> maps) {
+  return Picture(ChartPictureSize(subject, maps.size()), subject.caption, format,
+                 [&](QCustomPlot& plot) { DrawCharts(plot, subject, maps); });
+}
+
 Result<std::string> FitChartPicture(const fit::FitRequest& request, const fit::FitResult& result,
                                     ChartFormat format) {
-  std::optional<OffscreenApplication> offscreen;
-  if (QApplication::instance() == nullptr) offscreen.emplace();
-  QByteArray bytes;
-  {
-    QCustomPlot plot;
-    const QSize size = FitChartPictureSize(request, result);
-    plot.resize(size);
-    DrawFitCharts(plot, request, result);
-    const std::string caption = FitChartCaption(request, result);
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) ||
-        !Encode(plot, size, format, QString::fromStdString(caption), buffer))
-      return Failed("cannot draw the charts");
-  }
-  return bytes.toStdString();
+  return Picture(FitChartPictureSize(request, result), FitChartCaption(request, result), format,
+                 [&](QCustomPlot& plot) { DrawFitCharts(plot, request, result); });
+}
+
+Result<std::string> CalibrationChartPicture(const CalibrationChartData& data, ChartFormat format) {
+  return Picture(CalibrationChartPictureSize(data), data.caption, format,
+                 [&](QCustomPlot& plot) { DrawCalibrationCharts(plot, data); });
 }
 
 Result<> WritePicture(OutputFile& file, const Result<std::string>& picture) {

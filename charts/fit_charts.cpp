@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "charts/chart_caption.h"
+#include "charts/chart_panels.h"
 #include "charts/palette.h"
 #include "model/parameter_table.h"
 #include "report/summary_text.h"
@@ -12,36 +14,14 @@
 namespace quillane {
 namespace {
 
-constexpr int PanelWidth = 480;
-constexpr int PanelHeight = 340;
-// The line of the caption under the panels.
-constexpr int CaptionHeight = 24;
+using panels::Colour;
+using panels::Panel;
+using panels::Text;
+
 // At most this many ticks on the axis of a whole-number parameter.
 constexpr int MostWholeTicks = 8;
 // Bars of a continuous parameter's marginal over its prior's range.
 constexpr int ContinuousBins = 30;
-
-QColor Colour(palette::Rgb c) {
-  return QColor(c.red, c.green, c.blue);
-}
-
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// A chart at place `index` of a grid two charts wide: its title above its axes.
-QCPAxisRect* Panel(QCPLayoutGrid* grid, int index, const QString& title) {
-  const int row = 2 * (index / 2), column = index % 2;
-  QCustomPlot* plot = grid->parentPlot();
-  auto* rect = new QCPAxisRect(plot);
-  QFont font;
-  font.setPointSizeF(11);
-  font.setBold(true);
-  grid->addElement(row, column, new QCPTextElement(plot, title, font));
-  grid->addElement(row + 1, column, rect);
-  grid->setRowStretchFactor(row, 0.001);
-  return rect;
-}
 
 // The axis of a whole-number parameter ticks only values it takes (every one, or every few
 // where there are many), never between them.
@@ -173,12 +153,7 @@ std::string FitChartCaption(const fit::FitRequest& request, const fit::FitResult
                         " particles";
   if (const std::string changed = ChangedParametersText(request.design); !changed.empty())
     caption += "; " + changed;
-  for (std::size_t d = 0; d < request.free.size(); ++d) {
-    const fit::FreeParameter& f = request.free[d];
-    caption += d == 0 ? "; free " : ", ";
-    caption += std::string(f.parameter->name) + ' ' + FormatParameterValue(*f.parameter, f.low) +
-               " to " + FormatParameterValue(*f.parameter, f.high);
-  }
+  caption += FreeRangesText(request.free);
   if (!result.generations.empty())
     caption += "; " + std::to_string(result.generations.size()) + " generations, " +
                std::to_string(result.simulations) + " data sets simulated";
@@ -187,36 +162,24 @@ std::string FitChartCaption(const fit::FitRequest& request, const fit::FitResult
 
 QSize DrawFitCharts(QCustomPlot& plot, const fit::FitRequest& request,
                     const fit::FitResult& result) {
-  plot.clearItems();
-  plot.clearPlottables();
-  plot.plotLayout()->clear();
-  auto* grid = new QCPLayoutGrid;
-  plot.plotLayout()->addElement(0, 0, grid);
+  QCPLayoutGrid* grid = panels::Grid(plot);
   const std::size_t dims = request.free.size();
-  int panels = 0;
+  int index = 0;
   for (std::size_t d = 0; d < dims; ++d)
-    DrawMarginal(Panel(grid, panels++,
+    DrawMarginal(Panel(grid, index++,
                        QStringLiteral("posterior of ") + Text(request.free[d].parameter->name)),
                  request.free[d], d, result, dims);
   if (dims == 2)
-    DrawJoint(Panel(grid, panels++, QStringLiteral("joint posterior")), request, result);
+    DrawJoint(Panel(grid, index++, QStringLiteral("joint posterior")), request, result);
   if (!result.checks.empty())
-    DrawCheck(Panel(grid, panels++, QStringLiteral("posterior predictive check")), result);
+    DrawCheck(Panel(grid, index++, QStringLiteral("posterior predictive check")), result);
   const QSize size = FitChartPictureSize(request, result);
-  QFont font;
-  font.setPointSizeF(8.5);
-  const QString caption = QFontMetrics(font).elidedText(
-      Text(FitChartCaption(request, result)), Qt::ElideMiddle, std::max(100, plot.width() - 16));
-  auto* line = new QCPTextElement(&plot, caption, font);
-  line->setTextColor(QColor(70, 70, 70));
-  plot.plotLayout()->addElement(1, 0, line);
-  plot.plotLayout()->setRowStretchFactor(1, 0.001);
+  panels::Caption(plot, FitChartCaption(request, result));
   return size;
 }
 
 QSize FitChartPictureSize(const fit::FitRequest& request, const fit::FitResult& result) {
-  const int panels = Panels(request, result);
-  return QSize(PanelWidth * std::min(panels, 2), PanelHeight * ((panels + 1) / 2) + CaptionHeight);
+  return panels::PictureSize(Panels(request, result));
 }
 
 }  // namespace quillane

@@ -7,6 +7,7 @@
 
 #include "cli/command_job.h"
 #include "cli/progress_bar.h"
+#include "quillane/charts.h"
 #include "quillane/fit.h"
 #include "quillane/job.h"
 #include "quillane/output.h"
@@ -57,11 +58,14 @@ int RunJobCommand(const FitOptions& options, std::uint64_t seed, const char* dat
 }
 
 // Runs the fits of a recovery or a calibration with one progress bar over all of them, and
-// prints the table `text` makes of the result; Ctrl-C prints nothing.
-template <typename Request, typename Run, typename Text>
-int RunRepeatedFits(const FitOptions& options, const Request& request, Run run, Text text) {
+// prints the table `text` makes of the result; `draw` writes the charts into the file of --plot,
+// put in place with the table. Ctrl-C prints and writes nothing.
+template <typename Request, typename Run, typename Text, typename Draw>
+int RunRepeatedFits(const FitOptions& options, const Request& request, Run run, Text text,
+                    Draw draw) {
   const std::atomic<bool>& stop = CatchInterrupts();
-  JobFiles files;
+  JobFiles files(&stop);
+  OutputFile* plot = files.Open(options.plot);
   files.OpenStdout();
   if (const Result<> opened = files.Status(); !opened) return ExitFailed(opened.error().message);
   ProgressObserver progress(options.quiet, request.maxSimulations, request.participants,
@@ -69,7 +73,9 @@ int RunRepeatedFits(const FitOptions& options, const Request& request, Run run, 
   const auto result = run(request, progress, stop);
   progress.Clear();
   if (!result) return ExitWith(result.error());
-  return ExitOf(files.Finish(text(request, *result)));
+  if (!plot) return ExitOf(files.Finish(text(request, *result)));
+  return ExitOf(files.Finish(text(request, *result),
+                             [&] { return draw(*plot, *options.plot, request, *result); }));
 }
 
 }  // namespace
@@ -80,12 +86,14 @@ int RunFitCommand(const FitOptions& options, std::uint64_t seed) {
 }
 
 int RunRecoverCommand(const FitOptions& options, std::uint64_t seed) {
-  return RunRepeatedFits(options, RecoveryRequestOf(options, seed), RunRecovery, RecoveryText);
+  return RunRepeatedFits(options, RecoveryRequestOf(options, seed), RunRecovery, RecoveryText,
+                         [](OutputFile&, std::string_view, const RecoveryRequest&,
+                            const RecoveryResult&) -> Result<> { return {}; });
 }
 
 int RunCalibrateCommand(const FitOptions& options, std::uint64_t seed) {
   return RunRepeatedFits(options, CalibrationRequestOf(options, seed), RunCalibration,
-                         CalibrationSummaryText);
+                         CalibrationSummaryText, WriteCalibrationCharts);
 }
 
 int RunCompareCommand(const FitOptions& options, std::uint64_t seed) {

@@ -104,8 +104,9 @@ std::vector<OptionSpec> MakeTable() {
        "ends in: .png, .svg or .pdf; a batch draws the distribution of\n"
        "z_A beside cued recall, a sweep each measure against its\n"
        "parameters, a fit each marginal posterior, the joint posterior\n"
-       "of two and the predictive check",
-       InSim | InMerge | InFit | InCompare, true, true, ReadRequestOption},
+       "of two and the predictive check, a calibration each rank\n"
+       "histogram and the coverage at each level",
+       InSim | InMerge | InFit | InCompare | InCalibrate, true, true, ReadRequestOption},
       {"--plot-slice", "", "NAME=VALUE",
        "charts of more than two dimensions draw two and hold the others\n"
        "at one value: NAME's dimension at VALUE (default: the first two\n"

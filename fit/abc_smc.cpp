@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/limits.h"
+#include "fit/attempt_rounds.h"
 #include "fit/fit_warnings.h"
 #include "fit/perturbation.h"
 #include "fit/posterior_summary.h"
@@ -73,13 +74,6 @@ class Engine {
   Result<FitResult> Run(FitObserver& observer, const FitState* from);
 
  private:
-  // What a particle's attempts of one round came to.
-  struct Attempts {
-    std::uint64_t made = 0, simulated = 0;
-    bool accepted = false;
-    double distance = 0;
-  };
-
   std::uint64_t Participants() const { return request_.data.participants; }
   std::span<double> ValuesOf(std::vector<double>& values, std::size_t i) const {
     return std::span(values).subspan(i * dims_, dims_);
@@ -121,12 +115,7 @@ bool Engine::Simulate(int worker, std::span<const double> values, std::uint64_t 
 }
 
 double Engine::Distance(std::span<const double> stats) const {
-  double sum = 0;
-  for (std::size_t k = 0; k < stats.size(); ++k) {
-    const double d = (stats[k] - observed_[k]) / scales_[k];
-    sum += d * d;
-  }
-  return std::sqrt(sum);
+  return ScaledDistance(stats, observed_, scales_);
 }
 
 // Generation 0: every particle from the prior, simulated once. Their statistics give the scale
@@ -160,13 +149,10 @@ Result<> Engine::Prior(Population& population, std::vector<double>& stats, FitOb
   return {};
 }
 
-// One generation: rounds in which each particle not yet accepted makes up to `perRound` further
-// attempts, until all are accepted, or until `cap` attempts are spent. A particle is accepted at
-// its first attempt within the tolerance whatever the rounds, which only set how often the
-// workers meet and how far the cap can be passed. A generation cut short by the cap holds the
-// particles accepted by then, in particle order: each particle's attempts are alike and
-// independent, so the first accepted one is a draw of the generation's target however many
-// attempts it took, and the accepted particles are a sample of it as a whole generation is.
+// One generation (see AttemptRounds). A generation cut short by the cap holds the particles
+// accepted by then, in particle order: each particle's attempts are alike and independent, so the
+// first accepted one is a draw of the generation's target however many attempts it took, and the
+// accepted particles are a sample of it as a whole generation is.
 Population Engine::Generation(int g, const Population& previous, double tolerance,
                               std::uint64_t perRound, std::uint64_t cap, std::uint64_t& attempts) {
   const std::size_t particles = static_cast<std::size_t>(request_.particles);
@@ -176,52 +162,24 @@ Population Engine::Generation(int g, const Population& previous, double toleranc
   Population next;
   next.values.assign(particles * dims_, 0.0);
   next.distances.assign(particles, 0.0);
-  std::vector<std::size_t> pending(particles);
-  std::iota(pending.begin(), pending.end(), std::size_t{0});
-  std::vector<Attempts> outcome(particles);
-  std::vector<std::uint64_t> tried(particles, 0);
   std::vector<double> proposals(particles * dims_);
-  while (!pending.empty() && attempts < cap && !stop_) {
-    // Near the cap each particle makes fewer attempts, so that no round passes the cap by more
-    // than one attempt a particle.
-    const std::uint64_t round =
-        std::clamp<std::uint64_t>((cap - attempts) / pending.size(), 1, perRound);
-    pool_.Run(pending.size(), [&](int worker, std::size_t k) {
-      const std::size_t i = pending[k];
-      outcome[k] = Attempts{};
-      std::vector<double> stats(kinds_.size());
-      for (std::uint64_t r = 0; r < round && !outcome[k].accepted && !stop_; ++r) {
-        const std::uint64_t a = tried[i] + r;
-        CounterDraws draws(
-            DrawKey(request_.seed, static_cast<std::uint64_t>(g), i, a, DrawPurpose::Proposal));
-        ++outcome[k].made;
-        if (!Propose(worker, previous, cumulative, move, draws,
-                     DrawKey(request_.seed, static_cast<std::uint64_t>(g), i, a,
-                             DrawPurpose::Simulation),
-                     ValuesOf(proposals, k), stats))
-          continue;
-        ++outcome[k].simulated;
-        const double distance = Distance(stats);
-        if (distance <= tolerance)
-          outcome[k] = {outcome[k].made, outcome[k].simulated, true, distance};
-      }
-    });
-    std::vector<std::size_t> still;
-    for (std::size_t k = 0; k < pending.size(); ++k) {
-      const std::size_t i = pending[k];
-      attempts += outcome[k].made;
-      tried[i] += outcome[k].made;
-      simulations_ += outcome[k].simulated;
-      if (outcome[k].accepted) {
-        std::ranges::copy(ValuesOf(proposals, k), ValuesOf(next.values, i).begin());
-        next.distances[i] = outcome[k].distance;
-      } else {
-        still.push_back(i);
-      }
-    }
-    pending = std::move(still);
-    observer_->Progress(simulations_);
-  }
+  const auto gen = static_cast<std::uint64_t>(g);
+  const auto attempt = [&](int worker, std::size_t i, std::uint64_t a, std::size_t k,
+                           std::span<double> stats) -> AttemptOutcome {
+    CounterDraws draws(DrawKey(request_.seed, gen, i, a, DrawPurpose::Proposal));
+    if (!Propose(worker, previous, cumulative, move, draws,
+                 DrawKey(request_.seed, gen, i, a, DrawPurpose::Simulation), ValuesOf(proposals, k),
+                 stats))
+      return {};
+    return {Distance(stats)};
+  };
+  const auto keep = [&](std::size_t i, std::size_t k, double distance, std::size_t) {
+    std::ranges::copy(ValuesOf(proposals, k), ValuesOf(next.values, i).begin());
+    next.distances[i] = distance;
+  };
+  const std::vector<std::size_t> pending =
+      AttemptRounds(pool_, particles, kinds_.size(), tolerance, perRound, cap,
+                    {attempts, simulations_}, stop_, *observer_, attempt, keep);
   if (stop_) return next;
   if (!pending.empty()) Drop(next, pending);
   Weigh(previous, move, next);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/limits.h"
+#include "fit/attempt_rounds.h"
 #include "fit/perturbation.h"
 #include "fit/posterior_summary.h"
 #include "fit/simulator.h"
@@ -75,13 +76,6 @@ class ChoiceEngine {
   Result<CompareResult> Run(FitObserver& observer);
 
  private:
-  struct Attempts {
-    std::uint64_t made = 0, simulated = 0;
-    bool accepted = false;
-    double distance = 0;
-    std::size_t account = 0;
-  };
-
   std::size_t Accounts() const { return request_.accounts.size(); }
   std::size_t Dims(std::size_t account) const { return request_.accounts[account].free.size(); }
   std::span<double> Slot(std::vector<double>& values, std::size_t i, std::size_t account) {
@@ -126,12 +120,7 @@ bool ChoiceEngine::Simulate(int worker, std::size_t account, std::span<const dou
 }
 
 double ChoiceEngine::Distance(std::span<const double> stats) const {
-  double sum = 0;
-  for (std::size_t k = 0; k < stats.size(); ++k) {
-    const double d = (stats[k] - observed_[k]) / scales_[k];
-    sum += d * d;
-  }
-  return std::sqrt(sum);
+  return ScaledDistance(stats, observed_, scales_);
 }
 
 std::vector<AccountPart> ChoiceEngine::Split(const ChoicePopulation& population) const {
@@ -192,8 +181,8 @@ Result<> ChoiceEngine::Prior(ChoicePopulation& population, FitObserver& observer
   return {};
 }
 
-// As a fit's generation: rounds of attempts until every particle is accepted or `cap` attempts
-// are spent; a particle is accepted at its first attempt within the tolerance.
+// One generation (see AttemptRounds); none when `cap` attempts are spent before every particle
+// is accepted.
 std::optional<ChoicePopulation> ChoiceEngine::Generation(int g,
                                                          const std::vector<AccountPart>& parts,
                                                          double tolerance, std::uint64_t perRound,
@@ -207,54 +196,28 @@ std::optional<ChoicePopulation> ChoiceEngine::Generation(int g,
   next.account.assign(particles, 0);
   next.values.assign(particles * width_, 0.0);
   next.distances.assign(particles, 0.0);
-  std::vector<std::size_t> pending(particles);
-  std::iota(pending.begin(), pending.end(), std::size_t{0});
-  std::vector<Attempts> outcome(particles);
-  std::vector<std::uint64_t> tried(particles, 0);
   std::vector<double> proposals(particles * width_);
   const auto gen = static_cast<std::uint64_t>(g);
-  while (!pending.empty()) {
-    if (attempts >= cap || stop_) return std::nullopt;
-    const std::uint64_t round =
-        std::clamp<std::uint64_t>((cap - attempts) / pending.size(), 1, perRound);
-    pool_.Run(pending.size(), [&](int worker, std::size_t k) {
-      const std::size_t i = pending[k];
-      outcome[k] = Attempts{};
-      std::vector<double> stats(kinds_.size());
-      for (std::uint64_t r = 0; r < round && !outcome[k].accepted && !stop_; ++r) {
-        const std::uint64_t a = tried[i] + r;
-        CounterDraws draws(DrawKey(request_.seed, gen, i, a, DrawPurpose::Proposal));
-        ++outcome[k].made;
-        std::size_t account = 0;
-        const std::span<double> slot = std::span(proposals).subspan(k * width_, width_);
-        if (!Propose(worker, parts, accountCumulative, draws,
-                     DrawKey(request_.seed, gen, i, a, DrawPurpose::Simulation), account, slot,
-                     stats))
-          continue;
-        ++outcome[k].simulated;
-        const double distance = Distance(stats);
-        if (distance <= tolerance)
-          outcome[k] = {outcome[k].made, outcome[k].simulated, true, distance, account};
-      }
-    });
-    std::vector<std::size_t> still;
-    for (std::size_t k = 0; k < pending.size(); ++k) {
-      const std::size_t i = pending[k];
-      attempts += outcome[k].made;
-      tried[i] += outcome[k].made;
-      simulations_ += outcome[k].simulated;
-      if (outcome[k].accepted) {
-        std::ranges::copy(std::span(proposals).subspan(k * width_, width_),
-                          next.values.begin() + static_cast<std::ptrdiff_t>(i * width_));
-        next.account[i] = outcome[k].account;
-        next.distances[i] = outcome[k].distance;
-      } else {
-        still.push_back(i);
-      }
-    }
-    pending = std::move(still);
-    observer_->Progress(simulations_);
-  }
+  const auto slot = [&](std::size_t k) { return std::span(proposals).subspan(k * width_, width_); };
+  const auto attempt = [&](int worker, std::size_t i, std::uint64_t a, std::size_t k,
+                           std::span<double> stats) -> AttemptOutcome {
+    CounterDraws draws(DrawKey(request_.seed, gen, i, a, DrawPurpose::Proposal));
+    std::size_t account = 0;
+    if (!Propose(worker, parts, accountCumulative, draws,
+                 DrawKey(request_.seed, gen, i, a, DrawPurpose::Simulation), account, slot(k),
+                 stats))
+      return {};
+    return {Distance(stats), account};
+  };
+  const auto keep = [&](std::size_t i, std::size_t k, double distance, std::size_t account) {
+    std::ranges::copy(slot(k), next.values.begin() + static_cast<std::ptrdiff_t>(i * width_));
+    next.account[i] = account;
+    next.distances[i] = distance;
+  };
+  const std::vector<std::size_t> pending =
+      AttemptRounds(pool_, particles, kinds_.size(), tolerance, perRound, cap,
+                    {attempts, simulations_}, stop_, *observer_, attempt, keep);
+  if (!pending.empty() || stop_) return std::nullopt;
   Weigh(parts, next);
   return next;
 }

@@ -51,21 +51,6 @@ std::string CoverageCsv(const CalibrationRequest& request, const CalibrationResu
   return csv;
 }
 
-// Hears every fit's progress, counting on across the fits as one budget of them all.
-class RepeatedPoll final : public FitObserver {
- public:
-  explicit RepeatedPoll(PythonPoll& poll) : poll_(poll) {}
-  void Progress(std::uint64_t simulations) override {
-    if (simulations < last_) before_ += last_;
-    last_ = simulations;
-    poll_.Tell(before_ + simulations);
-  }
-
- private:
-  PythonPoll& poll_;
-  std::uint64_t before_ = 0, last_ = 0;
-};
-
 }  // namespace
 
 CalibrateOutcome RunCalibrateCall(const FitCall& call) {
@@ -76,7 +61,7 @@ CalibrateOutcome RunCalibrateCall(const FitCall& call) {
   std::atomic<bool> stop = false;
   PythonPoll poll(call.progress,
                   request.maxSimulations * static_cast<std::uint64_t>(request.repeats), stop);
-  RepeatedPoll observer(poll);
+  RepeatedFitsProgress observer([&](std::uint64_t simulations) { poll.Tell(simulations); });
   std::optional<Result<CalibrationResult>> ran;
   {
     py::gil_scoped_release released;

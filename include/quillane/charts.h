@@ -14,6 +14,7 @@
 
 #include "base/result.h"
 #include "batch/batch_statistics.h"
+#include "charts/calibration_chart_data.h"
 #include "charts/chart_caption.h"
 #include "charts/chart_data.h"
 #include "charts/chart_format.h"
@@ -24,9 +25,10 @@
 #include "quillane/output.h"
 #include "sweep/batch_design.h"
 #if QUILLANE_HAS_CHARTS
-#include "charts/chart_file.h"   // the charts of a window as a picture file
-#include "charts/chart_plots.h"  // DrawCharts: the same charts on a QCustomPlot of a window
-#include "charts/fit_charts.h"   // DrawFitCharts: a fit's charts on a QCustomPlot
+#include "charts/calibration_charts.h"  // DrawCalibrationCharts: a calibration's charts
+#include "charts/chart_file.h"          // the charts of a window as a picture file
+#include "charts/chart_plots.h"         // DrawCharts: the same charts on a QCustomPlot of a window
+#include "charts/fit_charts.h"          // DrawFitCharts: a fit's charts on a QCustomPlot
 #endif
 
 namespace quillane {
@@ -57,6 +59,12 @@ Result<> WriteChartsPicture(OutputFile& file, std::string_view name, const Batch
 // files of the command.
 Result<> WriteFitCharts(OutputFile& file, std::string_view name, const fit::FitRequest& request,
                         const fit::FitResult& result);
+
+// The charts of a calibration (CalibrationChartDataOf: each free parameter's rank histogram,
+// the coverage at each level) into `file`, opened on `name`, left to be put in place.
+Result<> WriteCalibrationCharts(OutputFile& file, std::string_view name,
+                                const fit::CalibrationRequest& request,
+                                const fit::CalibrationResult& result);
 
 // The charts of a comparison: those of a fit of its most probable account, drawn from that
 // account's particles, the caption naming the account and its probability.

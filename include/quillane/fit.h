@@ -16,8 +16,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -96,6 +98,23 @@ Result<CalibrationResult> RunCalibration(const CalibrationRequest& request, FitO
                                          const std::atomic<bool>& stop);
 std::string CalibrationSummaryText(const CalibrationRequest& request,
                                    const CalibrationResult& result);
+
+// Hears the fits of a recovery or a calibration one after another, each counting its simulations
+// from 0 again, and tells `progress` the simulations of them all so far.
+class RepeatedFitsProgress final : public FitObserver {
+ public:
+  explicit RepeatedFitsProgress(std::function<void(std::uint64_t)> progress)
+      : progress_(std::move(progress)) {}
+  void Progress(std::uint64_t simulations) override {
+    if (simulations < last_) before_ += last_;
+    last_ = simulations;
+    progress_(before_ + simulations);
+  }
+
+ private:
+  std::function<void(std::uint64_t)> progress_;
+  std::uint64_t before_ = 0, last_ = 0;
+};
 
 // Mean, median, sd and 95 % interval of each free parameter in a population, as a generation is
 // summarised while the fit goes on.

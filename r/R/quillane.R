@@ -79,8 +79,25 @@ fit <- function(data = NULL, free = character(), observed = NULL, participants =
 fit_result <- function(outcome) {
   structure(list(posterior = outcome$posterior, summary_text = outcome$summary,
                  generations = outcome$generations, predictive = outcome$predictive,
-                 seed = outcome$seed, posterior_csv = outcome$posterior_csv),
+                 warnings = outcome$warnings, seed = outcome$seed,
+                 posterior_csv = outcome$posterior_csv),
             class = "quillane_fit")
+}
+
+calibrate <- function(free = character(), participants = NULL, repeats = NULL, seed = NULL,
+                      threads = NULL, particles = NULL, max_simulations = NULL,
+                      progress = interactive(), ...) {
+  if (is.null(seed)) seed <- .Call(C_quillane_seed_from_clock)
+  f <- whole_fields(fields(), list(seed = seed, participants = participants, repeats = repeats,
+                                   threads = threads, particles = particles,
+                                   max_simulations = max_simulations))
+  for (text in free_texts(free)) f <- add_field(f, "free", text)
+  f <- parameter_fields(f, list(...))
+  bar <- progress_bar(progress, environment(), "Simulations")
+  outcome <- value_of(.Call(C_quillane_calibrate, f$field, f$text, bar))
+  structure(list(seed = outcome$seed, summary_text = outcome$summary,
+                 coverage = outcome$coverage),
+            class = "quillane_calibration")
 }
 
 experiment_whole <- c("runs", "seed", "threads", "participants", "particles", "max_simulations")
@@ -133,6 +150,12 @@ print.quillane_batch <- function(x, ...) {
 
 print.quillane_fit <- function(x, ...) {
   cat(sprintf("quillane fit (seed %s)\n", format(x$seed, scientific = FALSE)))
+  cat(x$summary_text)
+  invisible(x)
+}
+
+print.quillane_calibration <- function(x, ...) {
+  cat(sprintf("quillane calibration (seed %s)\n", format(x$seed, scientific = FALSE)))
   cat(x$summary_text)
   invisible(x)
 }

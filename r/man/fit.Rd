@@ -37,7 +37,8 @@ with their weights and distances, the columns of \option{--posterior-csv}),
 data frame: \code{generation}, \code{tolerance}, \code{acceptance_rate},
 \code{effective_size}, \code{simulations}), \code{predictive} (the posterior predictive check:
 \code{statistic}, \code{observed}, \code{low}, \code{high} of the 95\% interval of simulated
-data sets, \code{inside}), \code{seed} and \code{posterior_csv}.
+data sets, \code{inside}), \code{warnings} (the summary's notes and warnings in words, a
+character vector, empty when there are none), \code{seed} and \code{posterior_csv}.
 }
 \examples{
 data <- system.file("extdata", "fit-example.csv", package = "quillane")

@@ -60,7 +60,54 @@ Rcpp::List Predictive(const FitResult& result) {
                rows);
 }
 
+// The summary's notes and warnings in words, as a character vector.
+Rcpp::CharacterVector Warnings(const FitResult& result) {
+  Rcpp::CharacterVector warnings;
+  for (const std::string& note : result.notes) warnings.push_back(note);
+  for (const std::string& warning : result.warnings) warnings.push_back(warning);
+  return warnings;
+}
+
+// One row per free parameter and level: the share of fits covered, with its 95 % interval.
+Rcpp::List Coverage(const CalibrationRequest& request, const CalibrationResult& result) {
+  const std::size_t levels = fit::CoverageLevels.size();
+  const auto rows = static_cast<R_xlen_t>(result.parameters.size() * levels);
+  Rcpp::CharacterVector parameter(rows);
+  Rcpp::NumericVector level(rows), coverage(rows), low(rows), high(rows);
+  for (std::size_t p = 0; p < result.parameters.size(); ++p)
+    for (std::size_t l = 0; l < levels; ++l) {
+      const auto row = static_cast<R_xlen_t>(p * levels + l);
+      parameter[row] = std::string(request.free[p].parameter->name);
+      level[row] = fit::CoverageLevels[l];
+      coverage[row] = result.parameters[p].coverage[l];
+      low[row] = result.parameters[p].low[l];
+      high[row] = result.parameters[p].high[l];
+    }
+  return Frame(Rcpp::List::create(Rcpp::Named("parameter") = parameter,
+                                  Rcpp::Named("level") = level, Rcpp::Named("coverage") = coverage,
+                                  Rcpp::Named("low") = low, Rcpp::Named("high") = high),
+               rows);
+}
+
 }  // namespace
+
+Result<SEXP> RunCalibrateCall(const FitCall& call) {
+  if (Result<> checked = CheckCalibrationRequest(call.request, Spelling::Keyword); !checked)
+    return PassOn(checked);
+  const CalibrationRequest request =
+      CalibrationRequestOf(call.request, call.request.seed.value_or(0));
+  std::atomic<bool> stop = false;
+  RPoll poll(call.progress, request.maxSimulations * static_cast<std::uint64_t>(request.repeats),
+             stop);
+  RepeatedFitsProgress observer([&](std::uint64_t simulations) { poll.Tell(simulations); });
+  const Result<CalibrationResult> ran = RunCalibration(request, observer, stop);
+  if (poll.Stopped()) return InterruptedError();
+  if (!ran) return PassOn(ran);
+  if (!poll.Finish()) return InterruptedError();
+  return Rcpp::List::create(Rcpp::Named("seed") = SeedValue(request.seed),
+                            Rcpp::Named("summary") = CalibrationSummaryText(request, *ran),
+                            Rcpp::Named("coverage") = Coverage(request, *ran));
+}
 
 Result<SEXP> RunFitCall(const FitCall& call) {
   if (Result<> checked = CheckFitRequest(call.request, Spelling::Keyword); !checked)
@@ -81,7 +128,8 @@ Result<SEXP> RunFitCall(const FitCall& call) {
                             Rcpp::Named("posterior") = CsvFrame(job.PosteriorCsv()),
                             Rcpp::Named("posterior_csv") = job.PosteriorCsv(),
                             Rcpp::Named("generations") = Generations(job.Fitted()),
-                            Rcpp::Named("predictive") = Predictive(job.Fitted()));
+                            Rcpp::Named("predictive") = Predictive(job.Fitted()),
+                            Rcpp::Named("warnings") = Warnings(job.Fitted()));
 }
 
 }  // namespace quillane::r

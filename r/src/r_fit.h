@@ -15,7 +15,9 @@ struct FitCall {
   SEXP progress = nullptr;  // NULL or an R function of (simulations done, budget)
 };
 
-// list(seed, summary, posterior, posterior_csv, generations, predictive).
+// list(seed, summary, posterior, posterior_csv, generations, predictive, warnings).
 Result<SEXP> RunFitCall(const FitCall& call);
+// A calibration, as quillane-sim calibrate runs it: list(seed, summary, coverage).
+Result<SEXP> RunCalibrateCall(const FitCall& call);
 
 }  // namespace quillane::r

@@ -80,6 +80,12 @@ Result<SEXP> Fit(const FieldTexts& fields, SEXP progress) {
   return RunFitCall({std::move(*request), progress});
 }
 
+Result<SEXP> Calibrate(const FieldTexts& fields, SEXP progress) {
+  Result<Request> request = RequestOf(fields);
+  if (!request) return PassOn(request);
+  return RunCalibrateCall({std::move(*request), progress});
+}
+
 // The experiment file's request with the overrides read on top, run as a batch or a fit.
 Result<SEXP> RunExperiment(const std::string& path, const FieldTexts& overrides, bool runsTable,
                            SEXP progress) {
@@ -135,6 +141,12 @@ SEXP quillane_fit(SEXP fields, SEXP texts, SEXP progress) {
   END_RCPP
 }
 
+SEXP quillane_calibrate(SEXP fields, SEXP texts, SEXP progress) {
+  BEGIN_RCPP
+  return Reply(Calibrate(FieldTextsOf(fields, texts), progress));
+  END_RCPP
+}
+
 SEXP quillane_run_experiment(SEXP path, SEXP fields, SEXP texts, SEXP runsTable, SEXP progress) {
   BEGIN_RCPP
   return Reply(RunExperiment(Rcpp::as<std::string>(path), FieldTextsOf(fields, texts),
@@ -174,6 +186,7 @@ static const R_CallMethodDef entries[] = {QUILLANE_ENTRY(quillane_parameters, 0)
                                           QUILLANE_ENTRY(quillane_run, 2),
                                           QUILLANE_ENTRY(quillane_batch, 4),
                                           QUILLANE_ENTRY(quillane_fit, 3),
+                                          QUILLANE_ENTRY(quillane_calibrate, 3),
                                           QUILLANE_ENTRY(quillane_run_experiment, 5),
                                           QUILLANE_ENTRY(quillane_merge, 2),
                                           QUILLANE_ENTRY(quillane_plot, 2),

@@ -68,6 +68,7 @@ TEST_F(FitCli, UsageErrorsExitTwoWithOneLineAndNothingOnStdout) {
       "calibrate --free loss --repeats 2",
       "calibrate --free fade --participants 10 --repeats 2 --seed 1",
       "calibrate --free loss --truth loss=0.2 --participants 10 --repeats 2",
+      "calibrate --free loss --participants 10 --repeats 2 --seed 1 --plot " + Path("c.txt"),
       "fit " + data + " --free loss --seed 1 --checkpoint " + data};
   for (const std::string& args : cases) {
     const ProgramResult r = Sim(args);
@@ -131,6 +132,16 @@ TEST_F(FitCli, PlotWritesAPictureBesideThePosterior) {
       Sim(fit + " --plot " + Path("x.svg") + " --posterior-csv " + Path("x.svg"));
   EXPECT_EQ(shared.status, 2);
   EXPECT_FALSE(std::filesystem::exists(Path("x.svg")));
+  // A calibration draws its rank histograms and coverage, put in place with its table.
+  const ProgramResult calibrated =
+      Sim("calibrate --free loss --participants 10 --repeats 3 --seed 1 --particles 20"
+          " --max-simulations 60 --quiet --plot " +
+          Path("calibration.svg"));
+  ASSERT_EQ(calibrated.status, 0) << calibrated.err;
+  EXPECT_EQ(calibrated.out.rfind("calibration: 3 fits of 10 participants", 0), 0u);
+  const std::string svg = Contents(Path("calibration.svg"));
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("Quillane calibration: 3 fits of 10 participants"), std::string::npos);
 }
 
 // Stops a fit after the generation `last`, keeping the checkpoint it had reached.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "quillane/charts.h"
 #include "quillane/fit.h"
 
 namespace {
@@ -285,6 +286,41 @@ TEST(FitEngine, AReducedCalibrationCoversTheNominalLevels) {
     EXPECT_EQ(fits, request.repeats);
     EXPECT_EQ(p.verdict, quillane::fit::Verdict::Calibrated) << text;
   }
+  // What --plot draws of it: every fit in one bin of each histogram, inside a band about the
+  // count a uniform histogram expects, and the coverage the table prints.
+  const quillane::CalibrationChartData chart = quillane::CalibrationChartDataOf(request, *result);
+  ASSERT_EQ(chart.histograms.size(), 2u);
+  ASSERT_EQ(chart.coverage.size(), 2u);
+  for (std::size_t d = 0; d < 2; ++d) {
+    const quillane::RankHistogramData& h = chart.histograms[d];
+    int fits = 0;
+    for (int count : h.counts) fits += count;
+    EXPECT_EQ(fits, request.repeats) << h.parameter;
+    EXPECT_DOUBLE_EQ(h.expected, 6.0);
+    EXPECT_EQ(h.bandLow, 2);
+    EXPECT_EQ(h.bandHigh, 11);
+    EXPECT_EQ(chart.coverage[d].observed, result->parameters[d].coverage);
+    EXPECT_EQ(chart.coverage[d].low, result->parameters[d].low);
+  }
+  EXPECT_EQ(chart.histograms[1].parameter, "exponent");
+  EXPECT_NE(chart.caption.find("60 fits of 40 participants"), std::string::npos) << chart.caption;
+  EXPECT_NE(chart.caption.find("free loss 0 to 1, exponent 1 to 7"), std::string::npos)
+      << chart.caption;
+}
+
+// The band of a rank histogram's bin: the binomial quantiles, exact at the ends.
+TEST(FitEngine, BinomialQuantilesBoundTheBinsOfAUniformHistogram) {
+  struct QuantileCase {
+    int trials;
+    double share, quantile;
+    int count;
+  };
+  for (const QuantileCase& c : {QuantileCase{60, 0.1, 0.025, 2}, QuantileCase{60, 0.1, 0.975, 11},
+                                QuantileCase{100, 0.1, 0.025, 5}, QuantileCase{100, 0.1, 0.975, 16},
+                                QuantileCase{8, 0.1, 0.025, 0}, QuantileCase{1, 0.1, 0.975, 1},
+                                QuantileCase{50, 0.0, 0.975, 0}, QuantileCase{50, 1.0, 0.025, 50}})
+    EXPECT_EQ(quillane::BinomialQuantile(c.trials, c.share, c.quantile), c.count)
+        << c.trials << " " << c.share << " " << c.quantile;
 }
 
 // The ranks recover and calibrate share: a whole number's weight at the truth is split by the

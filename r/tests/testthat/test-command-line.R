@@ -86,6 +86,41 @@ test_that("a fit of the example data is the command line's, from a file or a dat
   expect_true(all(from_frame$predictive$low <= from_frame$predictive$high))
 })
 
+test_that("a calibration is the command line's, with its coverage as a table", {
+  skip_without_cli()
+  summary <- cli_text("calibrate", "--free", "loss", "--participants", "5", "--repeats", "4",
+                      "--particles", "30", "--max-simulations", "120", "--seed", "4",
+                      "--threads", "1", "--quiet")
+  result <- calibrate("loss", participants = 5, repeats = 4, particles = 30,
+                      max_simulations = 120, seed = 4, threads = 1, progress = FALSE)
+  expect_s3_class(result, "quillane_calibration")
+  expect_identical(result$summary_text, summary)
+  expect_identical(result$seed, 4)
+  expect_identical(result$coverage$parameter, rep("loss", 3))
+  expect_identical(result$coverage$level, c(0.5, 0.8, 0.95))
+  # Shares of the four fits, each inside its interval, as the table prints them.
+  expect_identical(result$coverage$coverage * 4, round(result$coverage$coverage * 4))
+  expect_true(all(result$coverage$low <= result$coverage$coverage &
+                    result$coverage$coverage <= result$coverage$high))
+  for (row in seq_len(nrow(result$coverage))) {
+    expect_true(grepl(sprintf("%5.0f%%  %8.3f  [%.3f, %.3f]", 100 * result$coverage$level[row],
+                              result$coverage$coverage[row], result$coverage$low[row],
+                              result$coverage$high[row]), summary, fixed = TRUE))
+  }
+})
+
+test_that("a fit's warnings are the summary's notes and warnings, in words", {
+  runs <- batch(40, seed = 1, loss = 0.9, runs_table = TRUE, progress = FALSE)$runs
+  result <- fit(runs, free = c("loss=0:0.2", "group_noise"), particles = 30,
+                max_simulations = 300, seed = 1, progress = FALSE)
+  expect_type(result$warnings, "character")
+  expect_match(result$warnings[1], "^the prior of group_noise is narrowed to 0 to 44")
+  expect_true(any(grepl("hardly ever produces values so", result$warnings, fixed = TRUE)))
+  lines <- strsplit(result$summary_text, "\n")[[1]]
+  warned <- sub("^warning: ", "", grep("^warning: ", lines, value = TRUE))
+  expect_identical(tail(result$warnings, length(warned)), warned)
+})
+
 test_that("shards merged are the whole batch, whoever ran them", {
   skip_without_cli()
   dir <- local_dir()
