@@ -2,33 +2,45 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 
-#include "lecture/lecture_painter.h"
-#include "ui/grid_cell.h"
-
-// Where the parts of the lecture canvas lie, in its logical coordinates.
+// Where the parts of the lecture canvas lie, in its logical coordinates. The canvas is always
+// CanvasHeight high; its width follows the shape of the window, so that the picture fills a
+// 4:3, 16:10 or 16:9 screen. On a wide canvas the current behaviour stands between the two grids
+// and the legend beside the detail panel; on a narrow one it takes the place of the behaviours
+// seen while they have nothing new to show, and the legend keeps only what the step shows.
 namespace quillane::lecture {
 
-inline constexpr QRectF HeaderBox(0, 0, CanvasWidth, 132);
-inline constexpr QRectF WorkBox(20, 140, 1220, 435);
-inline constexpr QRectF EvaluationBox(1255, 140, 325, 210);
-inline constexpr QRectF RecallBox(1255, 360, 325, 240);
-inline constexpr QRectF LogBox(1255, 610, 325, 280);
-inline constexpr QRectF DetailBox(20, 590, 750, 300);
-inline constexpr QRectF LegendBox(785, 590, 455, 300);
+inline constexpr int CanvasHeight = 900;
+// The width of a 16:9 canvas, and the narrowest and widest the canvas is made: beyond them the
+// picture keeps its proportions and the window shows bands.
+inline constexpr int CanvasWidth = 1600;
+inline constexpr double NarrowestCanvas = 1250, WidestCanvas = 1800;
 
-// Grid cells: 8 columns, 5 rows, stimulus k and trace k in the same cell of their grids.
-inline constexpr double CellWidth = 52, CellHeight = 72;
-inline constexpr QPointF StimulusGridOrigin(45, 200);
-inline constexpr QPointF MemoryGridOrigin(800, 200);
+inline constexpr double CellHeight = 72;
 inline constexpr double SmallScale = 1.6, LargeScale = 2.4;
 
-inline QPointF Cell(QPointF origin, int k) {
-  const CellPosition cell = GridCell(k);
-  return {origin.x() + CellWidth * (cell.column - 1), origin.y() + CellHeight * cell.row};
-}
-inline QPointF FigureAnchor(QPointF origin, int k) {
-  return Cell(origin, k) + QPointF(CellWidth / 2, 26);
-}
+struct CanvasLayout {
+  double width = CanvasWidth;
+  QRectF work, evaluation, recall, log, detail, legend;
+  // The rounded frames of the behaviours seen and of memory, and their first cells' corners.
+  QRectF stimulusFrame, memoryFrame;
+  QPointF stimulusOrigin, memoryOrigin;
+  double cellWidth = 52;
+  // Where the current behaviour, the forgetting example, the probe and the verdict are drawn.
+  QRectF focus;
+  bool focusBetweenGrids = true;
+  bool fullLegend = true;
+
+  // The top left corner of cell k of the grid at `origin`, and where its figure stands.
+  QPointF Cell(QPointF origin, int k) const;
+  QPointF FigureAnchor(QPointF origin, int k) const;
+  QRectF Canvas() const { return {0, 0, width, CanvasHeight}; }
+};
+
+// The canvas's width for a widget of `size`: its proportions at CanvasHeight, within
+// NarrowestCanvas .. WidestCanvas.
+double CanvasWidthFor(QSizeF size);
+CanvasLayout LayoutFor(double width);
 
 }  // namespace quillane::lecture

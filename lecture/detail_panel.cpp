@@ -7,21 +7,22 @@
 
 #include "lecture/canvas_layout.h"
 #include "lecture/drawing_kit.h"
+#include "lecture/lecture_painter.h"
 #include "lecture/result_charts.h"
 
 namespace quillane::lecture {
 namespace {
 
-void ExposureDetail(QPainter& p, const RecordedRun& run, const Step& step) {
+void ExposureDetail(QPainter& p, const QRectF& box, const RecordedRun& run, const Step& step) {
   std::array<std::array<int, 3>, 3> seen{};
   for (int k = 1; k <= step.shown; ++k)
     ++seen[At(GroupCode(run.category[At(k)]))][At(ValenceCode(run.category[At(k)]))];
-  const double x = DetailBox.left() + 20, y = DetailBox.top() + 46;
-  Text(p, QRectF(x, y, 700, 30),
+  const double x = box.left() + 20, y = box.top() + 46, w = box.width() - 40;
+  Text(p, QRectF(x, y, w, 30),
        QStringLiteral("Seen so far: %1 of %2 behaviours").arg(step.shown).arg(run.Behaviours()),
        MinText, true);
   for (int g = 1; g <= 2; ++g)
-    Text(p, QRectF(x, y + 34 * g, 700, 30),
+    Text(p, QRectF(x, y + 34 * g, w, 30),
          QStringLiteral("Group %1: %2 of %3 desirable, %4 of %5 undesirable")
              .arg(QChar(u'A' + g - 1))
              .arg(seen[At(g)][Desirable])
@@ -29,27 +30,28 @@ void ExposureDetail(QPainter& p, const RecordedRun& run, const Step& step) {
              .arg(seen[At(g)][Undesirable])
              .arg(PresentedCount(run.design, g, Undesirable)),
          MinText);
-  Text(p, QRectF(x, y + 110, 700, 140),
+  Text(p, QRectF(x, y + 110, w, 140),
        QStringLiteral("A is twice as large as B, but in both groups desirable behaviours "
                       "outnumber undesirable ones 9 to 4. B's undesirable behaviours are the "
                       "rarest kind of all."),
        MinText, false, Qt::AlignLeft | Qt::AlignTop);
 }
 
-void ForgettingDetail(QPainter& p, const RecordedRun& run) {
+void ForgettingDetail(QPainter& p, const QRectF& box, const RecordedRun& run) {
   int lost = 0;
   for (int k = 1; k <= run.Behaviours(); ++k) lost += run.LostFeatures(k);
-  const double x = DetailBox.left() + 20, y = DetailBox.top() + 44;
-  Text(p, QRectF(x, y, 700, 90),
-       QStringLiteral("%1 of %2 stored features were lost (%3 per trace on average); "
-                      "%4 traces lost more than %5 and are drawn pale.")
-           .arg(lost)
-           .arg(run.Behaviours() * run.design.FeatureCount())
-           .arg(QString::number(static_cast<double>(lost) / run.Behaviours(), 'f', 1))
-           .arg(run.fadedCount)
-           .arg(run.design.fade),
-       MinText, false, Qt::AlignLeft | Qt::AlignTop);
-  Text(p, QRectF(x, y + 100, 700, 150),
+  const double x = box.left() + 20, y = box.top() + 44, w = box.width() - 40;
+  const QRectF first =
+      Text(p, QRectF(x, y, w, 120),
+           QStringLiteral("%1 of %2 stored features were lost (%3 per trace on average); "
+                          "%4 traces lost more than %5 and are drawn pale.")
+               .arg(lost)
+               .arg(run.Behaviours() * run.design.FeatureCount())
+               .arg(QString::number(static_cast<double>(lost) / run.Behaviours(), 'f', 1))
+               .arg(run.fadedCount)
+               .arg(run.design.fade),
+           MinText, false, Qt::AlignLeft | Qt::AlignTop);
+  Text(p, QRectF(x, std::max(y + 100, first.bottom() + 12), w, 150),
        QStringLiteral("Under each trace: the features it lost, and its %1 features in a strip, "
                       "dark where kept. In the middle, one trace large: group part above, "
                       "behaviour part below; grey marks a lost feature.")
@@ -57,14 +59,17 @@ void ForgettingDetail(QPainter& p, const RecordedRun& run) {
        MinText, false, Qt::AlignLeft | Qt::AlignTop);
 }
 
-void EvaluationDetail(QPainter& p, const RecordedRun& run, const Step& step) {
+void EvaluationDetail(QPainter& p, const QRectF& box, const RecordedRun& run, const Step& step) {
   const ModelParameters& d = run.design;
-  const double x = DetailBox.left() + 20, squaresX = x + 110, pitch = 15;
-  double y = DetailBox.top() + 40;
+  const double x = box.left() + 20, squaresX = x + 110, w = box.width() - 40;
+  // The probe's squares and the pattern's label as wide as the panel allows.
+  const bool wide = w >= 700;
+  const double pitch = wide ? 15 : 13;
+  double y = box.top() + 40;
   for (int g = 1; g <= std::min(step.shown, 2); ++g) {
     const QChar name(u'A' + g - 1);
     Text(p, QRectF(x, y, 110, 26), QStringLiteral("Probe %1").arg(name), MinText, true);
-    Squares(p, QPointF(squaresX, y + 6), run.groupProbe[At(g)], 1, d.FeatureCount(), 13, 2);
+    Squares(p, QPointF(squaresX, y + 6), run.groupProbe[At(g)], 1, d.FeatureCount(), pitch - 2, 2);
     y += 28;
     // The echo over the valence features as bars, above the desirable pattern it is compared
     // with, both under the probe's valence features.
@@ -78,46 +83,81 @@ void EvaluationDetail(QPainter& p, const RecordedRun& run, const Step& step) {
     for (std::size_t j = 0; j < echo.size(); ++j) {
       p.setPen(QPen(Qt::black, 1));
       p.setBrush(ToQ(palette::Groups[At(g)]));
-      p.drawRect(QRectF(valenceX + pitch * static_cast<double>(j), mid, 13, -18 * echo[j] / top));
+      p.drawRect(
+          QRectF(valenceX + pitch * static_cast<double>(j), mid, pitch - 2, -18 * echo[j] / top));
     }
-    Squares(p, QPointF(valenceX, y + 42), run.desirablePattern, 1, d.valence_features, 13, 2);
+    Squares(p, QPointF(valenceX, y + 42), run.desirablePattern, 1, d.valence_features, pitch - 2,
+            2);
     Text(p, QRectF(valenceX + pitch * d.valence_features + 8, y + 30, 320, 30),
-         QStringLiteral("← desirable pattern"), MinText);
+         wide ? QStringLiteral("← desirable pattern") : QStringLiteral("← desirable"), MinText);
     y += 60;
-    Text(p, QRectF(x, y, 720, 30),
-         QStringLiteral("r = %1  →  %2")
-             .arg(Number(run.evaluationR[At(g)]), ZResultLine(g, run.z[At(g - 1)])),
-         MinText, true, Qt::AlignLeft | Qt::AlignVCenter, Navy);
+    const QString z = wide ? ZResultLine(g, run.z[At(g - 1)])
+                           : QStringLiteral("z of %1 %2").arg(name).arg(Number(run.z[At(g - 1)]));
+    Text(p, QRectF(x, y, w, 30),
+         QStringLiteral("r = %1  →  %2").arg(Number(run.evaluationR[At(g)]), z), MinText, true,
+         Qt::AlignLeft | Qt::AlignVCenter, Navy);
     y += 34;
   }
 }
 
-void RecallTable(QPainter& p, const RecordedRun& run, const Step& step, double x, double y) {
+constexpr double WideTable = 120 + 4 * 145;
+
+// The recall table: groups down and the four counts across, or where `w` is too narrow for
+// that, the counts down and the groups across. Returns its bottom.
+double RecallTable(QPainter& p, const RecordedRun& run, const Step& step, double x, double y,
+                   double w) {
   const RecallCounts counts = AttributedSoFar(run, step);
-  const double width = 145;
-  const std::array<double, 5> column = {x, x + 120, x + 120 + width, x + 120 + 2 * width,
-                                        x + 120 + 3 * width};
-  const QStringList heads = {QString(), QStringLiteral("+ presented"),
-                             QStringLiteral("+ attributed"), QStringLiteral("− presented"),
-                             QStringLiteral("− attributed")};
-  for (int c = 1; c < 5; ++c)
-    Text(p, QRectF(column[At(c)], y, width, 56), heads[c], MinText, true, Qt::AlignCenter);
+  const std::array<QString, 4> heads = {
+      QStringLiteral("+ presented"), QStringLiteral("+ attributed"), QStringLiteral("− presented"),
+      QStringLiteral("− attributed")};
+  // The count in column or row i (presented, attributed by valence) of group g, the attributed
+  // ones bold.
+  auto count = [&](const QRectF& cell, int g, std::size_t i) {
+    const int v = static_cast<int>(i / 2) + 1;
+    const bool attributed = i % 2 == 1;
+    Text(p, cell,
+         QString::number(attributed ? counts[At(g)][At(v)] : PresentedCount(run.design, g, v)),
+         MinText, attributed, Qt::AlignCenter);
+  };
+  if (w < WideTable) {
+    constexpr double head = 175, width = 130, pitch = 26;
+    for (int g = 1; g <= 2; ++g)
+      Text(p, QRectF(x + head + width * (g - 1), y, width, 28),
+           QStringLiteral("group %1").arg(QChar(u'A' + g - 1)), MinText, true, Qt::AlignCenter);
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+      const double row = y + 28 + pitch * static_cast<double>(i);
+      Text(p, QRectF(x, row, head, pitch), heads[i], MinText, true);
+      for (int g = 1; g <= 2; ++g)
+        count(QRectF(x + head + width * (g - 1), row, width, pitch), g, i);
+    }
+    return y + 28 + pitch * 4;
+  }
+  constexpr double head = 120, width = 145;
+  for (std::size_t i = 0; i < heads.size(); ++i)
+    Text(p, QRectF(x + head + width * static_cast<double>(i), y, width, 56), heads[i], MinText,
+         true, Qt::AlignCenter);
   for (int g = 1; g <= 2; ++g) {
     const double row = y + 28 + 30 * g;
-    Text(p, QRectF(x, row, 120, 28), QStringLiteral("group %1").arg(QChar(u'A' + g - 1)), MinText,
+    Text(p, QRectF(x, row, head, 28), QStringLiteral("group %1").arg(QChar(u'A' + g - 1)), MinText,
          true);
-    for (int v = 1; v <= 2; ++v) {
-      Text(p, QRectF(column[At(2 * v - 1)], row, width, 28),
-           QString::number(PresentedCount(run.design, g, v)), MinText, false, Qt::AlignCenter);
-      Text(p, QRectF(column[At(2 * v)], row, width, 28), QString::number(counts[At(g)][At(v)]),
-           MinText, true, Qt::AlignCenter);
-    }
+    for (std::size_t i = 0; i < heads.size(); ++i)
+      count(QRectF(x + head + width * static_cast<double>(i), row, width, 28), g, i);
   }
+  return y + 116;
 }
 
-void RecallDetail(QPainter& p, const RecordedRun& run, const Step& step) {
-  const double x = DetailBox.left() + 20, y = DetailBox.top() + 44;
-  RecallTable(p, run, step, x, y);
+// A paragraph below `top`, left out where the panel has no room for it.
+void ParagraphIfRoom(QPainter& p, const QRectF& box, double top, const QString& text) {
+  const QRectF room(box.left() + 20, top, box.width() - 40, box.bottom() - 6 - top);
+  p.setFont(Font(MinText));
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+  if (p.boundingRect(room, flags, text).bottom() <= room.bottom())
+    Text(p, room, text, MinText, false, Qt::AlignLeft | Qt::AlignTop);
+}
+
+void RecallDetail(QPainter& p, const QRectF& box, const RecordedRun& run, const Step& step) {
+  const double x = box.left() + 20, y = box.top() + 44, w = box.width() - 40;
+  const double below = RecallTable(p, run, step, x, y, box.width() - 30);
   const int k = step.shown;
   if (k < 1) return;
   const Category c = run.category[At(k)];
@@ -130,23 +170,22 @@ void RecallDetail(QPainter& p, const RecordedRun& run, const Step& step) {
           .arg(QChar(u'A' + GroupCode(c) - 1))
           .arg(QChar(u'A' + recalled - 1))
           .arg(recalled == GroupCode(c) ? QStringLiteral(", right") : QStringLiteral(", wrong"));
-  Text(p, QRectF(x, y + 122, 700, 30), line, MinText, true, Qt::AlignLeft | Qt::AlignVCenter,
-       recalled == GroupCode(c) ? Navy : Wrong);
-  Text(p, QRectF(x, y + 160, 700, 90),
-       QStringLiteral("The behaviour part is the probe; the group whose pattern the echo's group "
-                      "part resembles more is named."),
-       MinText, false, Qt::AlignLeft | Qt::AlignTop);
+  const QRectF said = Text(p, QRectF(x, below + 6, w, 60), line, MinText, true,
+                           Qt::AlignLeft | Qt::AlignTop, recalled == GroupCode(c) ? Navy : Wrong);
+  ParagraphIfRoom(p, box, std::max(y + 160, said.bottom() + 8),
+                  QStringLiteral("The behaviour part is the probe; the group whose pattern the "
+                                 "echo's group part resembles more is named."));
 }
 
-void ResultsDetail(QPainter& p, const RecordedRun& run) {
-  const double x = DetailBox.left() + 20, y = DetailBox.top() + 44;
+void ResultsDetail(QPainter& p, const QRectF& box, const RecordedRun& run) {
+  const double x = box.left() + 20, y = box.top() + 44, w = box.width() - 40;
   for (int g = 1; g <= 2; ++g)
-    Text(p, QRectF(x, y + 30 * (g - 1), 700, 28), ZResultLine(g, run.z[At(g - 1)]), MinText, true,
+    Text(p, QRectF(x, y + 30 * (g - 1), w, 28), ZResultLine(g, run.z[At(g - 1)]), MinText, true,
          Qt::AlignLeft | Qt::AlignVCenter, Navy);
-  RecallTable(p, run, {Phase::Results, 1}, x, y + 62);
+  const double below = RecallTable(p, run, {Phase::Results, 1}, x, y + 62, box.width() - 30);
   const int undesirable = PresentedCount(run.design, GroupA, Undesirable) +
                           PresentedCount(run.design, GroupB, Undesirable);
-  Text(p, QRectF(x, y + 186, 700, 60),
+  Text(p, QRectF(x, std::max(y + 186, below + 2), w, 60),
        QStringLiteral("B did %1 of the %2 undesirable behaviours; recall gave it %3.")
            .arg(PresentedCount(run.design, GroupB, Undesirable))
            .arg(undesirable)
@@ -156,23 +195,24 @@ void ResultsDetail(QPainter& p, const RecordedRun& run) {
 
 }  // namespace
 
-void DetailPanel(QPainter& p, const RecordedRun& run, const Step& step) {
-  Panel(p, DetailBox, QStringLiteral("What happens"));
+void DetailPanel(QPainter& p, const CanvasLayout& l, const RecordedRun& run, const Step& step) {
+  const QRectF& box = l.detail;
+  Panel(p, box, QStringLiteral("What happens"));
   switch (step.phase) {
     case Phase::Exposure:
-      ExposureDetail(p, run, step);
+      ExposureDetail(p, box, run, step);
       break;
     case Phase::Forgetting:
-      ForgettingDetail(p, run);
+      ForgettingDetail(p, box, run);
       break;
     case Phase::Evaluation:
-      EvaluationDetail(p, run, step);
+      EvaluationDetail(p, box, run, step);
       break;
     case Phase::CuedRecall:
-      RecallDetail(p, run, step);
+      RecallDetail(p, box, run, step);
       break;
     case Phase::Results:
-      ResultsDetail(p, run);
+      ResultsDetail(p, box, run);
       break;
     case Phase::Perceivers:  // the batch's own panel, painted in its place
       break;

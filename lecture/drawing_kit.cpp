@@ -12,11 +12,13 @@ QFont Font(int pixels, bool bold) {
   return font;
 }
 
-void Text(QPainter& p, const QRectF& box, const QString& text, int pixels, bool bold, int flags,
-          QColor color) {
+QRectF Text(QPainter& p, const QRectF& box, const QString& text, int pixels, bool bold, int flags,
+            QColor color) {
   p.setFont(Font(pixels, bold));
   p.setPen(color);
-  p.drawText(box, flags | Qt::TextWordWrap, text);
+  QRectF drawn;
+  p.drawText(box, flags | Qt::TextWordWrap, text, &drawn);
+  return drawn;
 }
 
 QString Number(double value) {

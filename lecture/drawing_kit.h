@@ -34,9 +34,9 @@ inline std::size_t At(int k) {
 inline constexpr int MinText = 24;
 
 QFont Font(int pixels, bool bold = false);
-// Text wrapped into the box, in pixels (of the logical canvas) high.
-void Text(QPainter& p, const QRectF& box, const QString& text, int pixels, bool bold = false,
-          int flags = Qt::AlignLeft | Qt::AlignVCenter, QColor color = Ink);
+// Text wrapped into the box, in pixels (of the logical canvas) high; where it was drawn.
+QRectF Text(QPainter& p, const QRectF& box, const QString& text, int pixels, bool bold = false,
+            int flags = Qt::AlignLeft | Qt::AlignVCenter, QColor color = Ink);
 // Two decimals.
 QString Number(double value);
 

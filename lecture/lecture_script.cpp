@@ -1,44 +1,19 @@
 #include "lecture/lecture_script.h"
 
-#include <array>
+#include <cstddef>
+
+#include "quillane/lecture_phases.h"
 
 namespace quillane::lecture {
-namespace {
 
-struct PhaseText {
-  std::string_view title;
-  std::string_view caption;
-};
-
-constexpr std::array<PhaseText, PhaseCount> Texts = {{
-    {"1  Exposure",
-     "The perceiver watches 39 behaviours, one at a time: 26 by members of group A and 13 by the "
-     "smaller group B. Each is stored in memory as a trace, a list of 26 features."},
-    {"2  Forgetting",
-     "Time passes: each feature of each trace is lost with a chance of 30%. Traces that lost more "
-     "than 8 features are drawn pale."},
-    {"3  Evaluation",
-     "How likeable is each group? The group's name is the probe; memory answers with an echo, a "
-     "blend of all traces in which those that resemble the probe count most."},
-    {"4  Cued recall",
-     "For each behaviour the perceiver is asked: which group did this? The behaviour is the probe, "
-     "and the group the echo resembles more gets the answer."},
-    {"Results",
-     "Both groups behaved well equally often: 9 desirable for every 4 undesirable behaviours. "
-     "Any difference between A and B below comes from memory alone."},
-    {"Many perceivers",
-     "Each of 1,000 perceivers watched the same behaviours with a memory of their own. The "
-     "marks show where the run you saw lies among them."},
-}};
-
-}  // namespace
+static_assert(LecturePhases.size() == PhaseCount);
 
 std::string_view PhaseTitle(Phase phase) {
-  return Texts[static_cast<std::size_t>(phase)].title;
+  return LecturePhases[static_cast<std::size_t>(phase)].title;
 }
 
 std::string_view PhaseCaption(Phase phase) {
-  return Texts[static_cast<std::size_t>(phase)].caption;
+  return LecturePhases[static_cast<std::size_t>(phase)].caption;
 }
 
 bool LectureScript::Next() {

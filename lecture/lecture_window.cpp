@@ -47,10 +47,12 @@ QSize LectureCanvas::sizeHint() const {
 void LectureCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor(244, 245, 250));
-  const double scale = std::min(width() / double(CanvasWidth), height() / double(CanvasHeight));
-  painter.translate((width() - scale * CanvasWidth) / 2, (height() - scale * CanvasHeight) / 2);
+  // The canvas as wide as the widget's proportions ask, within its narrowest and widest.
+  const CanvasLayout layout = LayoutFor(CanvasWidthFor(QSizeF(size())));
+  const double scale = std::min(width() / layout.width, height() / double(CanvasHeight));
+  painter.translate((width() - scale * layout.width) / 2, (height() - scale * CanvasHeight) / 2);
   painter.scale(scale, scale);
-  PaintStep(painter, run_, many_, script_.Current(), group_ ? &*group_ : nullptr);
+  PaintStep(painter, layout, run_, many_, script_.Current(), group_ ? &*group_ : nullptr);
 }
 
 LectureWindow::LectureWindow(std::optional<std::uint64_t> seed, QWidget* parent)

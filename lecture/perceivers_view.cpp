@@ -1,5 +1,6 @@
 #include "lecture/perceivers_view.h"
 
+#include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -15,6 +16,7 @@ namespace {
 struct Histogram {
   QRectF box;
   QString title;
+  QString shortTitle;  // where the title does not fit the box
   std::vector<int> counts;
   QColor color;
   double marked = 0;
@@ -22,7 +24,9 @@ struct Histogram {
 };
 
 void Draw(QPainter& p, const Histogram& h) {
-  Text(p, QRectF(h.box.left(), h.box.top(), h.box.width(), 34), h.title, 26, true, Qt::AlignCenter);
+  const bool fits = QFontMetricsF(Font(26, true)).horizontalAdvance(h.title) <= h.box.width();
+  Text(p, QRectF(h.box.left(), h.box.top(), h.box.width(), 34), fits ? h.title : h.shortTitle, 26,
+       true, Qt::AlignCenter);
   const double base = h.box.bottom() - 40, top = h.box.top() + 80;
   const double width = h.box.width() / static_cast<double>(h.counts.size());
   const int most = std::max(1, *std::ranges::max_element(h.counts));
@@ -50,8 +54,8 @@ void Draw(QPainter& p, const Histogram& h) {
 }
 
 Histogram ZChart(const RecordedRun& run, const Perceivers& many, QRectF box) {
-  Histogram h{box, QStringLiteral("z of group A"), std::vector<int>(ZBins, 0),
-              ToQ(palette::Groups[GroupA])};
+  Histogram h{box, QStringLiteral("z of group A"), QStringLiteral("z of A"),
+              std::vector<int>(ZBins, 0), ToQ(palette::Groups[GroupA])};
   for (double z : many.zA)
     if (!std::isnan(z)) ++h.counts[At(ZBin(z))];
   h.marked = std::clamp((run.z[0] - ZLowest) / ZBinWidth, 0.0, double(ZBins));
@@ -62,7 +66,8 @@ Histogram ZChart(const RecordedRun& run, const Perceivers& many, QRectF box) {
 Histogram ShareChart(const RecordedRun& run, const Perceivers& many, QRectF box) {
   const int all = many.undesirable;
   Histogram h{box, QStringLiteral("undesirable behaviours given to B"),
-              std::vector<int>(At(all) + 1, 0), ToQ(palette::Valences[Undesirable])};
+              QStringLiteral("undesirable given to B"), std::vector<int>(At(all) + 1, 0),
+              ToQ(palette::Valences[Undesirable])};
   for (int given : many.undesirableToB) ++h.counts[At(std::clamp(given, 0, all))];
   h.marked = run.counts[GroupB][Undesirable] + 0.5;
   for (int given = 0; given <= all; given += 2)
@@ -77,10 +82,10 @@ int ZBin(double z) {
   return static_cast<int>(std::clamp(bin, 0.0, ZBins - 1.0));
 }
 
-void PerceiversCharts(QPainter& p, const RecordedRun& run, const Perceivers& many,
-                      const ObservedData* group) {
-  const double half = (WorkBox.width() - 60) / 2;
-  const QRectF left(WorkBox.left() + 20, WorkBox.top() + 12, half, WorkBox.height() - 24);
+void PerceiversCharts(QPainter& p, const CanvasLayout& l, const RecordedRun& run,
+                      const Perceivers& many, const ObservedData* group) {
+  const double half = (l.work.width() - 60) / 2;
+  const QRectF left(l.work.left() + 20, l.work.top() + 12, half, l.work.height() - 24);
   const QRectF right(left.right() + 20, left.top(), half, left.height());
   Draw(p, ZChart(run, many, left));
   const Histogram share = ShareChart(run, many, right);
@@ -99,18 +104,20 @@ void PerceiversCharts(QPainter& p, const RecordedRun& run, const Perceivers& man
       right.left() + width * (ClassFiguresOf(*group, ModelParameters{}).undesirableToB + 0.5);
   p.setPen(QPen(Wrong, 5, Qt::DotLine));
   p.drawLine(QPointF(mean, right.top() + 150), QPointF(mean, right.bottom() - 40));
-  const QRectF label(mean + 8, right.top() + 150, 170, 30);
+  const bool rightSide = mean + 178 <= right.right();
+  const QRectF label(rightSide ? mean + 8 : mean - 178, right.top() + 150, 170, 30);
   p.fillRect(label, QColor(255, 255, 255, 220));
-  Text(p, label, QStringLiteral("your class"), MinText, true, Qt::AlignLeft | Qt::AlignVCenter,
-       Wrong);
+  Text(p, label, QStringLiteral("your class"), MinText, true,
+       (rightSide ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, Wrong);
 }
 
-void PerceiversDetail(QPainter& p, const RecordedRun& run, const Perceivers& many,
-                      const ObservedData* group) {
-  const double x = DetailBox.left() + 20, y = DetailBox.top() + 44;
-  Text(p, QRectF(x, y, DetailBox.width() - 40, 150), PerceiversSentence(many), 26, true,
-       Qt::AlignLeft | Qt::AlignTop, Navy);
-  const QRectF below(x, y + 136, DetailBox.width() - 40, 110);
+void PerceiversDetail(QPainter& p, const CanvasLayout& l, const RecordedRun& run,
+                      const Perceivers& many, const ObservedData* group) {
+  const double x = l.detail.left() + 20, y = l.detail.top() + 44, w = l.detail.width() - 40;
+  // The sentence large where the panel is wide, else at the least size to leave room below.
+  const QRectF sentence = Text(p, QRectF(x, y, w, 150), PerceiversSentence(many),
+                               w >= 700 ? 26 : MinText, true, Qt::AlignLeft | Qt::AlignTop, Navy);
+  const QRectF below(x, std::max(y + 136, sentence.bottom() + 8), w, 110);
   if (group) {
     Text(p, below, ClassSentence(*group, many), MinText, false, Qt::AlignLeft | Qt::AlignTop,
          Wrong.darker(130));

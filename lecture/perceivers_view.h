@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "lecture/canvas_layout.h"
 #include "lecture/perceivers.h"
 #include "lecture/recorded_run.h"
 
@@ -10,11 +11,11 @@
 namespace quillane::lecture {
 
 // In the work area; a class that took part marked beside the run.
-void PerceiversCharts(QPainter& p, const RecordedRun& run, const Perceivers& many,
-                      const ObservedData* group);
+void PerceiversCharts(QPainter& p, const CanvasLayout& layout, const RecordedRun& run,
+                      const Perceivers& many, const ObservedData* group);
 // In the panel under it.
-void PerceiversDetail(QPainter& p, const RecordedRun& run, const Perceivers& many,
-                      const ObservedData* group);
+void PerceiversDetail(QPainter& p, const CanvasLayout& layout, const RecordedRun& run,
+                      const Perceivers& many, const ObservedData* group);
 
 // Bin of z in the chart of z of A: ZBins bins of ZBinWidth from ZLowest; values beyond either
 // end fall into the end bins.

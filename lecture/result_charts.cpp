@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "lecture/canvas_layout.h"
 #include "lecture/drawing_kit.h"
 
 namespace quillane::lecture {
@@ -18,13 +17,15 @@ int EvaluatedGroups(const Step& step) {
 
 }  // namespace
 
-void EvaluationChart(QPainter& p, const RecordedRun& run, const Step& step) {
-  Panel(p, EvaluationBox, QStringLiteral("Evaluation (z)"));
-  const double axis = EvaluationBox.top() + 120, perUnit = 30, limit = 48;
+void EvaluationChart(QPainter& p, const QRectF& box, const RecordedRun& run, const Step& step) {
+  Panel(p, box, QStringLiteral("Evaluation (z)"));
+  const double axis = box.top() + 120, perUnit = 30, limit = 48;
+  // Two bars 140 apart in the middle of the panel.
+  const double first = box.center().x() - 102;
   p.setPen(QPen(Navy, 2));
-  p.drawLine(QPointF(EvaluationBox.left() + 15, axis), QPointF(EvaluationBox.right() - 15, axis));
+  p.drawLine(QPointF(box.left() + 15, axis), QPointF(box.right() - 15, axis));
   for (int g = 1; g <= 2; ++g) {
-    const double left = EvaluationBox.left() + 60 + 140 * (g - 1);
+    const double left = first + 140 * (g - 1);
     const bool shown = g <= EvaluatedGroups(step);
     const double z = shown ? run.z[At(g - 1)] : 0;
     Text(p, QRectF(left - 30, z >= 0 ? axis + 4 : axis - 32, 120, 28),
@@ -49,23 +50,23 @@ RecallCounts AttributedSoFar(const RecordedRun& run, const Step& step) {
   return counts;
 }
 
-void RecallChart(QPainter& p, const RecordedRun& run, const Step& step) {
-  Panel(p, RecallBox, QStringLiteral("Cued recall"));
+void RecallChart(QPainter& p, const QRectF& box, const RecordedRun& run, const Step& step) {
+  Panel(p, box, QStringLiteral("Cued recall"));
   const RecallCounts counts = AttributedSoFar(run, step);
-  const double base = RecallBox.bottom() - 62;
+  const double base = box.bottom() - 62, first = box.center().x() - 137;
   int most = 1;
   for (int g = 1; g <= 2; ++g)
     for (int v = 1; v <= 2; ++v)
       most = std::max({most, counts[At(g)][At(v)], PresentedCount(run.design, g, v)});
   // Room above the tallest bar for its number, under the title.
-  const double perBehaviour = std::min(7.0, (base - RecallBox.top() - 68) / most);
+  const double perBehaviour = std::min(7.0, (base - box.top() - 68) / most);
   p.setPen(QPen(Navy, 2));
-  p.drawLine(QPointF(RecallBox.left() + 10, base), QPointF(RecallBox.right() - 10, base));
+  p.drawLine(QPointF(box.left() + 10, base), QPointF(box.right() - 10, base));
   for (int g = 1; g <= 2; ++g) {
-    Text(p, QRectF(RecallBox.left() + 20 + 150 * (g - 1), RecallBox.bottom() - 32, 140, 28),
+    Text(p, QRectF(first - 5 + 150 * (g - 1), box.bottom() - 32, 140, 28),
          QStringLiteral("group %1").arg(QChar(u'A' + g - 1)), MinText, true, Qt::AlignCenter);
     for (int v = 1; v <= 2; ++v) {
-      const double left = RecallBox.left() + 25 + 150 * (g - 1) + 68 * (v - 1);
+      const double left = first + 150 * (g - 1) + 68 * (v - 1);
       const int presented = PresentedCount(run.design, g, v);
       const int attributed = counts[At(g)][At(v)];
       p.setPen(QPen(Qt::black, 1));

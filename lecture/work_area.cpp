@@ -20,24 +20,29 @@ int Current(const Step& step) {
   return 0;
 }
 
-void StimulusGrid(QPainter& p, const RecordedRun& run, const Step& step) {
+// The green frame round cell k of a grid.
+void Mark(QPainter& p, const CanvasLayout& l, QPointF origin, int k) {
+  p.setPen(QPen(Highlight, 3));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(l.Cell(origin, k) + QPointF(4, -2), QSizeF(l.cellWidth - 8, 54)));
+}
+
+void StimulusGrid(QPainter& p, const CanvasLayout& l, const RecordedRun& run, const Step& step) {
   p.setPen(QPen(Qt::black, 3));
   p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(32, 185, 8 * CellWidth + 26, 5 * CellHeight + 18), 30, 30);
-  Text(p, QRectF(40, 146, 440, 36), QStringLiteral("Behaviours seen"), MinText, true);
+  p.drawRoundedRect(l.stimulusFrame, 30, 30);
+  Text(p, QRectF(l.stimulusFrame.left() + 8, 146, l.stimulusFrame.width(), 36),
+       QStringLiteral("Behaviours seen"), MinText, true);
   const int current = Current(step);
   for (int k = 1; k <= run.Behaviours(); ++k) {
     const Category c = run.category[At(k)];
-    Figure(p, ui::SmallFigure, FigureAnchor(StimulusGridOrigin, k), SmallScale, GroupCode(c),
+    Figure(p, ui::SmallFigure, l.FigureAnchor(l.stimulusOrigin, k), SmallScale, GroupCode(c),
            FigureColor(c, false));
-    if (k == current) {
-      p.setPen(QPen(Highlight, 3));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(QRectF(Cell(StimulusGridOrigin, k) + QPointF(4, -2), QSizeF(CellWidth - 8, 54)));
-    }
+    if (k == current) Mark(p, l, l.stimulusOrigin, k);
     if (step.phase >= Phase::CuedRecall && (step.phase >= Phase::Results || k <= step.shown)) {
       const int recalled = run.recalledGroup[At(k)];
-      const QRectF letter(Cell(StimulusGridOrigin, k) + QPointF(11, 48), QSizeF(30, 26));
+      const QRectF letter(l.Cell(l.stimulusOrigin, k) + QPointF(l.cellWidth / 2 - 15, 48),
+                          QSizeF(30, 26));
       const bool wrong = recalled != GroupCode(c);
       if (wrong) {
         p.setPen(QPen(Wrong, 2));
@@ -51,24 +56,26 @@ void StimulusGrid(QPainter& p, const RecordedRun& run, const Step& step) {
   }
 }
 
-void CurrentBehaviour(QPainter& p, const RecordedRun& run, int k) {
+void CurrentBehaviour(QPainter& p, const QRectF& focus, const RecordedRun& run, int k) {
   const Category c = run.category[At(k)];
-  const QPointF anchor(600, 400);
+  const QPointF anchor(focus.center().x() - 26, 400);
   Figure(p, ui::LargeFigure, anchor, LargeScale, GroupCode(c), FigureColor(c, false));
-  const QString what = QStringLiteral("Behaviour %1 of %2\ngroup %3, %4")
+  // No break inside "12 of 39": "Behaviour" alone above it where the focus is narrow.
+  const QString what = QStringLiteral("Behaviour %1\u00a0of\u00a0%2\ngroup %3, %4")
                            .arg(k)
                            .arg(run.Behaviours())
                            .arg(QString::fromLatin1(ui::GroupLabel[At(GroupCode(c))].data(), 1))
                            .arg(ValenceCode(c) == Desirable ? QStringLiteral("desirable")
                                                             : QStringLiteral("undesirable"));
-  Text(p, QRectF(480, 186, 310, 70), what, MinText, false, Qt::AlignCenter);
+  Text(p, QRectF(focus.left() + 2, 190, focus.width() - 4, 120), what, MinText, false,
+       Qt::AlignHCenter | Qt::AlignTop);
 }
 
 // An arrow from the current behaviour to its trace, in the behaviour's colour.
-void StoreArrow(QPainter& p, const RecordedRun& run, int k) {
+void StoreArrow(QPainter& p, const CanvasLayout& l, const RecordedRun& run, int k) {
   const QColor color = FigureColor(run.category[At(k)], false);
-  const QPointF from(640, 380);
-  const QPointF to = FigureAnchor(MemoryGridOrigin, k) + QPointF(-CellWidth / 2, 0);
+  const QPointF from(l.focus.center().x() + 14, 380);
+  const QPointF to = l.FigureAnchor(l.memoryOrigin, k) + QPointF(-l.cellWidth / 2, 0);
   p.setPen(QPen(color, 4, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(from, to);
   const QPointF d = to - from;
@@ -82,25 +89,25 @@ void StoreArrow(QPainter& p, const RecordedRun& run, int k) {
   p.drawPolygon(head);
 }
 
-void MemoryGrid(QPainter& p, const RecordedRun& run, const Step& step) {
+void MemoryGrid(QPainter& p, const CanvasLayout& l, const RecordedRun& run, const Step& step) {
   p.setPen(QPen(Qt::black, 3));
   p.setBrush(QColor(250, 250, 255));
-  p.drawRoundedRect(QRectF(778, 150, 8 * CellWidth + 40, 5 * CellHeight + 58), 60, 60);
-  Text(p, QRectF(800, 152, 400, 40), QStringLiteral("Memory: a trace each"), MinText, true,
-       Qt::AlignCenter);
+  p.drawRoundedRect(l.memoryFrame, 60, 60);
+  Text(p, QRectF(l.memoryFrame.left(), 152, l.memoryFrame.width(), 40),
+       QStringLiteral("Memory: a trace each"), MinText, true, Qt::AlignCenter);
   const bool forgotten = step.phase != Phase::Exposure;
   const ModelParameters& d = run.design;
   for (int k = 1; k <= run.Behaviours(); ++k) {
     if (!Presented(step, k)) continue;
     const Category c = run.category[At(k)];
     const bool faded = forgotten && run.faded[At(k)];
-    Figure(p, ui::SmallFigure, FigureAnchor(MemoryGridOrigin, k), SmallScale, GroupCode(c),
+    Figure(p, ui::SmallFigure, l.FigureAnchor(l.memoryOrigin, k), SmallScale, GroupCode(c),
            FigureColor(c, faded));
     if (step.phase != Phase::Forgetting) continue;
     // Features lost, and which: the trace's features in a strip, dark where kept, light where
     // lost.
-    const QPointF cell = Cell(MemoryGridOrigin, k);
-    Text(p, QRectF(cell + QPointF(-4, 44), QSizeF(CellWidth + 8, 22)),
+    const QPointF cell = l.Cell(l.memoryOrigin, k);
+    Text(p, QRectF(cell + QPointF(-4, 44), QSizeF(l.cellWidth + 8, 22)),
          QStringLiteral("−%1").arg(run.LostFeatures(k)), MinText, true, Qt::AlignCenter,
          faded ? QColor(160, 0, 160) : Ink);
     const Features& trace = run.trace[At(k)];
@@ -113,13 +120,17 @@ void MemoryGrid(QPainter& p, const RecordedRun& run, const Step& step) {
 }
 
 // One trace before and after forgetting, large: the first that faded, else the first.
-void ForgettingExample(QPainter& p, const RecordedRun& run) {
+void ForgettingExample(QPainter& p, const QRectF& focus, const RecordedRun& run) {
   const ModelParameters& d = run.design;
   int k = 1;
   while (k < run.Behaviours() && !run.faded[At(k)]) ++k;
   if (!run.faded[At(k)]) k = 1;
-  const double x = 490, size = 17, pitch = 19;
-  Text(p, QRectF(x - 12, 190, 300, 70),
+  // A row of the group part's features, and one of the behaviour part's, as wide as the focus
+  // allows.
+  const int row = d.GroupNoiseLast() - d.GroupFirst() + 1;
+  const double pitch = std::min(19.0, (focus.width() - 32) / row), size = pitch - 2;
+  const double x = focus.center().x() - pitch * row / 2;
+  Text(p, QRectF(focus.left() + 2, 190, focus.width() - 4, 70),
        QStringLiteral("Trace %1 lost %2 of its %3 features")
            .arg(k)
            .arg(run.LostFeatures(k))
@@ -129,7 +140,7 @@ void ForgettingExample(QPainter& p, const RecordedRun& run) {
       {{"before", &run.stimulus[At(k)]}, {"after", &run.trace[At(k)]}}};
   double y = 280;
   for (const auto& [label, features] : rows) {
-    Text(p, QRectF(x, y - 4, 270, 28), QString::fromLatin1(label), MinText, true);
+    Text(p, QRectF(x, y - 4, focus.width() - 32, 28), QString::fromLatin1(label), MinText, true);
     Squares(p, QPointF(x, y + 28), *features, d.GroupFirst(), d.GroupNoiseLast(), size,
             pitch - size);
     Squares(p, QPointF(x, y + 28 + pitch), *features, d.ValenceFirst(), d.ValenceNoiseLast(), size,
@@ -139,51 +150,66 @@ void ForgettingExample(QPainter& p, const RecordedRun& run) {
 }
 
 // The question of the evaluation: a figure of the group without a behaviour, sent to memory.
-void EvaluationProbe(QPainter& p, int group) {
+// The figure stands left of the focus's middle, the arrows run from it to the focus's right edge,
+// next to memory.
+void EvaluationProbe(QPainter& p, const QRectF& focus, int group) {
   const QChar name(u'A' + group - 1);
-  Text(p, QRectF(480, 190, 300, 70), QStringLiteral("Probe: group %1\n(no behaviour)").arg(name),
-       MinText, true, Qt::AlignCenter);
-  Figure(p, ui::LargeFigure, QPointF(600, 400), LargeScale, group, QColor(150, 150, 150));
+  Text(p, QRectF(focus.left() + 2, 190, focus.width() - 4, 70),
+       QStringLiteral("Probe: group %1\n(no behaviour)").arg(name), MinText, true, Qt::AlignCenter);
+  const double figure = focus.center().x() - 26, near = figure + 50, far = focus.right() - 8;
+  Figure(p, ui::LargeFigure, QPointF(figure, 400), LargeScale, group, QColor(150, 150, 150));
   const QColor color = ToQ(palette::Groups[At(group)]).darker(130);
   p.setPen(QPen(color, 4, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(650, 330), QPointF(770, 330));
-  p.drawLine(QPointF(770, 330), QPointF(755, 320));
-  p.drawLine(QPointF(770, 330), QPointF(755, 340));
-  p.drawLine(QPointF(770, 470), QPointF(650, 470));
-  p.drawLine(QPointF(650, 470), QPointF(665, 460));
-  p.drawLine(QPointF(650, 470), QPointF(665, 480));
-  Text(p, QRectF(650, 290, 120, 36), QStringLiteral("probe"), MinText, false, Qt::AlignCenter);
-  Text(p, QRectF(650, 476, 120, 36), QStringLiteral("echo"), MinText, false, Qt::AlignCenter);
+  p.drawLine(QPointF(near, 330), QPointF(far, 330));
+  p.drawLine(QPointF(far, 330), QPointF(far - 15, 320));
+  p.drawLine(QPointF(far, 330), QPointF(far - 15, 340));
+  p.drawLine(QPointF(far, 470), QPointF(near, 470));
+  p.drawLine(QPointF(near, 470), QPointF(near + 15, 460));
+  p.drawLine(QPointF(near, 470), QPointF(near + 15, 480));
+  Text(p, QRectF(near, 290, far - near, 36), QStringLiteral("probe"), MinText, false,
+       Qt::AlignCenter);
+  Text(p, QRectF(near, 476, far - near, 36), QStringLiteral("echo"), MinText, false,
+       Qt::AlignCenter);
 }
 
 // What the run comes to, in words.
-void Verdict(QPainter& p, const RecordedRun& run) {
+void Verdict(QPainter& p, const QRectF& focus, const RecordedRun& run) {
   const double zA = run.z[0], zB = run.z[1];
   const QString verdict = zA > zB   ? QStringLiteral("A is judged more favourably than B")
                           : zA < zB ? QStringLiteral("B is judged more favourably than A")
                                     : QStringLiteral("A and B are judged alike");
-  Text(p, QRectF(475, 230, 300, 150), verdict, 28, true, Qt::AlignCenter, Navy);
-  Text(p, QRectF(475, 390, 300, 120),
+  Text(p, QRectF(focus.left(), 200, focus.width(), 190), verdict, 28, true, Qt::AlignCenter, Navy);
+  Text(p, QRectF(focus.left(), 400, focus.width(), 150),
        QStringLiteral("although both groups behaved well in the same proportion"), MinText, false,
        Qt::AlignCenter);
 }
 
 }  // namespace
 
-void WorkArea(QPainter& p, const RecordedRun& run, const Step& step) {
+void WorkArea(QPainter& p, const CanvasLayout& l, const RecordedRun& run, const Step& step) {
   p.setPen(QPen(QColor(150, 150, 170), 2));
   p.setBrush(Qt::white);
-  p.drawRoundedRect(WorkBox, 8, 8);
-  StimulusGrid(p, run, step);
-  MemoryGrid(p, run, step);
+  p.drawRoundedRect(l.work, 8, 8);
+  MemoryGrid(p, l, run, step);
   const int current = Current(step);
-  if (current > 0) {
-    CurrentBehaviour(p, run, current);
-    if (step.phase == Phase::Exposure) StoreArrow(p, run, current);
+  if (!l.focusBetweenGrids) {
+    // The behaviours seen give way to the forgetting example and the probe, and the current
+    // behaviour is marked in both grids.
+    if (step.phase == Phase::Forgetting) ForgettingExample(p, l.focus, run);
+    if (step.phase == Phase::Evaluation) EvaluationProbe(p, l.focus, step.shown);
+    if (step.phase == Phase::Forgetting || step.phase == Phase::Evaluation) return;
+    StimulusGrid(p, l, run, step);
+    if (current > 0 && step.phase == Phase::Exposure) Mark(p, l, l.memoryOrigin, current);
+    return;
   }
-  if (step.phase == Phase::Forgetting) ForgettingExample(p, run);
-  if (step.phase == Phase::Evaluation) EvaluationProbe(p, step.shown);
-  if (step.phase == Phase::Results) Verdict(p, run);
+  StimulusGrid(p, l, run, step);
+  if (current > 0) {
+    CurrentBehaviour(p, l.focus, run, current);
+    if (step.phase == Phase::Exposure) StoreArrow(p, l, run, current);
+  }
+  if (step.phase == Phase::Forgetting) ForgettingExample(p, l.focus, run);
+  if (step.phase == Phase::Evaluation) EvaluationProbe(p, l.focus, step.shown);
+  if (step.phase == Phase::Results) Verdict(p, l.focus, run);
 }
 
 }  // namespace quillane::lecture

@@ -1,6 +1,7 @@
 // What the page's script calls: C functions that take numbers and hand back JSON text, which
 // stays valid until the next call. A run for the lecture, a batch for the many perceivers (with
-// its progress posted from the worker it runs in), and the phi of a student's table.
+// its progress posted from the worker it runs in), the phi of a student's table, and the
+// lecture's phase titles and captions, which the desktop lecture view shows too.
 
 #include <emscripten/emscripten.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "quillane/batch.h"
+#include "quillane/lecture_phases.h"
 #include "quillane/recorded_run.h"
 #include "quillane/report.h"
 
@@ -225,6 +227,22 @@ EMSCRIPTEN_KEEPALIVE double quillane_phi(int aDesirable, int aUndesirable, int b
   counts[quillane::GroupB][quillane::Desirable] = bDesirable;
   counts[quillane::GroupB][quillane::Undesirable] = bUndesirable;
   return quillane::Phi(counts);
+}
+
+// The lecture's phases: [{"title": ..., "caption": ...}, ...].
+EMSCRIPTEN_KEEPALIVE const char* quillane_phases() {
+  std::string& out = reply;
+  out = "[";
+  for (const quillane::LecturePhaseText& phase : quillane::LecturePhases) {
+    if (out.size() > 1) out += ',';
+    out += "{\"title\":";
+    AddText(out, std::string(phase.title));
+    out += ",\"caption\":";
+    AddText(out, std::string(phase.caption));
+    out += '}';
+  }
+  out += ']';
+  return reply.c_str();
 }
 
 }  // extern "C"

@@ -247,11 +247,13 @@ class TextSizes final : public QPaintEngine {
   void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
   void drawPath(const QPainterPath&) override {}
   void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-  void drawTextItem(const QPointF&, const QTextItem& item) override {
+  void drawTextItem(const QPointF& at, const QTextItem& item) override {
     texts.emplace_back(item.text(), item.font().pixelSize());
+    right = std::max(right, at.x() + item.width());
   }
   Type type() const override { return User; }
   std::vector<std::pair<QString, int>> texts;
+  double right = 0;  // where the text reaching furthest right ends
 };
 
 class Recorder final : public QPaintDevice {
@@ -282,33 +284,40 @@ class Recorder final : public QPaintDevice {
 };
 
 // No text of any step is smaller than MinText: with the canvas as high as the window above the
-// controls, that is 2.5 % of a full screen.
+// controls, that is 2.5 % of a full screen. Nor does any run off the canvas, at the widths of
+// 4:3 (narrowest and 1024 × 768), 16:10, 16:9 and the widest.
 TEST_F(LectureView, EveryTextOfEveryStepIsAtLeastTheSmallestSize) {
   view->SetOneByOne(false);
-  int steps = 0;
-  while (true) {
-    Recorder canvas;
-    {
-      QPainter painter(&canvas);
-      PaintStep(painter, view->Run(), view->Many(), view->Current());
+  for (const double width : {NarrowestCanvas, 1262.0, 1497.0, 1600.0, 1662.0, WidestCanvas}) {
+    SCOPED_TRACE(width);
+    const CanvasLayout layout = LayoutFor(width);
+    view->Replay();
+    int steps = 0;
+    while (true) {
+      Recorder canvas;
+      {
+        QPainter painter(&canvas);
+        PaintStep(painter, layout, view->Run(), view->Many(), view->Current());
+      }
+      ++steps;
+      const int phase = static_cast<int>(view->Current().phase);
+      EXPECT_GT(canvas.engine.texts.size(), 20u);
+      for (const auto& [text, pixels] : canvas.engine.texts)
+        EXPECT_GE(pixels, MinText) << text.toStdString() << " at phase " << phase;
+      EXPECT_LE(canvas.engine.right, layout.width) << "at phase " << phase;
+      if (!view->NextButton()->isEnabled()) break;
+      view->NextStep();
     }
-    ++steps;
-    EXPECT_GT(canvas.engine.texts.size(), 20u);
-    for (const auto& [text, pixels] : canvas.engine.texts)
-      EXPECT_GE(pixels, MinText) << text.toStdString() << " at phase "
-                                 << static_cast<int>(view->Current().phase);
-    if (!view->NextButton()->isEnabled()) break;
-    view->NextStep();
+    EXPECT_EQ(steps, 8);
   }
-  EXPECT_EQ(steps, 8);
 }
 
-// At full screen on 16:9 screens the canvas's smallest text and the controls' text are 2.5 % of
-// the screen's height, the whole row of controls fits its width, and the speed slider keeps
-// a width to drag.
+// At full screen on 16:9, 16:10 and 4:3 screens the picture fills the canvas, the canvas's
+// smallest text and the controls' text are 2.5 % of the screen's height, the whole row of
+// controls fits its width, and the speed slider keeps a width to drag.
 TEST_F(LectureView, TextsAreAFortiethOfTheScreenAndTheControlsFit) {
-  for (const QSize screen :
-       {QSize(1920, 1080), QSize(1280, 720), QSize(1024, 768), QSize(1680, 1050)}) {
+  for (const QSize screen : {QSize(1920, 1080), QSize(1280, 720), QSize(1024, 768),
+                             QSize(1600, 1200), QSize(1680, 1050), QSize(1280, 800)}) {
     SCOPED_TRACE(screen.width());
     view->resize(screen);
     ASSERT_TRUE(WaitFor([&] { return view->size() == screen; }));
@@ -319,11 +328,11 @@ TEST_F(LectureView, TextsAreAFortiethOfTheScreenAndTheControlsFit) {
     EXPECT_LE(controls->minimumSizeHint().width(), screen.width());
     EXPECT_GE(view->SpeedSlider()->width(), 4 * controls->font().pixelSize());
     const LectureCanvas* canvas = view->Canvas();
-    const double scale =
-        std::min(canvas->width() / double(CanvasWidth), canvas->height() / double(CanvasHeight));
-    if (screen.width() * 9 == screen.height() * 16) {
-      EXPECT_GE(MinText * scale, needed);
-    }
+    const double width = LayoutFor(CanvasWidthFor(QSizeF(canvas->size()))).width;
+    const double scale = std::min(canvas->width() / width, canvas->height() / double(CanvasHeight));
+    EXPECT_GE(MinText * scale, needed);
+    EXPECT_NEAR(scale * width, canvas->width(), 1);
+    EXPECT_NEAR(scale * CanvasHeight, canvas->height(), 1);
   }
 }
 
@@ -375,7 +384,8 @@ TEST_F(LectureView, ShowsAClassAgainstManyPerceivers) {
   Recorder canvas;
   {
     QPainter painter(&canvas);
-    PaintStep(painter, view->Run(), view->Many(), view->Current(), &*view->Class());
+    PaintStep(painter, LayoutFor(CanvasWidth), view->Run(), view->Many(), view->Current(),
+              &*view->Class());
   }
   QString painted;
   for (const auto& [text, pixels] : canvas.engine.texts) painted += text + QLatin1Char(' ');
@@ -392,6 +402,40 @@ TEST_F(LectureView, ShowsAClassAgainstManyPerceivers) {
   }
   fs::remove(good);
   fs::remove(bad);
+}
+
+// The panels of every layout, from the narrowest canvas to the widest, lie on the canvas under
+// its header and clear of each other; the grids and the focus lie in the work area, and the
+// focus stands clear of the grids whenever it is between them.
+TEST(CanvasLayout, PanelsFitTheCanvasAndLeaveEachOtherAlone) {
+  for (const double width :
+       {NarrowestCanvas, 1262.0, 1400.0, 1497.0, 1540.0, 1600.0, 1662.0, WidestCanvas}) {
+    SCOPED_TRACE(width);
+    const CanvasLayout l = LayoutFor(width);
+    EXPECT_EQ(l.width, width);
+    const QRectF below = l.Canvas().adjusted(0, 132, 0, 0);
+    const std::vector<QRectF> panels = {l.work, l.evaluation, l.recall, l.log, l.detail, l.legend};
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+      EXPECT_TRUE(below.contains(panels[i])) << i;
+      for (std::size_t j = i + 1; j < panels.size(); ++j)
+        EXPECT_FALSE(panels[i].intersects(panels[j])) << i << " and " << j;
+    }
+    for (const QRectF& inside : {l.stimulusFrame, l.memoryFrame, l.focus})
+      EXPECT_TRUE(l.work.contains(inside));
+    EXPECT_FALSE(l.stimulusFrame.intersects(l.memoryFrame));
+    if (l.focusBetweenGrids) {
+      EXPECT_FALSE(l.focus.intersects(l.stimulusFrame));
+      EXPECT_FALSE(l.focus.intersects(l.memoryFrame));
+    }
+    // The last cell's figure of either grid stays in its frame.
+    const QPointF cell(l.cellWidth, CellHeight);
+    EXPECT_TRUE(l.stimulusFrame.contains(l.Cell(l.stimulusOrigin, 40) + cell));
+    EXPECT_TRUE(l.memoryFrame.contains(l.Cell(l.memoryOrigin, 40) + cell));
+  }
+  EXPECT_EQ(CanvasWidthFor(QSizeF(1600, 900)), 1600);
+  EXPECT_EQ(CanvasWidthFor(QSizeF(800, 900)), NarrowestCanvas);
+  EXPECT_EQ(CanvasWidthFor(QSizeF(3000, 900)), WidestCanvas);
+  EXPECT_EQ(CanvasWidthFor(QSizeF(1600, 0)), CanvasWidth);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ import browser  # noqa: E402
 PAGE = Path(sys.argv[1]).resolve() if len(sys.argv) > 1 else None
 SIM = sys.argv[2] if len(sys.argv) > 2 else None
 BEHAVIOURS_JS = Path(__file__).parents[2] / "web" / "page" / "behaviours.js"
+PHASES_H = Path(__file__).parents[2] / "include" / "quillane" / "lecture_phases.h"
 CLASS_HEADER = "a_desirable,a_undesirable,b_desirable,b_undesirable,favours_a"
 
 
@@ -31,6 +32,15 @@ def behaviours():
     listed = re.findall(r'group: "(A|B)", desirable: (true|false)', text)
     order = [(i * 7) % len(listed) for i in range(len(listed))]
     return [(listed[i][0], listed[i][1] == "true") for i in order]
+
+
+def lecture_phases():
+    """(title, caption) of each phase, read from the header the desktop lecture view takes them
+    from: its string literals, the caption's pieces joined."""
+    text = PHASES_H.read_text()
+    entries = re.findall(r'\{("[^"]*"),((?:\s*"[^"]*")+)\}', text)
+    return [(title.strip('"'), "".join(re.findall(r'"([^"]*)"', caption)))
+            for title, caption in entries]
 
 
 def expected_row(answers, favours):
@@ -61,6 +71,17 @@ class WebPage(unittest.TestCase):
                 self.assertEqual(self.browser.text_of("log"), sim("--seed", str(seed)))
                 self.assertEqual(self.browser.text_of("summary"),
                                  sim("--runs", str(runs), "--seed", str(seed), "--quiet"))
+
+    def test_phases_have_the_desktop_lectures_titles_and_captions(self):
+        phases = lecture_phases()
+        self.assertEqual(len(phases), 6)
+        self.open("seed=7")
+        self.browser.text_of("log")
+        for index, (title, caption) in enumerate(phases[:5]):
+            with self.subTest(phase=index):
+                self.browser.evaluate(f"page.steps.phase = {index}; drawStep()")
+                self.assertEqual(self.browser.text_of("phase-title"), title)
+                self.assertEqual(self.browser.text_of("phase-caption"), caption)
 
     def student_row(self, answers, ratings):
         """The row the page gives for a student who answered so (the first opens the page with the

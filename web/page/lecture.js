@@ -4,23 +4,9 @@
 // undesirable, pale once their trace faded), traces as rows of feature squares (black +1,
 // white -1, grey lost), the groups' evaluations as bars, cued recall as the group given.
 
-const PHASES = [
-  {title: "1  Exposure",
-   caption: "The perceiver watches 39 behaviours, one at a time: 26 by members of group A and 13 " +
-            "by the smaller group B. Each is stored in memory as a trace, a list of 26 features."},
-  {title: "2  Forgetting",
-   caption: "Time passes: each feature of each trace is lost with a chance of 30%. Traces that " +
-            "lost more than 8 features are drawn pale."},
-  {title: "3  Evaluation",
-   caption: "How likeable is each group? The group's name is the probe; memory answers with an " +
-            "echo, a blend of all traces in which those that resemble the probe count most."},
-  {title: "4  Cued recall",
-   caption: "For each behaviour the perceiver is asked: which group did this? The behaviour is " +
-            "the probe, and the group the echo resembles more gets the answer."},
-  {title: "Results",
-   caption: "Both groups behaved well equally often: 9 desirable for every 4 undesirable " +
-            "behaviours. Any difference between A and B below comes from memory alone."},
-];
+// The phases' titles and captions: the engine's own, which the desktop lecture view shows too,
+// set when the engine has loaded (main.js).
+let PHASES = [];
 
 const COLOURS = {
   desirable: "#d62020", undesirable: "#2040d0",

@@ -122,5 +122,6 @@ function applyQuery(query) {
 wireControls();
 createQuillaneEngine().then(engine => {
   page.engine = engine;
+  PHASES = JSON.parse(engine.ccall("quillane_phases", "string", [], []));
   applyQuery(new URLSearchParams(location.search));
 });
