@@ -25,7 +25,7 @@ testing::ProgramResult RunCommand(const std::string& command) {
 }
 
 std::string Sim(const std::string& args) {
-  return RunCommand(std::string(QUILLANE_SIM_PATH) + " " + args).out;
+  return RunCommand(std::string(QUILLANE_SIM_PATH).append(" ").append(args)).out;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {

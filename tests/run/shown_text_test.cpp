@@ -16,10 +16,10 @@ TEST(ShownText, EscapesControlCharactersAndCutsLongInput) {
       {"two\nlines\r\tand\x1b[1m", "two\\nlines\\x0d\\tand\\x1b[1m"},
       {"caf\u00e9 \u066b", "caf\u00e9 \u066b"},  // characters of more than one byte stay
       {std::string(ShownTextLimit, 'x'), std::string(ShownTextLimit, 'x')},
-      {std::string(ShownTextLimit + 1, 'x'), std::string(ShownTextLimit, 'x') + "..."},
+      {std::string(ShownTextLimit + 1, 'x'), std::string(ShownTextLimit, 'x').append("...")},
       // A two-byte character that straddles the limit is kept whole.
-      {std::string(ShownTextLimit - 1, 'x') + "\u00e9\u00e9",
-       std::string(ShownTextLimit - 1, 'x') + "\u00e9..."},
+      {std::string(ShownTextLimit - 1, 'x').append("\u00e9\u00e9"),
+       std::string(ShownTextLimit - 1, 'x').append("\u00e9...")},
   };
   for (const auto& c : cases) EXPECT_EQ(ShownText(c.text), c.shown) << c.text.substr(0, 40);
   EXPECT_EQ(ShownText(std::string(100000, 'y')).size(), ShownTextLimit + 3);
