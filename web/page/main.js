@@ -49,8 +49,12 @@ function runBatch(runs, seed, onDone) {
   const progress = document.getElementById("batch-progress");
   progress.max = runs; progress.value = 0;
   document.getElementById("summary").textContent = "";
-  if (page.worker) page.worker.terminate();
-  page.worker = startBatchWorker(done => { progress.value = done; }, (batch, seconds) => {
+  // A batch still running is given up; an idle worker, its engine warm, runs the next.
+  if (page.worker && page.batchRunning) { page.worker.terminate(); page.worker = null; }
+  if (!page.worker) page.worker = startBatchWorker();
+  page.batchRunning = true;
+  listenToBatch(page.worker, done => { progress.value = done; }, (batch, seconds) => {
+    page.batchRunning = false;
     progress.value = runs;
     if (batch.error) { document.getElementById("perceivers-sentence").textContent = batch.error; return; }
     page.batch = batch;

@@ -6,36 +6,49 @@
 const WORKER_SOURCE = `
 let engine = null;
 // The browser runs WebAssembly first from quickly compiled code and optimises a function once it
-// has run hot; a short batch thrown away at start makes the kernel hot before the first batch
-// that counts, which then runs about a fifth faster.
-const ready = createQuillaneEngine().then(m => {
-  engine = m;
+// has run hot, which takes about a second and a half of running here. Until the engine has run
+// that long, the worker runs short batches it throws away whenever it waits for a batch, so that a
+// batch asked for later starts on optimised code; a batch asked for sooner runs at once.
+const WARM_MS = 1500;
+let ran = 0, busy = false;
+function warm() {
+  if (busy || ran >= WARM_MS) return;
   const started = performance.now();
-  while (performance.now() - started < 300)
-    engine.ccall("quillane_batch", "string", ["number", "string"], [2000, "1"]);
-});
+  engine.ccall("quillane_batch", "string", ["number", "string"], [2000, "1"]);
+  ran += performance.now() - started;
+  setTimeout(warm, 0);
+}
+const ready = createQuillaneEngine().then(m => { engine = m; warm(); });
 onmessage = async (event) => {
+  busy = true;
   await ready;
   const started = performance.now();
   const reply = engine.ccall("quillane_batch", "string", ["number", "string"],
                              [event.data.runs, event.data.seed]);
   const seconds = (performance.now() - started) / 1000;
+  ran += seconds * 1000;
+  busy = false;
   postMessage({done: JSON.parse(reply), seconds});
+  setTimeout(warm, 0);
 };`;
 
-function startBatchWorker(onProgress, onDone) {
+function startBatchWorker() {
   const engineText = document.getElementById("engine-source").textContent;
   const blob = new Blob([engineText, WORKER_SOURCE], {type: "text/javascript"});
   const worker = new Worker(URL.createObjectURL(blob));
-  worker.onmessage = (event) => {
-    if (event.data.progress !== undefined) onProgress(event.data.progress);
-    if (event.data.done !== undefined) onDone(event.data.done, event.data.seconds);
-  };
   worker.onerror = (event) => {
     document.getElementById("perceivers-sentence").textContent =
       `The batch could not run: ${event.message || "the worker failed"}.`;
   };
   return worker;
+}
+
+// The worker's next batch reports to these.
+function listenToBatch(worker, onProgress, onDone) {
+  worker.onmessage = (event) => {
+    if (event.data.progress !== undefined) onProgress(event.data.progress);
+    if (event.data.done !== undefined) onDone(event.data.done, event.data.seconds);
+  };
 }
 
 // bars: counts per bin; edges: [low, high] of the whole range; marks: [{at, label, colour}].
