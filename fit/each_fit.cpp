@@ -95,10 +95,7 @@ std::string EachText(const FitRequest& request, const EachResult& result) {
                   request.data.source.c_str(),
                   Counted(participants, "participant", "participants").c_str(),
                   SeedsText(request, participants).c_str(), request.particles);
-  for (const FreeParameter& f : result.priors)
-    AppendFormatted(text, "  prior of %s: %s\n", std::string(f.parameter->name).c_str(),
-                    PriorText(f).c_str());
-  for (const std::string& note : result.notes) AppendFormatted(text, "  note: %s\n", note.c_str());
+  AppendPriorsAndNotes(text, result.priors, result.notes);
   AppendFormatted(text, "simulated: %llu data sets of one participant\n",
                   static_cast<unsigned long long>(result.simulations));
   AppendTable(text, request, result);

@@ -54,14 +54,19 @@ std::string PriorText(const FreeParameter& f) {
   return std::string(values).append(low).append(" to ").append(high);
 }
 
+void AppendPriorsAndNotes(std::string& text, std::span<const FreeParameter> priors,
+                          std::span<const std::string> notes) {
+  for (const FreeParameter& f : priors)
+    AppendFormatted(text, "  prior of %s: %s\n", Name(f).c_str(), PriorText(f).c_str());
+  for (const std::string& note : notes) AppendFormatted(text, "  note: %s\n", note.c_str());
+}
+
 std::string SummaryText(const FitRequest& request, const FitResult& result) {
   std::string text;
   AppendFormatted(text, "fit of %s: %s, seed %llu, %d particles\n", request.data.source.c_str(),
                   Counted(request.data.participants, "participant", "participants").c_str(),
                   static_cast<unsigned long long>(request.seed), request.particles);
-  for (const FreeParameter& f : result.priors.empty() ? request.free : result.priors)
-    AppendFormatted(text, "  prior of %s: %s\n", Name(f).c_str(), PriorText(f).c_str());
-  for (const std::string& note : result.notes) AppendFormatted(text, "  note: %s\n", note.c_str());
+  AppendPriorsAndNotes(text, result.priors.empty() ? request.free : result.priors, result.notes);
   text += "\ngeneration  tolerance  acceptance       ESS  simulations\n";
   for (const GenerationRecord& g : result.generations) {
     char tolerance[32];

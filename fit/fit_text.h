@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,9 @@ namespace quillane::fit {
 
 // "uniform on 0 to 1": a free parameter's prior as the summaries describe it.
 std::string PriorText(const FreeParameter& f);
+// The lines under a fit's heading: each prior as PriorText says it, then each note.
+void AppendPriorsAndNotes(std::string& text, std::span<const FreeParameter> priors,
+                          std::span<const std::string> notes);
 
 // What `quillane-sim fit` prints: the data and priors, the generations, the posterior of each
 // free parameter and the predictive check. Its bytes depend on the request alone.
