@@ -313,6 +313,32 @@ void DrawRecall(QCPAxisRect* rect, const std::array<RecallBar, 4>& cells, const 
 
 QSharedPointer<QCPAxisTickerText> ValueTicker(const Sweep& sweep, std::size_t labels);
 
+// A measure's line of means with its band: the band's two edges, then the line over them.
+struct BandedLine {
+  QCPGraph* low;
+  QCPGraph* high;
+  QCPGraph* mean;
+};
+BandedLine AddBandedLine(QCPAxisRect* rect, const QColor& colour, int bandAlpha) {
+  auto* low = new QCPGraph(XAxis(rect), YAxis(rect));
+  auto* high = new QCPGraph(XAxis(rect), YAxis(rect));
+  low->setPen(Qt::NoPen);
+  high->setPen(Qt::NoPen);
+  high->setBrush(Translucent(colour, bandAlpha));
+  high->setChannelFillGraph(low);
+  auto* mean = new QCPGraph(XAxis(rect), YAxis(rect));
+  mean->setPen(QPen(colour, 2));
+  mean->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 6));
+  return {low, high, mean};
+}
+
+// The axis over a swept parameter's values, with a margin.
+void SpanValues(QCPAxis* axis, const Sweep& sweep) {
+  const auto [least, most] = std::ranges::minmax(sweep.values);
+  const double margin = least < most ? (most - least) * 0.05 : 0.5;
+  axis->setRange(least - margin, most + margin);
+}
+
 // A measure against the swept parameter, with its 95 % band, and what it is measured against:
 // 0, or the share presented.
 void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& s,
@@ -321,17 +347,9 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
   XAxis(rect)->setLabel(Text(DimensionName(sweep)));
   YAxis(rect)->setLabel(Text(MeasureName(measure)));
   QCPLegend* legend = Legend(rect, layout);
-  auto* low = new QCPGraph(XAxis(rect), YAxis(rect));
-  auto* high = new QCPGraph(XAxis(rect), YAxis(rect));
-  low->setPen(Qt::NoPen);
-  high->setPen(Qt::NoPen);
-  high->setBrush(Translucent(LineColour, 60));
-  high->setChannelFillGraph(low);
+  const auto [low, high, mean] = AddBandedLine(rect, LineColour, 60);
   high->setName(QStringLiteral("95% CI"));
   high->addToLegend(legend);
-  auto* mean = new QCPGraph(XAxis(rect), YAxis(rect));
-  mean->setPen(QPen(LineColour, 2));
-  mean->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 6));
   mean->setName(QStringLiteral("mean"));
   mean->addToLegend(legend);
   const QPen reference(Colour(palette::Gray), 1.5, Qt::DashLine);
@@ -379,9 +397,7 @@ void DrawSweepLine(QCPAxisRect* rect, SweepMeasure measure, const ChartSubject& 
     XAxis(rect)->setTicker(ValueTicker(sweep, sweep.values.size()));
     XAxis(rect)->setRange(-0.5, static_cast<double>(sweep.values.size()) - 0.5);
   } else {
-    const auto [least, most] = std::ranges::minmax(sweep.values);
-    const double margin = least < most ? (most - least) * 0.05 : 0.5;
-    XAxis(rect)->setRange(least - margin, most + margin);
+    SpanValues(XAxis(rect), sweep);
   }
   const double room = highest > lowest ? highest - lowest : 1;
   YAxis(rect)->setRange(lowest - room * 0.05, highest + room * (clamped.empty() ? 0.08 : 0.2));
@@ -425,16 +441,8 @@ void DrawAccountLines(QCPAxisRect* rect, SweepMeasure measure, const ChartSubjec
         points.push_back(s.points[p]);
         stats.push_back(s.stats[p]);
       }
-    const QColor colour = Colour(palette::Series[i % palette::Series.size()]);
-    auto* low = new QCPGraph(XAxis(rect), YAxis(rect));
-    auto* high = new QCPGraph(XAxis(rect), YAxis(rect));
-    low->setPen(Qt::NoPen);
-    high->setPen(Qt::NoPen);
-    high->setBrush(Translucent(colour, 50));
-    high->setChannelFillGraph(low);
-    auto* mean = new QCPGraph(XAxis(rect), YAxis(rect));
-    mean->setPen(QPen(colour, 2));
-    mean->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 6));
+    const auto [low, high, mean] =
+        AddBandedLine(rect, Colour(palette::Series[i % palette::Series.size()]), 50);
     mean->setName(Text(DimensionValue(accounts, i)));
     mean->addToLegend(legend);
     for (const SweepPoint& point : SweepLineOf(measure, along, points, stats)) {
@@ -448,9 +456,7 @@ void DrawAccountLines(QCPAxisRect* rect, SweepMeasure measure, const ChartSubjec
   }
   if (SignedMeasure(measure))
     HorizontalLine(rect, 0, QPen(Colour(palette::Gray), 1.5, Qt::DashLine));
-  const auto [least, most] = std::ranges::minmax(along.values);
-  const double margin = least < most ? (most - least) * 0.05 : 0.5;
-  XAxis(rect)->setRange(least - margin, most + margin);
+  SpanValues(XAxis(rect), along);
   const double room = highest > lowest ? highest - lowest : 1;
   YAxis(rect)->setRange(lowest - room * 0.05, highest + room * 0.08);
 }
